@@ -87,7 +87,7 @@ void MgrPane::registerChild(WinObj* child)
     Widget w = child ? child->widget : nullptr;
     if (!w)
         return;
-    children.push_back({w, DEFAULT_MIN, -1});
+    children.push_back({w, DEFAULT_MIN, -1, 0});
     count = (int)children.size();
     XtAddEventHandler(w, StructureNotifyMask, False, _MGRpaneEvent, this);
     XtAddCallback(w, XmNdestroyCallback, _MGRpaneChildGone, this);
@@ -136,6 +136,7 @@ void MgrPane::resetOrientation(int newOrientation)
     if (newOrientation == orientation)
         return;
     orientation = newOrientation;
+    _forgetSqueezes();
     for (MgrPaneChild& child : children)
         if (child.widget)
             XtConfigureWidget(child.widget, child.widget->core.x, child.widget->core.y,
@@ -183,6 +184,7 @@ void MgrPane::_makeRoom(Widget mapped)
                                      [&](const MgrPaneChild& c) { return c.widget == mapped; });
     if (paneLength >= total || mappedRecord == children.end())
         return;
+    _forgetSqueezes();
     auto other = std::find_if(children.begin(), children.end(), [&](const MgrPaneChild& c) {
         return c.widget != mapped && _usable(c);
     });
@@ -207,13 +209,16 @@ void MgrPane::_layout()
     int end = pane.alongLength - alongMargin;
     int position = 0;
     Widget last = nullptr;
-    for (const MgrPaneChild& child : children) {
+    for (MgrPaneChild& child : children) {
         if (!_usable(child))
             continue;
         position += alongMargin;
-        int length = spanOf(child.widget, stacked).alongLength;
-        if (position + length > end && end - position > 0)
+        int length = std::max(spanOf(child.widget, stacked).alongLength, child.squeezedFrom);
+        child.squeezedFrom = 0;
+        if (position + length > end && end - position > 0) {
+            child.squeezedFrom = length;
             length = end - position;
+        }
         place(child.widget, stacked, position, length, acrossMargin,
               pane.acrossLength - 2 * acrossMargin);
         position += length;
@@ -223,6 +228,12 @@ void MgrPane::_layout()
         place(last, stacked, -1, spanOf(last, stacked).alongLength + end - position, -1, 0);
     if (XtWindow(widget))
         XClearArea(XtDisplay(widget), XtWindow(widget), 0, 0, 0, 0, True);
+}
+
+void MgrPane::_forgetSqueezes()
+{
+    for (MgrPaneChild& child : children)
+        child.squeezedFrom = 0;
 }
 
 void MgrPane::_drawSeparators()

@@ -16,6 +16,9 @@ struct MgrPaneChild {
     Widget widget; // null once the child's widget is destroyed (the record stays)
     int min; // below 1: no limit
     int max; // below 1: no limit
+    // The length a pane too small for it cut the child down from (0: not cut); the child gets
+    // it back when the pane has room again.
+    int squeezedFrom;
 };
 
 class MgrPane : public Mgr {
@@ -44,6 +47,8 @@ private:
     void _layout();
     void _drawSeparators();
     void _drag(int along);
+    // Lengths set other than by the layout stand as they are.
+    void _forgetSqueezes();
     MgrPaneChild* _record(WinObj* child);
 };
 

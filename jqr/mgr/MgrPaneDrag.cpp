@@ -117,6 +117,7 @@ void MgrPane::_drag(int v)
     int d = position - v;
     if (d == 0)
         return;
+    _forgetSqueezes();
     // The after child's leading edge follows the boundary; never a window of no size.
     Widget a = after->widget, b = before->widget;
     int aLength = std::max(1, alongLength(a, stacked) - d);

@@ -5,6 +5,7 @@
 
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/models/StructsFile.h"
+#include "vordix/widgets/RowButtonRebind.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -177,7 +178,7 @@ int IndexView::reuseTextCB(Widget w, int, void* data, void* oldData)
     XtAddCallback(w, XmNactivateCallback, indexActionCB, row);
     xList::renameRowWidget(w, row->concept()->uniqueID());
     XmString text = rowLabel(row->concept());
-    XtVaSetValues(w, XmNlabelString, text, nullptr);
+    RowButtonRelabel(w, text);
     XmStringFree(text);
     row->setWidget(w);
     row->view()->drawRowState(row);

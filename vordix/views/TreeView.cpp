@@ -106,6 +106,9 @@ void TreeView::drawTreeState(JmTreeNode* node)
 {
     if (!_model)
         return;
+    // Taking the graph off and on again moves the keyboard focus out of it: it goes back to
+    // the topic that had it.
+    JmTreeNode* focused = focusedNode();
     setNodeStates();
     Widget graph = tvGraph->graphWidget();
     tvGraph->makeNormal();
@@ -115,6 +118,8 @@ void TreeView::drawTreeState(JmTreeNode* node)
     XtManageChild(graph);
     if (node)
         scrollToChildren(node);
+    if (focused && focused->displayed())
+        giveFocus(focused);
 }
 
 // The graph's nodes change all at once: a deep tree opened to its last topic shows every level.

@@ -45,6 +45,12 @@ public:
     // The background a node's marks give it, from the colours looked up at the last drawing.
     unsigned long nodeColor(JmTreeNode* node) const { return nodeColor(node, _colors); }
 
+    // The arrow keys on a topic: up and down to the topic shown before or after it, left
+    // closes an open topic or goes to its parent, right opens a closed one or goes to its first
+    // child. The topic gone to is selected and takes the keyboard focus.
+    enum TopicKey { TopicUp, TopicDown, TopicLeft, TopicRight };
+    void topicKey(JmTreeNode* node, TopicKey key);
+
     void selectNode(JmTreeNode* node);
     // Hands the references of node and its whole subtree to the controller.
     void doRetrieve(JmTreeNode* node);
@@ -80,6 +86,15 @@ private:
     static unsigned long nodeColor(JmTreeNode* node, const NodeColors& colors);
     void expandContext(JmTreeNode* parent);
     void scrollToChildren(JmTreeNode* node);
+    // The keyboard's moves (TreeViewKeys.cpp).
+    static JmTreeNode* shownAfter(JmTreeNode* node);
+    static JmTreeNode* shownBefore(JmTreeNode* node);
+    static JmTreeNode* firstFocusableChild(JmTreeNode* node);
+    void focusNode(JmTreeNode* node);
+    // The same for a topic that has its widgets, without scrolling.
+    void giveFocus(JmTreeNode* node);
+    // The topic whose widget has the keyboard focus; null when the focus is elsewhere.
+    JmTreeNode* focusedNode();
 
     JmTreeModel* _model;
     VordNode* _rootNode;

@@ -7,6 +7,7 @@
 #include <Xm/RowColumn.h>
 
 #include <cstdio>
+#include <string>
 
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/views/TreeView.h"
@@ -98,16 +99,19 @@ void VordNode::build(Widget parent)
     _w = XtVaCreateWidget(_name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation,
                           XmHORIZONTAL, XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight,
                           0, XmNspacing, 0, XmNborderWidth, 0, XmNshadowThickness, 0,
-                          XmNnavigationType, XmNONE, XmNtraversalOn, False, XmNadjustLast, False,
-                          XmNadjustMargin, True, nullptr);
+                          XmNnavigationType, XmNONE, XmNadjustLast, False, XmNadjustMargin, True,
+                          nullptr);
     installDestroyHandler();
     makeIcon();
     std::string frameName = _name + "Frame";
+    // The label and arrow take the keyboard focus as items of the graph's one tab group.
     _frame = XtVaCreateManagedWidget(frameName.c_str(), xmFrameWidgetClass, _w, XmNshadowType,
-                                     XmSHADOW_ETCHED_IN, XmNx, _iconWidth, XmNy, 0, nullptr);
+                                     XmSHADOW_ETCHED_IN, XmNx, _iconWidth, XmNy, 0,
+                                     XmNnavigationType, XmNONE, nullptr);
     std::string bbName = _name + "BB";
-    _bb = XtVaCreateManagedWidget(bbName.c_str(), xmBulletinBoardWidgetClass, _frame,
-                                  XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    _bb =
+        XtVaCreateManagedWidget(bbName.c_str(), xmBulletinBoardWidgetClass, _frame, XmNmarginWidth,
+                                0, XmNmarginHeight, 0, XmNnavigationType, XmNONE, nullptr);
     makeLabel();
     if (_node->numImmediateChildren() == 0)
         XtVaSetValues(_bb, XmNwidth, _labelWidth, XmNheight, _labelHeight, nullptr);
@@ -149,9 +153,10 @@ void VordNode::makeIcon()
         _iconHeight = static_cast<int32_t>(h);
     }
     std::string drawName = _name + "DrawArea";
-    _drawArea = XtVaCreateManagedWidget(drawName.c_str(), xmDrawingAreaWidgetClass, _w, XmNx, 0,
-                                        XmNy, 0, XmNwidth, _iconWidth, XmNheight, _iconHeight,
-                                        XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    _drawArea =
+        XtVaCreateManagedWidget(drawName.c_str(), xmDrawingAreaWidgetClass, _w, XmNx, 0, XmNy, 0,
+                                XmNwidth, _iconWidth, XmNheight, _iconHeight, XmNmarginWidth, 0,
+                                XmNmarginHeight, 0, XmNtraversalOn, False, nullptr);
     XtAddCallback(_drawArea, XmNexposeCallback, drawExposeCB, this);
     XtAddCallback(_drawArea, XmNinputCallback, drawInputCB, this);
     addHelp(_drawArea);
@@ -179,6 +184,7 @@ void VordNode::makeLabel()
     else
         XtSetSensitive(_labelButton, False);
     addHelp(_labelButton);
+    takeKeys(_labelButton);
 }
 
 void VordNode::makeArrow()
@@ -191,7 +197,54 @@ void VordNode::makeArrow()
         _labelWidth, XmNy, y, nullptr);
     XtAddCallback(_arrowButton, XmNactivateCallback, arrowClickCB, this);
     addHelp(_arrowButton);
+    takeKeys(_arrowButton);
     XtVaSetValues(_bb, XmNwidth, _labelWidth + arrowWidth() + 6, XmNheight, _labelHeight, nullptr);
+}
+
+// The arrow keys move through the topics in the tree's order rather than to the nearest
+// button on screen (most topics have no widget yet); Return activates as Space does.
+void VordNode::takeKeys(Widget w)
+{
+    static XtTranslations keys = nullptr;
+    if (!keys) {
+        static XtActionsRec actions[] = {{const_cast<char*>("VordNodeKey"), keyAction}};
+        XtAppAddActions(XtWidgetToApplicationContext(w), actions, XtNumber(actions));
+        keys = XtParseTranslationTable("<Key>osfUp: VordNodeKey(up)\n"
+                                       "<Key>osfDown: VordNodeKey(down)\n"
+                                       "<Key>osfLeft: VordNodeKey(left)\n"
+                                       "<Key>osfRight: VordNodeKey(right)\n"
+                                       "<Key>osfActivate: ArmAndActivate()\n"
+                                       "<Key>Return: ArmAndActivate()\n");
+    }
+    XtVaSetValues(w, XmNuserData, this, nullptr);
+    XtOverrideTranslations(w, keys);
+}
+
+void VordNode::keyAction(Widget w, XEvent*, String* params, Cardinal* count)
+{
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    auto* self = static_cast<VordNode*>(data);
+    if (!self || *count != 1)
+        return;
+    const std::string key = params[0];
+    TreeView::TopicKey topicKey = key == "up"     ? TreeView::TopicUp
+                                  : key == "down" ? TreeView::TopicDown
+                                  : key == "left" ? TreeView::TopicLeft
+                                                  : TreeView::TopicRight;
+    self->_tab->topicKey(self->_node, topicKey);
+}
+
+bool VordNode::takesFocus(const JmTreeNode* node)
+{
+    return node->numSubtreeInfoLocs() > 0 || node->numImmediateChildren() > 0;
+}
+
+Widget VordNode::focusTarget() const
+{
+    if (_labelButton && XtIsSensitive(_labelButton))
+        return _labelButton;
+    return _arrowButton;
 }
 
 void VordNode::addHelp(Widget w)

@@ -39,6 +39,12 @@ public:
     void makeSelected();
     void drawDocs();
 
+    // Whether the topic can take the keyboard focus: its label when it leads to references,
+    // else its arrow when it has children; a greyed leaf cannot.
+    static bool takesFocus(const JmTreeNode* node);
+    // The widget that takes the keyboard focus for the topic; null while it has no widgets.
+    Widget focusTarget() const;
+
     JmTreeNode* node() const { return _node; }
     Widget drawArea() const { return _drawArea; }
     Widget labelButton() const { return _labelButton; }
@@ -57,6 +63,8 @@ private:
     static void clickCB(Widget, XtPointer, XtPointer);
     static void arrowClickCB(Widget, XtPointer, XtPointer);
     static void enterMsgCB(Widget, XtPointer, XEvent*, Boolean*);
+    static void keyAction(Widget, XEvent*, String*, Cardinal*);
+    void takeKeys(Widget w);
     static void leaveMsgCB(Widget, XtPointer, XEvent*, Boolean*);
     static void makePixmaps();
 

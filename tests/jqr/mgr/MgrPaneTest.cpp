@@ -101,6 +101,21 @@ TEST_F(PaneTest, TheLastChildTakesUpAResize)
     ASSERT_TRUE(settled(200, 100));
 }
 
+// A pane made smaller than its first child squeezes it; made larger again, the first child
+// gets back the length it had rather than staying squeezed while the last takes all the room.
+TEST_F(PaneTest, ChildrenSqueezedByATinyPaneGetTheirLengthBack)
+{
+    build();
+    for (int height : {120, 1}) {
+        SCOPED_TRACE(height);
+        XtVaSetValues(shell, XmNheight, height, nullptr);
+        ASSERT_TRUE(pump([&] { return h(a) <= height; })) << h(a);
+        XtVaSetValues(shell, XmNheight, 400, nullptr);
+        ASSERT_TRUE(settled(200, 200)) << h(a) << " " << h(b);
+        EXPECT_EQ(y(b), 200);
+    }
+}
+
 TEST_F(PaneTest, ADestroyedChildLeavesNoGapAfterTheNextLayout)
 {
     build();

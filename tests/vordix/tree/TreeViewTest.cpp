@@ -220,6 +220,26 @@ protected:
         return static_cast<const char*>(static_cast<TreeState*>(s.get())->rep());
     }
 
+    // Whether the button with the focus is framed in its highlight colour (soon).
+    bool focusShows(Widget button)
+    {
+        Pixel frame = 0;
+        Dimension thickness = 0, height = 0;
+        XtVaGetValues(button, XmNhighlightColor, &frame, XmNhighlightThickness, &thickness,
+                      XmNheight, &height, nullptr);
+        return thickness > 0 && pumpUntil(
+                                    [&] {
+                                        XImage* image =
+                                            XGetImage(XtDisplay(button), XtWindow(button), 0,
+                                                      height / 2, 1, 1, AllPlanes, ZPixmap);
+                                        bool framed = image && XGetPixel(image, 0, 0) == frame;
+                                        if (image)
+                                            XDestroyImage(image);
+                                        return framed;
+                                    },
+                                    3000);
+    }
+
     std::string path;
     Widget shell = nullptr;
     TreeView* tab = nullptr;
@@ -759,3 +779,95 @@ TEST_F(TreeViewTest, FilesWithoutTopics)
 }
 
 } // namespace
+
+// The topics are reached by Tab as one stop that shows its focus; the arrow keys move the
+// selection and the focus through the topics shown, opening and closing them (a greyed leaf is
+// passed over), and Return and Space act as a click on the label.
+TEST_F(TreeViewTest, TheTopicsAreUsedByKeyboard)
+{
+    tab->openTree(path.c_str());
+    pumpPending();
+    // The window has the keyboard, as a window manager would give it.
+    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
+    Widget overview = XtNameToWidget(tab->graph()->baseWidget(), "*overviewButton");
+    ASSERT_TRUE(XmProcessTraversal(overview, XmTRAVERSE_CURRENT));
+    pumpPending();
+    auto focus = [&] { return XmGetFocusWidget(tab->baseWidget()); };
+    auto focusedId = [&]() -> std::string {
+        for (Widget w = focus(); w; w = XtParent(w))
+            for (const char* id : {"R", "A", "A1", "A2", "A2x", "B", "B1", "D"})
+                if (graphNode(id)->baseWidget() == w)
+                    return id;
+        return focus() ? XtName(focus()) : "(none)";
+    };
+    std::vector<std::string> stops;
+    for (int tabs = 0; tabs < 4; tabs++) {
+        std::string before = focusedId();
+        sendKey(focus(), XK_Tab);
+        ASSERT_TRUE(pumpUntil([&] { return focusedId() != before; })) << before;
+        stops.push_back(focusedId());
+    }
+    EXPECT_EQ(stops, (std::vector<std::string> {"A", "overviewButton", "A", "overviewButton"}));
+    sendKey(focus(), XK_Tab);
+    ASSERT_TRUE(pumpUntil([&] { return focusedId() == "A"; }));
+    // The focus shows: the label is framed in the highlight colour.
+    EXPECT_TRUE(focusShows(focus()));
+    struct Step {
+        KeySym key;
+        const char* focus; // and selected
+        const char* shown;
+    } steps[] = {
+        {XK_Down, "B", "R A B D"}, // a greyed label: its arrow takes the focus
+        {XK_Down, "D", "R A B D"},
+        {XK_Down, "D", "R A B D"},
+        {XK_Up, "B", "R A B D"},
+        {XK_Up, "A", "R A B D"},
+        {XK_Up, "R", "R A B D"},
+        {XK_Right, "A", "R A B D"},
+        {XK_Right, "A", "R A A1 A2 B D"},
+        {XK_Right, "A1", "R A A1 A2 B D"},
+        {XK_Down, "A2", "R A A1 A2 B D"},
+        {XK_Right, "A2", "R A A1 A2 A2x B D"},
+        {XK_Down, "A2x", "R A A1 A2 A2x B D"},
+        {XK_Down, "B", "R A A1 A2 A2x B D"},
+        {XK_Right, "B", "R A A1 A2 A2x B B1 D"},
+        {XK_Right, "B", "R A A1 A2 A2x B B1 D"}, // its only child is a greyed leaf
+        {XK_Down, "D", "R A A1 A2 A2x B B1 D"},
+        {XK_Up, "B", "R A A1 A2 A2x B B1 D"},
+        {XK_Left, "B", "R A A1 A2 A2x B D"},
+        {XK_Up, "A2x", "R A A1 A2 A2x B D"},
+        {XK_Left, "A2", "R A A1 A2 A2x B D"},
+        {XK_Left, "A2", "R A A1 A2 B D"},
+        {XK_Left, "A", "R A A1 A2 B D"},
+        {XK_Return, "A", "R A B D"}, // as a click on the label of a topic with children
+        {XK_space, "A", "R A A1 A2 B D"},
+        {XK_Left, "A", "R A B D"},
+        {XK_Left, "R", "R A B D"},
+        {XK_Left, "R", "R"},
+        {XK_Right, "R", "R A B D"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(XKeysymToString(step.key)) + " to " + step.focus);
+        sendKey(focus(), step.key);
+        EXPECT_TRUE(pumpUntil([&] {
+            return focusedId() == step.focus && shownIds() == step.shown;
+        })) << focusedId()
+            << ": " << shownIds();
+        ASSERT_NE(tab->selectedNode(), nullptr);
+        EXPECT_EQ(std::string(tab->selectedNode()->id()), step.focus);
+    }
+    EXPECT_TRUE(receiver.results.empty());
+    // Return and Space on a leaf retrieve its references.
+    for (KeySym key : {XK_Return, XK_space}) {
+        for (KeySym move : {XK_Up, XK_Down, XK_Down, XK_Down}) {
+            sendKey(focus(), move);
+            pumpPending();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return focusedId() == "D"; })) << focusedId();
+        size_t heard = receiver.results.size();
+        sendKey(focus(), key);
+        ASSERT_TRUE(pumpUntil([&] { return receiver.results.size() > heard; }));
+        EXPECT_EQ(receiver.results.back(), (std::vector<std::string> {"c4", "c5"}));
+        EXPECT_TRUE(focusShows(focus())) << "after retrieving";
+    }
+}

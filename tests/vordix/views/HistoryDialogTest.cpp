@@ -142,7 +142,8 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
 {
     HistoryModel* h = dialog->history();
     for (int i = 5; i < 80; i++) {
-        std::string query = "query " + std::to_string(i);
+        // Queries of different lengths: a button handed over fits its new one.
+        std::string query = "query " + std::to_string(i) + (i % 2 ? " and a long tail" : "");
         h->add(HistoryEvent(HistoryEvent::SearchEvent, words({query.c_str()}), i, nullptr));
     }
     std::vector<int> tops;
@@ -159,15 +160,16 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
             XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
             Widget w = rowButton(dialog->historyList(), ("histent" + std::to_string(top)).c_str());
             labels.push_back(w ? labelOf(w) : "(no line)");
+            EXPECT_EQ(clippedRows(dialog->historyList()), std::vector<std::string>()) << top;
             if (w)
                 XtCallCallbacks(w, XmNactivateCallback, nullptr);
         }
         XtCallCallbacks(dialog->okButton(), XmNactivateCallback, nullptr);
     });
     for (int top : tops)
-        want.push_back(top == 1
-                           ? "[5] Index: printers"
-                           : "[" + std::to_string(top) + "] Search: query " + std::to_string(top));
+        want.push_back(top == 1 ? "[5] Index: printers"
+                                : "[" + std::to_string(top) + "] Search: query " +
+                                      std::to_string(top) + (top % 2 ? " and a long tail" : ""));
     EXPECT_EQ(labels, want);
     EXPECT_EQ(chooser.indexes, tops);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <Xm/ScrollBar.h>
 #include <Xm/TextF.h>
 
 #include <string>
@@ -260,6 +261,35 @@ TEST_F(IndexViewTest, AnEmptyFirstConceptLeavesEveryRowReadable)
     pumpPending();
     ASSERT_NE(view->model(), nullptr);
     EXPECT_TRUE(rowsStandApart(view->list()));
+}
+
+// Opening a term in a full list hands the buttons of the rows pushed off the bottom to its
+// subterms, whose longer labels show whole all the same.
+TEST_F(IndexViewTest, SubtermsTakingOverButtonsShowTheirWholeLabel)
+{
+    TempDir dir;
+    std::string text = "a|a| | |c0\n"
+                       "s1|unpacking a compressed archive [2]| |a|c1\n"
+                       "s2|making a boot floppy from the image [1]| |a|c2\n";
+    for (int i = 0; i < 60; i++)
+        text += "t" + std::to_string(i) + "|t" + std::to_string(i) + "| | |c\n";
+    view->openIndex(const_cast<char*>(dir.write("long.index", text).c_str()));
+    pumpPending();
+    ASSERT_NE(view->model(), nullptr);
+    click("a");
+    pumpPending();
+    ASSERT_NE(button("s1"), nullptr);
+    ASSERT_NE(button("s2"), nullptr);
+    EXPECT_EQ(clippedRows(view->list()), std::vector<std::string>());
+    // Scrolled away and back, the buttons change hands again.
+    for (int top : {20, 0}) {
+        int value = 0, size = 0, step = 0, page = 0;
+        Widget bar = view->list()->verticalScrollBar();
+        XmScrollBarGetValues(bar, &value, &size, &step, &page);
+        XmScrollBarSetValues(bar, top, size, step, page, True);
+        pumpPending();
+    }
+    EXPECT_EQ(clippedRows(view->list()), std::vector<std::string>());
 }
 
 } // namespace

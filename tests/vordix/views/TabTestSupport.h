@@ -105,6 +105,26 @@ inline bool rowsStandApart(xList* list)
     return apart;
 }
 
+// The names of the row buttons on screen narrower than their label needs (a button handed
+// from one row to another keeps the size it had unless it is fitted again).
+inline std::vector<std::string> clippedRows(xList* list)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    std::vector<std::string> clipped;
+    for (Cardinal i = 0; i < n; i++) {
+        Widget w = children[i];
+        if (!XtIsManaged(w) || w->core.being_destroyed || std::string(XtName(w)) == "arrow")
+            continue;
+        XtWidgetGeometry wanted = {};
+        XtQueryGeometry(w, nullptr, &wanted);
+        if ((wanted.request_mode & CWWidth) && wanted.width > w->core.width)
+            clipped.push_back(XtName(w));
+    }
+    return clipped;
+}
+
 inline Pixel backgroundOf(Widget w)
 {
     Pixel p = 0;
