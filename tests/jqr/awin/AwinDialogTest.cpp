@@ -8,7 +8,6 @@
 
 #include "jqr/ctl/CtlPushButton.h"
 #include "jqr/dialog/Dialog.h"
-#include "support/WindowWithdrawn.h"
 
 namespace {
 
@@ -49,6 +48,7 @@ protected:
     bool dialogShown() { return viewable(window->_filterDialog->widget); }
     void openNewFilter()
     {
+        ASSERT_TRUE(letGo(window->_filterDialog->widget));
         window->_item(AWIN_NEW_BUTTON, 1);
         ASSERT_TRUE(pumpPg(pg, [&] { return dialogShown(); }));
     }
@@ -111,13 +111,6 @@ protected:
             ADD_FAILURE() << "the filter dialog was not shown";
             t->window->_waiting = 0;
         }
-    }
-    // Until the window manager has let go of the dialog that was answered: shown again before
-    // then, it can be lost with the manager's frame.
-    bool dialogWithdrawn()
-    {
-        Widget shell = XtParent(window->_filterDialog->widget);
-        return pumpPg(pg, [&] { return withdrawn(XtDisplay(shell), XtWindow(shell)); });
     }
     // What the window manager sends when the user closes a dialog's window.
     void closeByWindowManager(Widget dialog)
@@ -319,7 +312,7 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
 {
     makeGroup("g", "", "bob", 0, "");
     selectGroup("g");
-    ASSERT_TRUE(dialogWithdrawn());
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
     bool wasEditing = false;
     whenDialogShown([&] {
         wasEditing = window->_editing && window->_waiting;
@@ -337,7 +330,7 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
     EXPECT_FALSE(dialogShown());
 
     // Closed by the window manager: cancelled.
-    ASSERT_TRUE(dialogWithdrawn());
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
     whenDialogShown([&] { closeByWindowManager(window->_filterDialog->widget); });
     window->_item(AWIN_EDIT_BUTTON, 1);
     EXPECT_EQ(window->_editing, 0);
@@ -345,7 +338,7 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
     EXPECT_FALSE(dialogShown());
 
     // The owner deletes the window while it waits.
-    ASSERT_TRUE(dialogWithdrawn());
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
     whenDialogShown([&] {
         delete window;
         window = nullptr;
