@@ -33,6 +33,7 @@ function(vordix_test_dirs)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES dirs)
+  add_custom_target(window_tests)
   foreach(d IN LISTS dirs)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
     string(REPLACE "/" "_" name "test_${rel}")
@@ -68,7 +69,16 @@ function(vordix_test_dirs)
     if(rel MATCHES "^movie/playback")
       set(alone RUN_SERIAL TRUE)
     endif()
-    vordix_suite_tests(${name} "${launcher}" TIMEOUT 600 ${alone})
+    # Programs whose tests open a window, draw with GL or play media carry the label
+    # window_media and build with target window_tests: scripts/test runs them in the quick
+    # start's tree too, as users build it, where no sanitizer's timing or allocator hides a crash.
+    set(label "")
+    if(rel MATCHES "^(audio|movie(/.*)?|jqr/.*|locations(/books|/brevia|/media)?|platform/(wf|dmedia)|print/ui|tools/(brevia|commandline)|vordix(/navigator|/navlib|/tree|/views)?)$"
+       AND NOT rel STREQUAL "jqr/fontmap")
+      set(label LABELS window_media)
+      add_dependencies(window_tests ${name})
+    endif()
+    vordix_suite_tests(${name} "${launcher}" TIMEOUT 600 ${alone} ${label})
   endforeach()
 endfunction()
 

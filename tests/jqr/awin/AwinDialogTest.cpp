@@ -48,6 +48,7 @@ protected:
     bool dialogShown() { return viewable(window->_filterDialog->widget); }
     void openNewFilter()
     {
+        ASSERT_TRUE(letGo(window->_filterDialog->widget));
         window->_item(AWIN_NEW_BUTTON, 1);
         ASSERT_TRUE(pumpPg(pg, [&] { return dialogShown(); }));
     }
@@ -89,17 +90,27 @@ protected:
         AWINparseFilter(window->_groups[name].c_str(), &f);
         return f;
     }
-    // Runs what while a nested wait of the window goes on (from a timer).
-    void during(std::function<void()> what)
+    // Runs what (from a timer) once the filter dialog is on the screen, while a nested wait of
+    // the window goes on. A dialog not shown within the bound fails the test and ends the wait.
+    void whenDialogShown(std::function<void()> what)
     {
         pending = std::move(what);
+        tries = 0;
         pg->addTimeoutFunction(30, runPending, this);
     }
     static void runPending(void* self)
     {
         AwinDialogTest* t = static_cast<AwinDialogTest*>(self);
-        if (t->pending)
+        if (!t->pending)
+            return;
+        if (t->dialogShown()) {
             t->pending();
+        } else if (++t->tries < 500) {
+            t->pg->addTimeoutFunction(30, runPending, self);
+        } else {
+            ADD_FAILURE() << "the filter dialog was not shown";
+            t->window->_waiting = 0;
+        }
     }
     // What the window manager sends when the user closes a dialog's window.
     void closeByWindowManager(Widget dialog)
@@ -126,6 +137,7 @@ protected:
         return w != nullptr;
     }
     std::function<void()> pending;
+    int tries = 0;
 };
 
 // The headings show the column order; a pressed heading is highlighted; the arrows move its
@@ -300,12 +312,9 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
 {
     makeGroup("g", "", "bob", 0, "");
     selectGroup("g");
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
     bool wasEditing = false;
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
+    whenDialogShown([&] {
         wasEditing = window->_editing && window->_waiting;
         window->_ownerField->setText("ann");
         Widget ok = shownLabelled(window->_filterDialog->widget, "OK");
@@ -321,24 +330,16 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
     EXPECT_FALSE(dialogShown());
 
     // Closed by the window manager: cancelled.
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
-        closeByWindowManager(window->_filterDialog->widget);
-    });
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
+    whenDialogShown([&] { closeByWindowManager(window->_filterDialog->widget); });
     window->_item(AWIN_EDIT_BUTTON, 1);
     EXPECT_EQ(window->_editing, 0);
     EXPECT_EQ(window->_waiting, 0);
     EXPECT_FALSE(dialogShown());
 
     // The owner deletes the window while it waits.
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
+    whenDialogShown([&] {
         delete window;
         window = nullptr;
     });

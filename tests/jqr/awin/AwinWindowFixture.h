@@ -20,6 +20,7 @@
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/pg/Pg.h"
+#include "support/WindowWithdrawn.h"
 #include "vordix_build_paths.h"
 
 // The owner deletes from the book's set what the window asks it to, by the row's element and
@@ -92,10 +93,23 @@ protected:
         return out;
     }
     // A group made in the filter dialog and kept with OK.
+    // Before a dialog of the window is shown again: the window manager has let go of it once
+    // it was answered. Shown again while twm still withdraws it, it can be lost with twm's
+    // frame, or stay withdrawn.
+    bool letGo(Widget dialog)
+    {
+        Widget shell = XtParent(dialog);
+        return !XtIsRealized(shell) || viewable(dialog) ||
+               pumpPg(pg, [&] { return withdrawn(XtDisplay(shell), XtWindow(shell)); });
+    }
     void makeGroup(const char* name, const char* title, const char* owner, int access,
                    const char* syear)
     {
+        ASSERT_TRUE(letGo(window->_filterDialog->widget));
         window->_item(AWIN_NEW_BUTTON, 1);
+        // On the screen before it is answered, as a user sees it: the window manager then
+        // withdraws a dialog it holds, and a wait for that ends when it has.
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); }));
         window->_titleField->setText(title);
         window->_ownerField->setText(owner);
         window->_accessOption->setOption(access);

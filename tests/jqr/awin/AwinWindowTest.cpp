@@ -193,10 +193,12 @@ TEST_F(AwinWindowTest, FileDialogIsTitledByWhatItDoes)
                 {AWIN_SAVE_AS, "Save the list as"},
                 {AWIN_REMOVE, "Remove the list"}};
     for (const auto& use : uses) {
+        ASSERT_TRUE(letGo(window->_fileDialog->widget));
         window->_item(use.item, 1);
         char* title = nullptr;
         XtVaGetValues(XtParent(window->_fileDialog->widget), XmNtitle, &title, nullptr);
         EXPECT_STREQ(title, use.title);
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_fileDialog->widget); }));
         window->_fileDialog->unmap();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "PrintUiFixture.h"
 #include "support/CupsScheduler.h"
+#include "support/WindowWithdrawn.h"
 
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
@@ -195,6 +196,7 @@ TEST_F(PuiCups, AStoppedSchedulerLeavesAnEmptyListAndSaysSoOnce)
     EXPECT_TRUE(lines(box).empty());
     EXPECT_FALSE(XtIsSensitive(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON)));
     XtUnmanageChild(box);
+    ASSERT_TRUE(puiPump([&] { return withdrawn(puiDisplay(), XtWindow(XtParent(box))); }));
     XtManageChild(box);
     EXPECT_EQ(log.reasons.size(), 1u);
     puiScreenshot("cups-scheduler-down");

@@ -2,6 +2,7 @@
 // to ".vqprc" and each printer's options to its settings file, and reading them back.
 
 #include "PrintUiFixture.h"
+#include "support/WindowWithdrawn.h"
 
 #include <Xm/List.h>
 #include <Xm/SelectioB.h>
@@ -65,7 +66,15 @@ TEST_F(PuiSettings, TheSaveDialogOffersChangedPrintersElseTheSelectedOneButNoCla
     XmListDeselectAllItems(PB(box).saveList);
     press(save);
     EXPECT_TRUE(saveList(box, true).empty());
+    // Shown and then withdrawn before it is shown again, as a user's hand would go: a window
+    // manager loses track of a window mapped and unmapped faster than it handles the requests.
+    Window saveShell = XtWindow(XtParent(PB(box).saveDialog));
+    ASSERT_TRUE(puiPump([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(puiDisplay(), saveShell, &a) && a.map_state == IsViewable;
+    }));
     XtUnmanageChild(PB(box).saveDialog);
+    ASSERT_TRUE(puiPump([&] { return withdrawn(puiDisplay(), saveShell); }));
 
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
     select(box, 2);
