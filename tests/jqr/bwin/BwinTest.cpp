@@ -485,17 +485,22 @@ TEST_F(BwinTest, ApproximateCountsAreRefinedWhileIdle)
         EXPECT_EQ(row.line.substr(0, 6), "    ? ") << row.book.name;
     window->_item(BWIN_REFINE_BACK, 1);
     ASSERT_NE(window->_backgroundId, 0u);
-    // Idle work runs while the loop waits for input: a short timer ends each wait.
+    // Idle work runs while the loop waits for input: a short timer ends each wait. On a busy
+    // machine many waits find their timer already due and run no idle work, so the bound is
+    // wide.
     int calls = 0;
-    ASSERT_TRUE(pumpPg(pg, [&] {
-        if (window->_backgroundId) {
-            calls++;
-            pg->addTimeoutFunction(
-                1, [](void*) {}, nullptr);
-            XtAppProcessEvent(pg->appContext, XtIMAll);
-        }
-        return window->_backgroundId == 0;
-    }));
+    ASSERT_TRUE(pumpPg(
+        pg,
+        [&] {
+            if (window->_backgroundId) {
+                calls++;
+                pg->addTimeoutFunction(
+                    1, [](void*) {}, nullptr);
+                XtAppProcessEvent(pg->appContext, XtIMAll);
+            }
+            return window->_backgroundId == 0;
+        },
+        40000));
     EXPECT_GE(calls, 4);
     _Qnb* qnb = QNBnew((samples() + "/libidx").c_str(), QNB_OPEN);
     ASSERT_NE(qnb, nullptr);
