@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,98 @@ TEST(OsPaths, CompanionFilesBesideACheckedName)
     ASSERT_EQ(rename((base + "/figs").c_str(), (base + "/old").c_str()), 0);
     ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/figs").c_str()), 0);
     EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused");
+}
+
+// What a stream reads, the stream closed; "refused" for none.
+std::string readStream(FILE* file)
+{
+    if (!file)
+        return errno == EACCES ? "refused" : "none";
+    char buffer[64];
+    size_t n = fread(buffer, 1, sizeof buffer, file);
+    fclose(file);
+    return std::string(buffer, n);
+}
+
+// The names a listing holds, sorted, or "refused"/"none".
+std::string listing(DIR* dir)
+{
+    if (!dir)
+        return errno == EACCES ? "refused" : "none";
+    std::vector<std::string> names;
+    while (const char* name = OSnextFile(dir, 0))
+        names.push_back(name);
+    OScloseDirectory(dir);
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// Files below a folder that OSopenedName handed on are read from that folder only: a link
+// inside that leads out, a name climbing out with "..", and, once the folder was swapped for a
+// link, every name below it are refused by OSopen, OSfopen and OSopenDirectory alike; a write
+// there follows no link and makes nothing outside. Names below no checked folder open as ever.
+TEST(OsPaths, NamesBelowACheckedFolder)
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    tmp.write("allowed/sub/book", "inside");
+    tmp.write("allowed/sub/inner/file", "inner");
+    tmp.write("secret/book", "secret");
+    tmp.write("secret/file", "secret");
+    ASSERT_EQ(symlink("book", (base + "/allowed/sub/near").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret/file").c_str(), (base + "/allowed/sub/far").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/allowed/sub/out").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/free").c_str()), 0);
+    char checked[4096];
+    ASSERT_EQ(OSopenedName((base + "/allowed/sub").c_str(), checked, sizeof checked), 1);
+    const std::string shelf = checked;
+    const struct {
+        std::string name;
+        const char* read;
+    } cases[] = {
+        {shelf + "/book", "inside"},
+        {shelf + "//inner/file", "inner"},
+        {shelf + "/inner/../book", "inside"},
+        {shelf + "/near", "inside"},
+        {shelf + "/far", "refused"},
+        {shelf + "/out/file", "refused"},
+        {shelf + "/../../secret/book", "refused"},
+        {shelf + "/inner/../../sub/../../secret/file", "refused"},
+        {shelf + "/missing", "none"},
+        {base + "/free/book", "secret"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAndClose(OSopen(c.name.c_str(), O_RDONLY)), c.read) << c.name;
+        EXPECT_EQ(readStream(OSfopen(c.name.c_str(), "r")), c.read) << c.name;
+    }
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "book far inner near out");
+    EXPECT_EQ(listing(OSopenDirectory((shelf + "/inner").c_str())), "file");
+    EXPECT_EQ(listing(OSopenDirectory((shelf + "/out").c_str())), "refused");
+    // Writes: through a link at the end or a linked folder, nothing outside is made or cut.
+    EXPECT_EQ(readStream(OSfopen((shelf + "/far").c_str(), "w")), "refused");
+    EXPECT_EQ(readAndClose(OSopen((shelf + "/far").c_str(), O_WRONLY | O_TRUNC)), "refused");
+    EXPECT_EQ(readStream(OSfopen((shelf + "/out/made").c_str(), "w")), "refused");
+    EXPECT_EQ(readStream(OSfopen((base + "/secret/file").c_str(), "r")), "secret");
+    EXPECT_EQ(OSfile((base + "/secret/made").c_str()), 0);
+    FILE* made = OSfopen((shelf + "/inner/made").c_str(), "w+");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(fputs("made", made), 1);
+    fclose(made);
+    EXPECT_EQ(readStream(OSfopen((shelf + "/inner/made").c_str(), "r")), "made");
+
+    // The folder swapped for a link to the secret one after the check.
+    ASSERT_EQ(rename((base + "/allowed/sub").c_str(), (base + "/allowed/old").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/allowed/sub").c_str()), 0);
+    for (const char* name : {"/book", "/file", "/inner/file"}) {
+        EXPECT_EQ(readAndClose(OSopen((shelf + name).c_str(), O_RDONLY)), "refused") << name;
+        EXPECT_EQ(readStream(OSfopen((shelf + name).c_str(), "rb")), "refused") << name;
+    }
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "refused");
+    EXPECT_EQ(readStream(OSfopen((shelf + "/new").c_str(), "a")), "refused");
+    EXPECT_EQ(OSfile((base + "/secret/new").c_str()), 0);
 }
 
 TEST(OsPaths, RelativeLinkFiles)
