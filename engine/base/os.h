@@ -62,7 +62,7 @@ int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
  * leads to the file checked, and a name below a folder it handed on only from that folder and
  * only when what was opened lies inside it: otherwise they fail with errno EACCES, as when a
  * folder on the path was swapped for a link since the check, or a link inside the folder leads
- * out of it. A write there follows no link at its end. Other names open as they always did. */
+ * out of it; a write there makes or cuts nothing outside. Other names open as they always did. */
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

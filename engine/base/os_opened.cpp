@@ -2,17 +2,20 @@
 // swapped in between (a folder on its path renamed and a link put in its place); the file is
 // opened first here, and its name is taken from the descriptor, so a check of that name is a
 // check of what was opened. The file's identity is kept with the name, so that a reader opening
-// the name later gets that file or nothing.
+// the name later gets that file or nothing; a name below a checked folder is opened from that
+// folder, and only what lies inside it.
 #include "engine/base/os.h"
 #include "engine/base/os_opened.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <map>
@@ -220,8 +223,9 @@ static int writeEntry(int folder, const char* entry, int flags, int mode)
     return fd;
 }
 
-// Opens rest below the folder. A write goes through no link at its end, and the folder it
-// makes or cuts a file in is checked first, so that nothing outside is touched.
+// Opens rest below the folder where the kernel cannot keep the walk inside: a write goes
+// through no link at its end, and the folder it makes or cuts a file in is checked first, so
+// that nothing outside is touched; what was opened is checked by its name afterwards.
 static int openBelow(int folder, const char* rest, int flags, int mode)
 {
     const char* slash = strrchr(rest, '/');
@@ -243,6 +247,20 @@ static int openBelow(int folder, const char* rest, int flags, int mode)
     return fd;
 }
 
+// Opens rest below the folder, the kernel keeping every step of the walk, links and ".."
+// included, inside it (errno EACCES for one that leads out); ENOSYS on a kernel that cannot.
+static int openBeneath(int folder, const char* rest, int flags, int mode)
+{
+    struct open_how how = {};
+    how.flags = (unsigned long long)flags;
+    how.mode = (flags & O_CREAT) ? (unsigned long long)mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = (int)syscall(SYS_openat2, folder, *rest ? rest : ".", &how, sizeof how);
+    if (fd < 0 && errno == EXDEV)
+        errno = EACCES;
+    return fd;
+}
+
 int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
 {
     Found found;
@@ -259,9 +277,10 @@ int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
         break;
     }
     int folder = openFolder(found);
-    *fd = folder < 0 ? -1 : keptIf(openBelow(folder, found.rest, flags, mode), [folder](int file) {
-        return liesUnder(file, folder);
-    });
+    *fd = folder < 0 ? -1 : openBeneath(folder, found.rest, flags, mode);
+    if (folder >= 0 && *fd < 0 && errno == ENOSYS)
+        *fd = keptIf(openBelow(folder, found.rest, flags, mode),
+                     [folder](int file) { return liesUnder(file, folder); });
     if (folder >= 0) {
         int saved = errno;
         close(folder);

@@ -6,7 +6,7 @@
  * it always did. Otherwise 1, with *fd the descriptor open(2) gives for flags and mode, or -1
  * (errno EACCES) when what was opened is not what was checked: a checked name that now leads
  * to another file; below a checked folder, a folder on the way swapped since, or a link inside
- * it that leads out of it. A write below a checked folder goes through no link at its end. */
+ * it that leads out of it. A write below a checked folder makes or cuts nothing outside it. */
 int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd);
 
 #endif

@@ -411,7 +411,7 @@ std::string listing(DIR* dir)
 // Files below a folder that OSopenedName handed on are read from that folder only: a link
 // inside that leads out, a name climbing out with "..", and, once the folder was swapped for a
 // link, every name below it are refused by OSopen, OSfopen and OSopenDirectory alike; a write
-// there follows no link and makes nothing outside. Names below no checked folder open as ever.
+// there makes or cuts nothing outside. Names below no checked folder open as ever.
 TEST(OsPaths, NamesBelowACheckedFolder)
 {
     EngineTmpDir tmp;
@@ -449,7 +449,7 @@ TEST(OsPaths, NamesBelowACheckedFolder)
     EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "book far inner near out");
     EXPECT_EQ(listing(OSopenDirectory((shelf + "/inner").c_str())), "file");
     EXPECT_EQ(listing(OSopenDirectory((shelf + "/out").c_str())), "refused");
-    // Writes: through a link at the end or a linked folder, nothing outside is made or cut.
+    // Writes through a link at the end or a linked folder make or cut nothing outside.
     EXPECT_EQ(readStream(OSfopen((shelf + "/far").c_str(), "w")), "refused");
     EXPECT_EQ(readAndClose(OSopen((shelf + "/far").c_str(), O_WRONLY | O_TRUNC)), "refused");
     EXPECT_EQ(readStream(OSfopen((shelf + "/out/made").c_str(), "w")), "refused");
