@@ -268,9 +268,10 @@ int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
     case UNCHECKED:
         return 0;
     case CHECKED:
-        *fd = keptIf(open(name, flags, mode), [name](int file) {
+        *fd = keptIf(open(name, flags, mode), [&found](int file) {
             struct stat opened;
-            return fstat(file, &opened) == 0 && !swapped(name, opened);
+            return fstat(file, &opened) == 0 &&
+                   Identity(opened.st_dev, opened.st_ino) == found.identity;
         });
         return 1;
     case BELOW:

@@ -5,10 +5,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -412,7 +417,7 @@ std::string listing(DIR* dir)
 // inside that leads out, a name climbing out with "..", and, once the folder was swapped for a
 // link, every name below it are refused by OSopen, OSfopen and OSopenDirectory alike; a write
 // there makes or cuts nothing outside. Names below no checked folder open as ever.
-TEST(OsPaths, NamesBelowACheckedFolder)
+void checkNamesBelowACheckedFolder()
 {
     EngineTmpDir tmp;
     const std::string base = tmp.path();
@@ -471,6 +476,39 @@ TEST(OsPaths, NamesBelowACheckedFolder)
     EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "refused");
     EXPECT_EQ(readStream(OSfopen((shelf + "/new").c_str(), "a")), "refused");
     EXPECT_EQ(OSfile((base + "/secret/new").c_str()), 0);
+}
+
+TEST(OsPaths, NamesBelowACheckedFolder)
+{
+    checkNamesBelowACheckedFolder();
+}
+
+// Makes every later openat2 in this process fail with ENOSYS, as on a kernel without it.
+void withoutOpenat2()
+{
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof code / sizeof code[0], code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(2);
+}
+
+// The same where the kernel cannot keep a walk inside a folder: what was opened is checked by
+// its name, and a write's folder before anything is made there.
+TEST(OsPaths, NamesBelowACheckedFolderOnAKernelWithoutBeneathOpens)
+{
+    EXPECT_EXIT(
+        {
+            withoutOpenat2();
+            checkNamesBelowACheckedFolder();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OsPaths, RelativeLinkFiles)
