@@ -47,6 +47,10 @@ struct Model {
     bool client = false; // the items came from FyGraphSetItems, not from the managed children
     bool resized = false; // a widget handed to an item had another size than the item
     bool building = false;
+    // The layout's far corner, margins included, once worked out (see layoutEnd).
+    bool endKnown = false;
+    int right = 0;
+    int bottom = 0;
     FyGraphBuildProc build = nullptr;
     XtPointer closure = nullptr;
 };
@@ -173,6 +177,7 @@ void constraintDestroy(Widget child)
     if (Item* it = itemOf(child)) {
         it->widget = nullptr;
         it->gone = !model(XtParent(child)).client;
+        model(XtParent(child)).endKnown = false;
     }
 }
 
@@ -304,6 +309,7 @@ void layOut(Widget graph)
                              horizontal ? da.margin_height : da.margin_width, g.child_spacing,
                              g.sibling_spacing};
     FyLayOutTree(nodes, spacing);
+    model(graph).endKnown = false;
     for (size_t i = 0; i < items.size(); i++) {
         items[i].x = horizontal ? nodes[i].at : nodes[i].offset;
         items[i].y = horizontal ? nodes[i].offset : nodes[i].at;
@@ -764,17 +770,24 @@ void FyGraphAdjustSize(Widget graph)
 
 namespace {
 
-// The layout's far corner, margins included.
+// The layout's far corner, margins included: worked out once for each layout, as the scroll
+// bars ask for it at every move.
 void layoutEnd(Widget graph, int* right, int* bottom)
 {
-    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
-    *right = *bottom = 0;
-    for (const Item& it : model(graph).items) {
-        if (it.gone)
-            continue;
-        *right = std::max(*right, it.x + it.width + da.margin_width);
-        *bottom = std::max(*bottom, it.y + it.height + da.margin_height);
+    Model& m = model(graph);
+    if (!m.endKnown) {
+        XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+        m.right = m.bottom = 0;
+        for (const Item& it : m.items) {
+            if (it.gone)
+                continue;
+            m.right = std::max(m.right, it.x + it.width + da.margin_width);
+            m.bottom = std::max(m.bottom, it.y + it.height + da.margin_height);
+        }
+        m.endKnown = true;
     }
+    *right = m.right;
+    *bottom = m.bottom;
 }
 
 // Where the window starts along one axis for the part shown (from start, size long): where it
