@@ -5,9 +5,12 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/ScrollBar.h>
+#include <Xm/NavigatorT.h>
 #include <Xm/ScrolledW.h>
+#include <Xm/TraitP.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/fy/FyGraph.h"
@@ -63,6 +66,97 @@ void spanLayout(Widget bar, const Axis& a)
                       value, nullptr);
 }
 
+// The scrolled window speaks to its bars through their navigator trait, in the terms of the
+// graph's window: the graph's bars answer in those terms and turn what it sets into the terms
+// of the whole layout, so that a place it hands on (scrolling back as its clip window grows,
+// say) is not taken for a place in the layout.
+XmNavigatorTrait windowTerms = nullptr;
+XmNavigatorTraitRec layoutTerms;
+
+std::map<Widget, Widget>& graphOfBar()
+{
+    static std::map<Widget, Widget> graphs;
+    return graphs;
+}
+
+bool acrossBar(Widget bar)
+{
+    unsigned char orientation = XmVERTICAL;
+    XtVaGetValues(bar, XmNorientation, &orientation, nullptr);
+    return orientation == XmHORIZONTAL;
+}
+
+int& onAxis(TwoDIntRec& field, bool across)
+{
+    return across ? field.x : field.y;
+}
+
+void setInLayoutTerms(Widget bar, XmNavigatorData data, Boolean notify)
+{
+    auto graph = graphOfBar().find(bar);
+    if (graph == graphOfBar().end()) {
+        windowTerms->setValue(bar, data, notify);
+        return;
+    }
+    bool across = acrossBar(bar);
+    Axis a = graphAxis(graph->second, across);
+    XmNavigatorDataRec layout = *data;
+    if (a.windowed()) {
+        if (layout.valueMask & NavValue)
+            onAxis(layout.value, across) += a.origin;
+        if (layout.valueMask & NavMinimum)
+            onAxis(layout.minimum, across) = 0;
+        if (layout.valueMask & NavMaximum)
+            onAxis(layout.maximum, across) = a.maximum();
+    }
+    windowTerms->setValue(bar, &layout, notify);
+}
+
+void getInWindowTerms(Widget bar, XmNavigatorData data)
+{
+    windowTerms->getValue(bar, data);
+    auto graph = graphOfBar().find(bar);
+    if (graph == graphOfBar().end())
+        return;
+    bool across = acrossBar(bar);
+    Axis a = graphAxis(graph->second, across);
+    if (!a.windowed())
+        return;
+    int length = std::max(1, a.length);
+    if (data->valueMask & NavValue)
+        onAxis(data->value, across) = std::clamp(onAxis(data->value, across) - a.origin, 0,
+                                                 std::max(0, length - a.view));
+    if (data->valueMask & NavMinimum)
+        onAxis(data->minimum, across) = 0;
+    if (data->valueMask & NavMaximum)
+        onAxis(data->maximum, across) = length;
+    if (data->valueMask & NavSliderSize)
+        onAxis(data->slider_size, across) = std::clamp(a.view, 1, length);
+}
+
+void barDestroyed(Widget bar, XtPointer, XtPointer)
+{
+    graphOfBar().erase(bar);
+}
+
+// The graph's bar answers the scrolled window in its window's terms from now on.
+void speakInWindowTerms(Widget bar, Widget graph)
+{
+    if (!windowTerms) {
+        windowTerms = static_cast<XmNavigatorTrait>(
+            XmeTraitGet(reinterpret_cast<XtPointer>(xmScrollBarWidgetClass), XmQTnavigator));
+        if (!windowTerms)
+            return;
+        layoutTerms = *windowTerms;
+        layoutTerms.setValue = setInLayoutTerms;
+        layoutTerms.getValue = getInWindowTerms;
+        XmeTraitSet(reinterpret_cast<XtPointer>(xmScrollBarWidgetClass), XmQTnavigator,
+                    &layoutTerms);
+    }
+    graphOfBar()[bar] = graph;
+    XtAddCallback(bar, XmNdestroyCallback, barDestroyed, nullptr);
+}
+
 // Where the view along one axis starts for an item from at, size long, to show whole.
 int startShowing(int start, int view, int at, int size)
 {
@@ -99,6 +193,7 @@ void WfGraph::takeOverScrollBars()
                 XtAddCallback(bar, reason, w.callback, w.closure);
             XtAddCallback(bar, reason, scrolledCallback, this);
         }
+        speakInWindowTerms(bar, _graph);
     }
     XtAddEventHandler(_graph, StructureNotifyMask, False, geometryChanged, this);
     XtAddEventHandler(XtParent(_graph), StructureNotifyMask, False, geometryChanged, this);
@@ -120,33 +215,25 @@ void WfGraph::geometryChanged(Widget, XtPointer clientData, XEvent*, Boolean*)
     static_cast<WfGraph*>(clientData)->syncScrollBars();
 }
 
-// A bar's value as a place in the graph's window, the window moved onto it if need be; the bar
-// is set to the window's span for the scrolled window, which reads it there. The value is a
-// place in the layout while the bar spans it, and in the window while the scrolled window has
-// set the bar to the window's span. The window's move changes the graph's size, which the
-// scrolled window hands on to the bars as they stood: that value is passed over.
+// A bar's value, a place in the layout, as a place in the graph's window, the window moved
+// onto it if need be. The move changes the graph's size, which the scrolled window hands on to
+// the bars from where it stood: the bar is given its value back for the scrolled window to read.
 int WfGraph::toWindow(Widget bar, int value)
 {
     bool across = bar == graphScrollBar(_scroller, XmNhorizontalScrollBar);
     Axis a = graphAxis(_graph, across), other = graphAxis(_graph, !across);
-    int maximum = 0;
-    XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
     if (!a.windowed() || _movingWindow)
         return value;
-    int start = maximum == a.maximum() ? value : a.origin + value;
     int otherStart = other.origin + other.local;
     int localX = 0, localY = 0;
     Widget clip = XtParent(_graph);
     _movingWindow = true;
-    FyGraphWindowOnto(_graph, across ? start : otherStart, across ? otherStart : start,
+    FyGraphWindowOnto(_graph, across ? value : otherStart, across ? otherStart : value,
                       clip->core.width, clip->core.height, &localX, &localY);
     _movingWindow = false;
-    Axis moved = graphAxis(_graph, across);
-    int slider = std::clamp(moved.view, 1, std::max(1, moved.length));
-    int local = std::clamp(across ? localX : localY, 0, std::max(0, moved.length - slider));
-    XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, std::max(1, moved.length), XmNsliderSize,
-                  slider, XmNvalue, local, nullptr);
-    return local;
+    spanLayout(bar, graphAxis(_graph, across));
+    XtVaSetValues(bar, XmNvalue, value, nullptr);
+    return across ? localX : localY;
 }
 
 // Where the part shown starts in the whole layout.

@@ -423,14 +423,26 @@ TEST(WfGraph, TheScrollBarsSpanAChainLongerThanAWindowPosition)
             ASSERT_EQ(value, to + step);
             ASSERT_TRUE(standAsTold(to + step)) << to;
         }
-        // The window made smaller deep in the chain: the graph stays where the thumb tells.
+        // The window made smaller deep in the chain, and larger again at its end: the graph
+        // stays where the thumb tells, the last node still shown.
         setValue(maximum / 2);
+        Dimension wide = 0;
+        XtVaGetValues(window.baseWidget(), XmNwidth, &wide, nullptr);
         XtVaSetValues(window.baseWidget(), XmNwidth, 300, XmNheight, 250, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return clip->core.width < 300; }));
         pumpPending();
         XmScrollBarGetValues(bar, &value, &size, &increment, &page);
         EXPECT_GT(value, maximum / 4);
         EXPECT_TRUE(standAsTold(value));
+        setValue(maximum - size);
+        EXPECT_TRUE(shown(chain.back()));
+        XtVaSetValues(window.baseWidget(), XmNwidth, wide + 200, XmNheight, 500, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return clip->core.width > 300 && clip->core.height > 300; }));
+        pumpPending();
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        EXPECT_EQ(value, maximum - size);
+        EXPECT_TRUE(standAsTold(value));
+        EXPECT_TRUE(shown(chain.back()));
         graph->tearDownGraph();
     }
 }
