@@ -814,8 +814,7 @@ void FyGraphExtent(Widget graph, int* originX, int* originY, int* width, int* he
     layoutEnd(graph, width, height);
 }
 
-void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX,
-                       int* localY)
+void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX, int* localY)
 {
     *localX = x;
     *localY = y;

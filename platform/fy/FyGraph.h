@@ -74,8 +74,7 @@ void FyGraphExtent(Widget graph, int* originX, int* originY, int* width, int* he
  * (x, y), width by height, lies inside it with as much again on each side (as far as the layout
  * goes), and tells where that part starts in the graph: its parent shows it by placing the graph
  * at minus that. Scrolling thus goes on through a layout of any length. */
-void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX,
-                       int* localY);
+void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX, int* localY);
 
 #ifdef __cplusplus
 }

@@ -18,10 +18,9 @@
 
 namespace {
 
-const char* const scrollReasons[] = {XmNvalueChangedCallback,  XmNdragCallback,
-                                     XmNincrementCallback,     XmNdecrementCallback,
-                                     XmNpageIncrementCallback, XmNpageDecrementCallback,
-                                     XmNtoTopCallback,         XmNtoBottomCallback};
+const char* const scrollReasons[] = {
+    XmNvalueChangedCallback,  XmNdragCallback,          XmNincrementCallback, XmNdecrementCallback,
+    XmNpageIncrementCallback, XmNpageDecrementCallback, XmNtoTopCallback,     XmNtoBottomCallback};
 
 Widget graphScrollBar(Widget scroller, const char* which)
 {
@@ -59,8 +58,8 @@ void spanLayout(Widget bar, const Axis& a)
     int slider = std::clamp(a.view, 1, maximum);
     int value = std::clamp(a.origin + a.local, 0, maximum - slider);
     int oldMinimum = 0, oldMaximum = 0, oldSlider = 0, oldValue = 0;
-    XtVaGetValues(bar, XmNminimum, &oldMinimum, XmNmaximum, &oldMaximum, XmNsliderSize,
-                  &oldSlider, XmNvalue, &oldValue, nullptr);
+    XtVaGetValues(bar, XmNminimum, &oldMinimum, XmNmaximum, &oldMaximum, XmNsliderSize, &oldSlider,
+                  XmNvalue, &oldValue, nullptr);
     if (oldMinimum != 0 || oldMaximum != maximum || oldSlider != slider || oldValue != value)
         XtVaSetValues(bar, XmNminimum, 0, XmNmaximum, maximum, XmNsliderSize, slider, XmNvalue,
                       value, nullptr);
@@ -124,8 +123,8 @@ void getInWindowTerms(Widget bar, XmNavigatorData data)
         return;
     int length = std::max(1, a.length);
     if (data->valueMask & NavValue)
-        onAxis(data->value, across) = std::clamp(onAxis(data->value, across) - a.origin, 0,
-                                                 std::max(0, length - a.view));
+        onAxis(data->value, across) =
+            std::clamp(onAxis(data->value, across) - a.origin, 0, std::max(0, length - a.view));
     if (data->valueMask & NavMinimum)
         onAxis(data->minimum, across) = 0;
     if (data->valueMask & NavMaximum)
@@ -220,7 +219,7 @@ void WfGraph::geometryChanged(Widget, XtPointer clientData, XEvent*, Boolean*)
 // the bars from where it stood: the bar is given its value back for the scrolled window to read.
 int WfGraph::toWindow(Widget bar, int value)
 {
-    bool across = bar == graphScrollBar(_scroller, XmNhorizontalScrollBar);
+    bool across = acrossBar(bar);
     Axis a = graphAxis(_graph, across), other = graphAxis(_graph, !across);
     if (!a.windowed() || _movingWindow)
         return value;

@@ -745,7 +745,8 @@ TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
         EXPECT_TRUE(pumpUntil([&] {
             std::vector<std::string> now = inView(tab);
             return std::find(now.begin(), now.end(), end) != now.end();
-        })) << end << " is shown";
+        })) << end
+            << " is shown";
     }
     remove(chain.c_str());
 }
