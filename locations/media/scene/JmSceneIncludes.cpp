@@ -1,0 +1,183 @@
+#include "locations/media/scene/JmSceneIncludes.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoType.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+
+JmSceneIncludes* JmSceneIncludes::_active = nullptr;
+
+namespace {
+
+// The name the toolkit opens to read what the descriptor holds, and nothing else.
+SbString descriptorName(int fd)
+{
+    return SbString(("/proc/self/fd/" + std::to_string(fd)).c_str());
+}
+
+std::string folderOf(const std::string& entry)
+{
+    size_t slash = entry.rfind('/');
+    return slash == std::string::npos ? std::string() : entry.substr(0, slash);
+}
+
+// The named file of a node, opened during a checked read; -1, said on standard error, when it
+// cannot be, or when the name comes through a connection, which could change it after the read.
+int openNamed(const JmSceneIncludes& includes, const SoSFString& name, std::string& folder,
+              bool& refused)
+{
+    const char* named = name.getValue().getString();
+    refused = name.isConnected();
+    int fd = refused ? -1 : includes.open(named, folder, refused);
+    if (refused)
+        fprintf(stderr, "Scene: %s is not in the scene's folder.\n", named);
+    else if (fd < 0)
+        fprintf(stderr, "Scene: cannot open %s.\n", named);
+    return fd;
+}
+
+// A file-include node that, in a checked read, reads the scene it names from a checked
+// descriptor; the toolkit's own otherwise.
+class CheckedFile : public SoFile {
+public:
+    static void* make() { return new CheckedFile; }
+
+protected:
+    SbBool readInstance(SoInput* in, unsigned short flags) override
+    {
+        JmSceneIncludes* includes = JmSceneIncludes::active();
+        if (!includes)
+            return SoFile::readInstance(in, flags);
+        // The toolkit's node reads the file by its name as soon as the name is set.
+        SbBool notify = name.enableNotify(FALSE);
+        SbBool read = SoNode::readInstance(in, flags);
+        name.enableNotify(notify);
+        return read && readNamed(*includes);
+    }
+
+private:
+    SbBool readNamed(JmSceneIncludes& includes)
+    {
+        std::string folder;
+        bool refused = false;
+        int fd = openNamed(includes, name, folder, refused);
+        if (fd < 0)
+            return FALSE;
+        SoInput input;
+        SbBool opened = input.openFile(descriptorName(fd).getString());
+        close(fd);
+        includes.enter(folder);
+        SoSeparator* read = opened ? SoDB::readAll(&input) : nullptr;
+        includes.leave();
+        if (!read)
+            return FALSE;
+        read->ref();
+        for (int i = 0; i < read->getNumChildren(); i++)
+            getChildren()->append(read->getChild(i));
+        read->unref();
+        return TRUE;
+    }
+};
+
+// A texture node that, in a checked read, reads the picture it names from a checked
+// descriptor; the toolkit's own otherwise. As with the toolkit's, a picture that cannot be read
+// leaves the texture out; one outside the folder fails the read.
+class CheckedTexture : public SoTexture2 {
+public:
+    static void* make() { return new CheckedTexture; }
+
+protected:
+    SbBool readInstance(SoInput* in, unsigned short flags) override
+    {
+        JmSceneIncludes* includes = JmSceneIncludes::active();
+        if (!includes)
+            return SoTexture2::readInstance(in, flags);
+        // The toolkit's node reads the picture by its name as soon as the name is set, and
+        // forgets the name when the picture is set.
+        SbBool notifyName = filename.enableNotify(FALSE);
+        SbBool notifyImage = image.enableNotify(FALSE);
+        SbBool read = SoNode::readInstance(in, flags) && readNamed(*includes);
+        filename.enableNotify(notifyName);
+        image.enableNotify(notifyImage);
+        return read;
+    }
+
+private:
+    SbBool readNamed(const JmSceneIncludes& includes)
+    {
+        if (filename.isDefault() && !filename.isConnected())
+            return TRUE;
+        std::string folder;
+        bool refused = false;
+        int fd = openNamed(includes, filename, folder, refused);
+        if (refused)
+            return FALSE;
+        int width = 0, height = 0, components = 0;
+        unsigned char* bytes = nullptr;
+        SbBool read = fd >= 0 && readImage(descriptorName(fd), width, height, components, bytes);
+        if (fd >= 0)
+            close(fd);
+        if (read) {
+            image.setValue(SbVec2s(short(width), short(height)), components, bytes);
+            image.setDefault(TRUE); // written by its name, as the toolkit's
+        }
+        delete[] bytes;
+        setReadStatus(read);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+JmSceneIncludes::JmSceneIncludes(int folder, JmSceneOpenProc open) : _folder(folder), _open(open)
+{
+    static bool replaced = false;
+    if (!replaced) {
+        SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::make);
+        SoType::overrideType(SoTexture2::getClassTypeId(), CheckedTexture::make);
+        replaced = true;
+    }
+    const SbStringList& searched = SoInput::getDirectories();
+    for (int i = 0; i < searched.getLength(); i++)
+        _searched.push_back(searched[i]->getString());
+    SoInput::clearDirectories();
+    SoInput::addDirectoryFirst(descriptorName(folder).getString());
+    _active = this;
+}
+
+JmSceneIncludes::~JmSceneIncludes()
+{
+    _active = nullptr;
+    SoInput::clearDirectories();
+    for (const std::string& folder : _searched)
+        SoInput::addDirectoryLast(folder.c_str());
+}
+
+int JmSceneIncludes::open(const char* name, std::string& folder, bool& refused) const
+{
+    refused = false;
+    const std::string& reading = _reading.back();
+    int fd = -1;
+    if (!reading.empty() && *name != '/')
+        fd = openEntry(reading + "/" + name, folder, refused);
+    if (fd < 0 && !refused)
+        fd = openEntry(name, folder, refused);
+    return fd;
+}
+
+int JmSceneIncludes::openEntry(const std::string& entry, std::string& folder, bool& refused) const
+{
+    int fd = _open(_folder, entry.c_str());
+    if (fd >= 0)
+        folder = folderOf(entry);
+    else
+        refused = errno == EACCES;
+    return fd;
+}
