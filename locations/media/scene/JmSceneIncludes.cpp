@@ -34,8 +34,12 @@ int openNamed(const JmSceneIncludes& includes, const SoSFString& name, std::stri
               bool& refused)
 {
     const char* named = name.getValue().getString();
-    refused = name.isConnected();
-    int fd = refused ? -1 : includes.open(named, folder, refused);
+    if (name.isConnected()) {
+        fputs("Scene: a file name given by a connection is not taken.\n", stderr);
+        refused = true;
+        return -1;
+    }
+    int fd = includes.open(named, folder, refused);
     if (refused)
         fprintf(stderr, "Scene: %s is not in the scene's folder.\n", named);
     else if (fd < 0)
@@ -127,6 +131,8 @@ private:
         if (read) {
             image.setValue(SbVec2s(short(width), short(height)), components, bytes);
             image.setDefault(TRUE); // written by its name, as the toolkit's
+        } else if (fd >= 0) {
+            fprintf(stderr, "Scene: cannot read the texture %s.\n", filename.getValue().getString());
         }
         delete[] bytes;
         setReadStatus(read);
