@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoType.h>
@@ -22,6 +24,7 @@ SbString descriptorName(int fd)
     return SbString(("/proc/self/fd/" + std::to_string(fd)).c_str());
 }
 
+// The folder part of a name under the scene's folder; "" for a file in that folder itself.
 std::string folderOf(const std::string& entry)
 {
     size_t slash = entry.rfind('/');
@@ -47,27 +50,41 @@ int openNamed(const JmSceneIncludes& includes, const SoSFString& name, std::stri
     return fd;
 }
 
-// A file-include node that, in a checked read, reads the scene it names from a checked
-// descriptor; the toolkit's own otherwise.
-class CheckedFile : public SoFile {
-public:
-    static void* make() { return new CheckedFile; }
-
+// A toolkit node that, in a checked read, reads the file it names from a checked descriptor;
+// the toolkit's own otherwise. The toolkit's node reads the file by its name as soon as the
+// name is set (and a texture forgets the name when its picture is set): those fields are read
+// quiet, and the node reads the file after.
+template <class Node>
+class Checked : public Node {
 protected:
     SbBool readInstance(SoInput* in, unsigned short flags) override
     {
         JmSceneIncludes* includes = JmSceneIncludes::active();
         if (!includes)
-            return SoFile::readInstance(in, flags);
-        // The toolkit's node reads the file by its name as soon as the name is set.
-        SbBool notify = name.enableNotify(FALSE);
-        SbBool read = SoNode::readInstance(in, flags);
-        name.enableNotify(notify);
-        return read && readNamed(*includes);
+            return Node::readInstance(in, flags);
+        std::vector<SoField*> quiet = quietFields();
+        std::vector<SbBool> notify;
+        for (SoField* field : quiet)
+            notify.push_back(field->enableNotify(FALSE));
+        SbBool read = this->SoNode::readInstance(in, flags) && readNamed(*includes);
+        for (size_t i = 0; i < quiet.size(); i++)
+            quiet[i]->enableNotify(notify[i]);
+        return read;
     }
 
+    virtual std::vector<SoField*> quietFields() = 0;
+    virtual SbBool readNamed(JmSceneIncludes& includes) = 0;
+};
+
+// A file-include node: the scene it names is read into it.
+class CheckedFile : public Checked<SoFile> {
+public:
+    static void* make() { return new CheckedFile; }
+
 private:
-    SbBool readNamed(JmSceneIncludes& includes)
+    std::vector<SoField*> quietFields() override { return {&name}; }
+
+    SbBool readNamed(JmSceneIncludes& includes) override
     {
         std::string folder;
         bool refused = false;
@@ -90,31 +107,16 @@ private:
     }
 };
 
-// A texture node that, in a checked read, reads the picture it names from a checked
-// descriptor; the toolkit's own otherwise. As with the toolkit's, a picture that cannot be read
-// leaves the texture out; one outside the folder fails the read.
-class CheckedTexture : public SoTexture2 {
+// A texture node: as with the toolkit's, a picture that cannot be read leaves the texture out;
+// one outside the folder fails the read.
+class CheckedTexture : public Checked<SoTexture2> {
 public:
     static void* make() { return new CheckedTexture; }
 
-protected:
-    SbBool readInstance(SoInput* in, unsigned short flags) override
-    {
-        JmSceneIncludes* includes = JmSceneIncludes::active();
-        if (!includes)
-            return SoTexture2::readInstance(in, flags);
-        // The toolkit's node reads the picture by its name as soon as the name is set, and
-        // forgets the name when the picture is set.
-        SbBool notifyName = filename.enableNotify(FALSE);
-        SbBool notifyImage = image.enableNotify(FALSE);
-        SbBool read = SoNode::readInstance(in, flags) && readNamed(*includes);
-        filename.enableNotify(notifyName);
-        image.enableNotify(notifyImage);
-        return read;
-    }
-
 private:
-    SbBool readNamed(const JmSceneIncludes& includes)
+    std::vector<SoField*> quietFields() override { return {&filename, &image}; }
+
+    SbBool readNamed(JmSceneIncludes& includes) override
     {
         if (filename.isDefault() && !filename.isConnected())
             return TRUE;
