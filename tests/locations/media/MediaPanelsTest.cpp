@@ -450,21 +450,22 @@ TEST_F(MediaPanelsTest, AWindowRefusesACheckedNameNowLeadingElsewhere)
 // The files a checked scene names, an included scene (which names one beside it) and a
 // texture's picture, are read only from the folder that still holds the scene: one that leads
 // outside, through a link, "..", an absolute name, or a folder swapped for a link after the
-// check, refuses the scene.
+// check, refuses the scene; so does a name given by a connection.
 TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
 {
     namespace fs = std::filesystem;
     const std::string part = "#Inventor V2.1 ascii\nSeparator { File { name \"leaf.iv\" } }\n";
     const std::string leaf = "#Inventor V2.1 ascii\nCube {}\n";
+    const char* kRed = "filename \"red.rgb\"";
     const struct {
         const char* name;
         const char* include; // the scene's File node; %s is the temporary folder
-        const char* texture; // its Texture2 node's picture
+        const char* texture; // its Texture2 node's fields
         void (*change)(const TempDir& dir); // after the check
         bool shown;
     } cases[] = {
-        {"inside", "parts/part.iv", "red.rgb", nullptr, true},
-        {"folder swapped after the check", "parts/part.iv", "red.rgb",
+        {"inside", "parts/part.iv", kRed, nullptr, true},
+        {"folder swapped after the check", "parts/part.iv", kRed,
          [](const TempDir& dir) {
              // The scene is in secret too (a second name of the same file), so that it opens.
              fs::remove(dir.file("secret/scene.iv"));
@@ -472,20 +473,23 @@ TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
              swapForLink(dir);
          },
          false},
-        {"included folder swapped after the check", "parts/part.iv", "red.rgb",
+        {"included folder swapped after the check", "parts/part.iv", kRed,
          [](const TempDir& dir) {
              fs::rename(dir.file("allowed/sub/parts"), dir.file("allowed/sub/old"));
              fs::create_symlink(dir.file("secret/parts"), dir.file("allowed/sub/parts"));
          },
          false},
-        {"link out", "out.iv", "red.rgb",
+        {"link out", "out.iv", kRed,
          [](const TempDir& dir) {
              fs::create_symlink("../../secret/parts/leaf.iv", dir.file("allowed/sub/out.iv"));
          },
          false},
-        {"dot-dot", "../../secret/parts/part.iv", "red.rgb", nullptr, false},
-        {"absolute", "%s/secret/parts/part.iv", "red.rgb", nullptr, false},
-        {"texture outside", "parts/part.iv", "%s/secret/red.rgb", nullptr, false},
+        {"dot-dot", "../../secret/parts/part.iv", kRed, nullptr, false},
+        {"absolute", "%s/secret/parts/part.iv", kRed, nullptr, false},
+        {"texture outside", "parts/part.iv", "filename \"%s/secret/red.rgb\"", nullptr, false},
+        // A name that could be changed after the read.
+        {"texture named by a connection", "parts/part.iv", "filename \"\" = USE Outside.string",
+         nullptr, false},
     };
     TempDir pictures;
     ASSERT_TRUE(runProgram({"convert", "-size", "8x6", "xc:red", "sgi:" + pictures.file("red.rgb")}));
@@ -502,9 +506,9 @@ TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
             size_t at = name.find("%s");
             return at == std::string::npos ? name : name.replace(at, 2, dir.path());
         };
-        std::string scene = "#Inventor V2.1 ascii\nSeparator { Texture2 { filename \"" +
-                            named(c.texture) + "\" } File { name \"" + named(c.include) +
-                            "\" } }\n";
+        std::string scene = "#Inventor V2.1 ascii\nSeparator { DEF Outside Info { string \"" +
+                            named("%s/secret/red.rgb") + "\" } Texture2 { " + named(c.texture) +
+                            " } File { name \"" + named(c.include) + "\" } }\n";
         std::string path = checkedFigure(dir, "scene.iv", scene, scene);
         ASSERT_FALSE(path.empty());
         if (c.change)
