@@ -47,6 +47,14 @@ int OSopenChecked(const char* name, int flags);
  * checked, whose links, if any, stay in that folder: -1 (errno EACCES) otherwise. Other names
  * are opened as open(2) opens them. */
 int OSopenBeside(const char* name, const char* suffix);
+/* For a name that OSopenedName handed on: its folder, held open, while that folder still holds
+ * the file checked; -1 (errno EACCES) when it no longer does. -1 (errno EINVAL) for other names.
+ * Files that go with the one checked are opened in it with OSopenUnder. */
+int OSopenCheckedFolder(const char* name);
+/* Opens, read-only, entry (a name relative to the folder, links followed) only when what is
+ * opened is a regular file whose real name lies under the folder's: -1 (errno EACCES) for one
+ * outside it, as through a link, "..", or an absolute name. */
+int OSopenUnder(int folder, const char* entry);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the

@@ -174,6 +174,36 @@ static int keptUnder(int fd, int folder)
     });
 }
 
+int OSopenCheckedFolder(const char* name)
+{
+    const char* slash = name ? strrchr(name, '/') : nullptr;
+    if (!slash || !wasChecked(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string path = slash == name ? "/" : std::string(name, slash);
+    // The name checked was the real one: its folder, opened again, must still be that folder
+    // (not a link in its place) and still hold the same file.
+    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char real[PATH_MAX];
+    if (folder >= 0 && !(descriptorName(folder, real, sizeof real) && path == real &&
+                         holdsChecked(folder, slash + 1, name))) {
+        close(folder);
+        folder = -1;
+        errno = EACCES;
+    }
+    return folder;
+}
+
+int OSopenUnder(int folder, const char* entry)
+{
+    if (folder < 0 || !entry || !*entry) {
+        errno = EINVAL;
+        return -1;
+    }
+    return keptUnder(openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), folder);
+}
+
 int OSopenBeside(const char* name, const char* suffix)
 {
     if (!name || !suffix) {
@@ -183,19 +213,15 @@ int OSopenBeside(const char* name, const char* suffix)
     const char* slash = strrchr(name, '/');
     if (!wasChecked(name) || !slash)
         return open((std::string(name) + suffix).c_str(), O_RDONLY | O_CLOEXEC);
-    // The folder is held open, and is the one that still holds the file checked, so the file
-    // beside it is looked for there and nowhere else.
-    std::string path = slash == name ? "/" : std::string(name, slash);
-    std::string entry = std::string(slash + 1) + suffix;
-    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int fd = -1;
-    if (folder >= 0 && holdsChecked(folder, slash + 1, name))
-        fd = keptUnder(openat(folder, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY),
-                       folder);
-    else if (folder >= 0)
-        errno = EACCES;
-    if (folder >= 0)
-        close(folder);
+    // The file beside the one checked is looked for in the folder that still holds it and
+    // nowhere else.
+    int folder = OSopenCheckedFolder(name);
+    if (folder < 0)
+        return -1;
+    int fd = OSopenUnder(folder, (std::string(slash + 1) + suffix).c_str());
+    int error = errno;
+    close(folder);
+    errno = error;
     return fd;
 }
 

@@ -4,6 +4,7 @@
 #include "locations/media/JmImgView.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <string>
@@ -226,9 +227,14 @@ Widget JmImgView::updateTessaly(Widget parent)
 void* JmImgView::readSceneGraph(const char* path)
 {
     const SceneBridge* bridge = sceneBridge();
-    // The toolkit reads the file opened here, only while the name leads to the file checked.
+    // The toolkit reads the file opened here, only while the name leads to the file checked;
+    // the files a checked scene names, only from the folder that still holds it.
     FILE* file = bridge ? OSfopenChecked(path, "r") : nullptr;
-    void* scene = file ? bridge->read(file, path) : nullptr;
+    int folder = file ? OSopenCheckedFolder(path) : -1;
+    bool held = folder >= 0 || errno == EINVAL;
+    void* scene = file && held ? bridge->read(file, path, folder, OSopenUnder) : nullptr;
+    if (folder >= 0)
+        close(folder);
     if (file)
         fclose(file);
     return scene;

@@ -384,6 +384,10 @@ TEST(OsPaths, CompanionFilesBesideACheckedName)
     ASSERT_EQ(rename((base + "/figs").c_str(), (base + "/old").c_str()), 0);
     ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/figs").c_str()), 0);
     EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused");
+    // The same, the folder now in its place holding the very file checked under another name.
+    ASSERT_EQ(unlink((base + "/secret/pic").c_str()), 0);
+    ASSERT_EQ(link((base + "/old/pic").c_str(), (base + "/secret/pic").c_str()), 0);
+    EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused") << "hard link";
 }
 
 // What a stream reads, the stream closed; "refused" for none.

@@ -11,6 +11,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include "locations/media/JmSceneBridge.h"
+#include "locations/media/scene/JmSceneIncludes.h"
 
 extern "C" {
 
@@ -64,10 +65,10 @@ static bool searched(const SbString& folder)
     return false;
 }
 
-__attribute__((visibility("default"))) void* jmSceneRead(FILE* file, const char* path)
+// The scene, with the files it names looked for by name in its folder first, as when the
+// toolkit opens a file by its name.
+static SoSeparator* readBeside(SoInput& input, const char* path)
 {
-    // The file is read as it was opened; the files it includes by a relative name are looked
-    // for in its folder, as when the toolkit opens a file by its name.
     std::string name = path;
     size_t slash = name.rfind('/');
     SbString folder(slash == std::string::npos ? "."
@@ -76,12 +77,22 @@ __attribute__((visibility("default"))) void* jmSceneRead(FILE* file, const char*
     bool added = !searched(folder);
     if (added)
         SoInput::addDirectoryFirst(folder.getString());
-    SoInput input;
-    input.setFilePointer(file);
     SoSeparator* root = readNodes(input);
     if (added)
         SoInput::removeDirectory(folder.getString());
     return root;
+}
+
+__attribute__((visibility("default"))) void* jmSceneRead(FILE* file, const char* path, int folder,
+                                                         JmSceneOpenProc open)
+{
+    // The file is read as it was opened.
+    SoInput input;
+    input.setFilePointer(file);
+    if (folder < 0)
+        return readBeside(input, path);
+    JmSceneIncludes includes(folder, open);
+    return readNodes(input);
 }
 
 __attribute__((visibility("default"))) void jmSceneShow(void* viewer, void* scene, Widget form)

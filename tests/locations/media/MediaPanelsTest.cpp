@@ -5,6 +5,7 @@
 // cannot be read are reported and the program goes on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,6 +442,83 @@ TEST_F(MediaPanelsTest, AWindowRefusesACheckedNameNowLeadingElsewhere)
         EXPECT_EQ(window->openView(), 0);
         EXPECT_EQ(window->movie(), nullptr);
         EXPECT_EQ(window->inv(), nullptr);
+        window->closeView(0);
+        pumpPending();
+    }
+}
+
+// The files a checked scene names, an included scene (which names one beside it) and a
+// texture's picture, are read only from the folder that still holds the scene: one that leads
+// outside, through a link, "..", an absolute name, or a folder swapped for a link after the
+// check, refuses the scene; so does a name given by a connection.
+TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
+{
+    namespace fs = std::filesystem;
+    const std::string part = "#Inventor V2.1 ascii\nSeparator { File { name \"leaf.iv\" } }\n";
+    const std::string leaf = "#Inventor V2.1 ascii\nCube {}\n";
+    const char* kRed = "filename \"red.rgb\"";
+    const struct {
+        const char* name;
+        const char* include; // the scene's File node; %s is the temporary folder
+        const char* texture; // its Texture2 node's fields
+        void (*change)(const TempDir& dir); // after the check
+        bool shown;
+    } cases[] = {
+        {"inside", "parts/part.iv", kRed, nullptr, true},
+        {"folder swapped after the check", "parts/part.iv", kRed,
+         [](const TempDir& dir) {
+             // The scene is in secret too (a second name of the same file), so that it opens.
+             fs::remove(dir.file("secret/scene.iv"));
+             fs::create_hard_link(dir.file("allowed/sub/scene.iv"), dir.file("secret/scene.iv"));
+             swapForLink(dir);
+         },
+         false},
+        {"included folder swapped after the check", "parts/part.iv", kRed,
+         [](const TempDir& dir) {
+             fs::rename(dir.file("allowed/sub/parts"), dir.file("allowed/sub/old"));
+             fs::create_symlink(dir.file("secret/parts"), dir.file("allowed/sub/parts"));
+         },
+         false},
+        {"link out", "out.iv", kRed,
+         [](const TempDir& dir) {
+             fs::create_symlink("../../secret/parts/leaf.iv", dir.file("allowed/sub/out.iv"));
+         },
+         false},
+        {"dot-dot", "../../secret/parts/part.iv", kRed, nullptr, false},
+        {"absolute", "%s/secret/parts/part.iv", kRed, nullptr, false},
+        {"texture outside", "parts/part.iv", "filename \"%s/secret/red.rgb\"", nullptr, false},
+        // A name that could be changed after the read.
+        {"texture named by a connection", "parts/part.iv", "filename \"\" = USE Outside.string",
+         nullptr, false},
+    };
+    TempDir pictures;
+    ASSERT_TRUE(runProgram({"convert", "-size", "8x6", "xc:red", "sgi:" + pictures.file("red.rgb")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* folder : {"allowed/sub/", "secret/"}) {
+            dir.write(std::string(folder) + "parts/part.iv", part);
+            dir.write(std::string(folder) + "parts/leaf.iv", leaf);
+            fs::copy_file(pictures.file("red.rgb"), dir.file(std::string(folder) + "red.rgb"));
+        }
+        auto named = [&](const char* format) {
+            std::string name = format;
+            size_t at = name.find("%s");
+            return at == std::string::npos ? name : name.replace(at, 2, dir.path());
+        };
+        std::string scene = "#Inventor V2.1 ascii\nSeparator { DEF Outside Info { string \"" +
+                            named("%s/secret/red.rgb") + "\" } Texture2 { " + named(c.texture) +
+                            " } File { name \"" + named(c.include) + "\" } }\n";
+        std::string path = checkedFigure(dir, "scene.iv", scene, scene);
+        ASSERT_FALSE(path.empty());
+        if (c.change)
+            c.change(dir);
+        auto window = std::make_unique<JmImgView>("JmImgView");
+        window->init(mgr, lib->view, 2, path.c_str(), "scene.iv", JmImgView::SCENE, 0, 0, 0,
+                     mgr->hasGlExt(), nullptr);
+        window->build();
+        EXPECT_EQ(window->openView() != 0, c.shown);
+        EXPECT_EQ(window->inv() != nullptr, c.shown);
         window->closeView(0);
         pumpPending();
     }
