@@ -8,6 +8,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfSimpleWindow.h"
+#include "platform/wf/WfWithdrawal.h"
 
 const char* const WfDialogManager::prepostCallback = "prepostCallback";
 
@@ -167,6 +168,9 @@ Widget WfDialogManager::postWithStyle(unsigned char style, const char* message,
     if (!dialog)
         return nullptr;
     XtVaSetValues(dialog, XmNdialogStyle, style, nullptr);
+    // Posted again at once after an answer (a question asked until the answer will do), the
+    // dialog waits for the window manager to let go of it first.
+    WfAwaitWithdrawal(XtParent(dialog));
     XtManageChild(dialog);
     return dialog;
 }

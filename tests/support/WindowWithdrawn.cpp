@@ -24,3 +24,29 @@ bool withdrawn(Display* dpy, Window w)
         XFree(children);
     return state == WithdrawnState && parent == root;
 }
+
+namespace {
+
+Widget shellOf(Widget w)
+{
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    return w;
+}
+
+} // namespace
+
+bool shellShown(Widget w)
+{
+    Widget shell = shellOf(w);
+    XWindowAttributes a;
+    return shell && XtIsRealized(shell) &&
+           XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) && a.map_state == IsViewable;
+}
+
+bool mayShowAgain(Widget w)
+{
+    Widget shell = shellOf(w);
+    return !shell || !XtIsRealized(shell) || shellShown(shell) ||
+           withdrawn(XtDisplay(shell), XtWindow(shell));
+}

@@ -20,7 +20,6 @@
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/pg/Pg.h"
-#include "support/WindowWithdrawn.h"
 #include "vordix_build_paths.h"
 
 // The owner deletes from the book's set what the window asks it to, by the row's element and
@@ -93,15 +92,6 @@ protected:
         return out;
     }
     // A group made in the filter dialog and kept with OK.
-    // Before a dialog of the window is shown again: the window manager has let go of it once
-    // it was answered. Shown again while twm still withdraws it, it can be lost with twm's
-    // frame, or stay withdrawn.
-    bool letGo(Widget dialog)
-    {
-        Widget shell = XtParent(dialog);
-        return !XtIsRealized(shell) || viewable(dialog) ||
-               pumpPg(pg, [&] { return withdrawn(XtDisplay(shell), XtWindow(shell)); });
-    }
     void makeGroup(const char* name, const char* title, const char* owner, int access,
                    const char* syear)
     {

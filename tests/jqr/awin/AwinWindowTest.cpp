@@ -48,10 +48,11 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
     screenshot("groups", "awin");
 
     // A bad date changes nothing.
+    ASSERT_TRUE(letGo(window->_filterDialog->widget));
     window->_item(AWIN_NEW_BUTTON, 1);
     window->_dateFields[0]->setText("13");
     window->_nameField->setText("bad");
-    pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); });
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); }));
     screenshot("filter-dialog", "awin");
     window->_item(AWIN_OK_BUTTON, 1);
     EXPECT_EQ(titles().size(), 5u);
@@ -95,6 +96,7 @@ TEST_F(AwinWindowTest, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
     window->_hideToggles[AWIN_TYPE]->setState(1);
     window->_hideToggles[AWIN_DATE]->setState(1);
     window->_item(AWIN_APPLY_BUTTON, 1);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); }));
     window->_filterDialog->unmap();
     ASSERT_EQ(window->_rows.size(), 5u);
     int first = 0;
@@ -144,6 +146,7 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
     ASSERT_EQ(window->_modified, 1);
     // "save" without a file asks for one; cancelled, the groups are still unsaved.
     window->_item(AWIN_SAVE, 1);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_fileDialog->widget); }));
     window->_fileAnswer(nullptr, 0);
     EXPECT_EQ(window->_modified, 1);
     // A save that cannot be written leaves them unsaved too.
@@ -158,6 +161,8 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
     EXPECT_EQ(window->_groupList->getNumItems(), 2);
     // Saved through the check's "Yes" and the file dialog: then the new set comes.
     makeGroup("again", "", "ann", 0, "");
+    // The file dialog taken down above comes back during the check.
+    ASSERT_TRUE(letGo(window->_fileDialog->widget));
     Answer yes = {window->shell, window->WinBase::pg->lookupString(TK_MSG_YES, 0)};
     pg->addTimeoutFunction(20, Answer::press, &yes);
     struct Name {
@@ -165,7 +170,7 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
         static void give(void* data)
         {
             Awin* w = static_cast<Name*>(data)->window;
-            if (w->_fileMode == AWIN_FILE_SAVE && XtIsManaged(w->_fileDialog->widget))
+            if (w->_fileMode == AWIN_FILE_SAVE && viewable(w->_fileDialog->widget))
                 w->_fileAnswer("kept", 1);
             else
                 menuPg()->addTimeoutFunction(20, give, data);

@@ -71,6 +71,9 @@ TEST_F(FtwinDialogsTest, ExportAsksBeforeReplacingAFileAndExportsOnlyOnYes)
     for (const char* answer : {"No", "Yes"}) {
         owner.clear();
         owner.placeSections = 0;
+        if (frame->_printDialog) {
+            ASSERT_TRUE(letGo(frame->_printDialog->widget));
+        }
         frame->showPrintDialog(1);
         // The field below names a file, not a printer.
         EXPECT_TRUE(pumpPg(pg, [&] { return shownLabelled(frame->shell, "File:") != nullptr; }));

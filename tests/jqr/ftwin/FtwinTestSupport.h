@@ -18,6 +18,7 @@
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/MenuTestSupport.h"
 #include "support/TempDir.h"
+#include "support/WindowWithdrawn.h"
 #include "vordix_build_paths.h"
 
 // The sample function file of the data directory.
@@ -61,6 +62,14 @@ inline Pg* windowTestPg(const TempDir& home)
         return nullptr;
     setenv("HOME", home.path().c_str(), 1);
     return pg;
+}
+
+// Before a dialog is shown again: waits until the window manager has let go of it since it was
+// taken down. Shown again while twm still withdraws it, it can be lost with twm's frame, or
+// stay withdrawn.
+inline bool letGo(Widget dialog)
+{
+    return pumpPg(menuPg(), [&] { return mayShowAgain(dialog); });
 }
 
 // Shows a top-level window at that size and waits until it is on the screen.

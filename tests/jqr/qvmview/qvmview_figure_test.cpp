@@ -167,6 +167,8 @@ TEST_F(QvmFigureTest, ElementsThatCannotRunTheirScriptSayWhy)
         EXPECT_EQ(objectOf(view, date), nullptr);
         EXPECT_EQ(errorBoxText(), box);
         context->errorDialog->popdown();
+        // The next case shows the same box again.
+        ASSERT_TRUE(letGo(context->errorDialog->shell));
         QVMdestroyBook(book);
         std::filesystem::remove_all(dirs.file("db"));
     }

@@ -76,6 +76,8 @@ protected:
     // entry chosen; null when it does not show.
     Toc* showDialog(int exportForm)
     {
+        if (view->frame->_printDialog && !letGo(view->frame->_printDialog->widget))
+            return nullptr;
         view->frame->showPrintDialog(exportForm);
         Toc* list = view->sectionList;
         if (!list || !pumpPg(pg, [&] { return viewable(list->widget); }))

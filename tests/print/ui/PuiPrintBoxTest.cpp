@@ -2,6 +2,7 @@
 // geometry and the dialog shell.
 
 #include "PrintUiFixture.h"
+#include "support/WindowWithdrawn.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/List.h>
@@ -308,10 +309,15 @@ TEST_F(PuiPrintBox, PrintAndCancelTakeDownOnlyADialog)
     for (bool dialog : {true, false}) {
         Widget box = makeBox({}, dialog);
         XtManageChild(box);
+        // The dialog is answered once it is on the screen, and shown again once the window
+        // manager has let go of it; the plain box's shell is never realized.
+        ASSERT_TRUE(!dialog || puiPump([&] { return shellShown(box); }));
         XmTextFieldSetString(PB(box).fileText, const_cast<char*>("x.ps"));
         press(PuiPrintBoxGetChild(box, PuiDIALOG_CANCEL_BUTTON));
         EXPECT_EQ(bool(XtIsManaged(box)), !dialog);
+        ASSERT_TRUE(puiPump([&] { return mayShowAgain(box); }));
         XtManageChild(box);
+        ASSERT_TRUE(!dialog || puiPump([&] { return shellShown(box); }));
         PuiPrintBoxDoPrint(box);
         EXPECT_EQ(bool(XtIsManaged(box)), !dialog);
     }

@@ -40,8 +40,18 @@ protected:
         }
         return names;
     }
+    // Presses the box's save button, once the window manager has let go of the save dialog if
+    // it was taken down: shown again before then, twm can lose it with its frame. Pressed while
+    // the dialog is shown, it stays.
+    void pressSave(Widget box)
+    {
+        ASSERT_TRUE(puiPump([&] { return mayShowAgain(PB(box).saveDialog); }));
+        press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    }
+    // Answers the save dialog once it is on the screen, as a user does.
     void answer(Widget box, int reason)
     {
+        ASSERT_TRUE(puiPump([&] { return shellShown(PB(box).saveDialog); }));
         XmSelectionBoxCallbackStruct cbs = {};
         cbs.reason = reason;
         XtCallCallbacks(PB(box).saveDialog, reason == XmCR_OK ? XmNokCallback : XmNapplyCallback,
@@ -58,30 +68,24 @@ TEST_F(PuiSettings, TheSaveDialogOffersChangedPrintersElseTheSelectedOneButNoCla
 {
     Widget box = makeBox();
     XtManageChild(box);
-    Widget save = PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON);
-    press(save);
+    pressSave(box);
     EXPECT_EQ(saveList(box, false), std::vector<std::string> {"alpha"});
     EXPECT_EQ(saveList(box, true), std::vector<std::string> {"alpha"});
     // Pressed again while open: nothing changes.
     XmListDeselectAllItems(PB(box).saveList);
-    press(save);
+    pressSave(box);
     EXPECT_TRUE(saveList(box, true).empty());
-    // Shown and then withdrawn before it is shown again, as a user's hand would go: a window
-    // manager loses track of a window mapped and unmapped faster than it handles the requests.
-    Window saveShell = XtWindow(XtParent(PB(box).saveDialog));
-    ASSERT_TRUE(puiPump([&] {
-        XWindowAttributes a;
-        return XGetWindowAttributes(puiDisplay(), saveShell, &a) && a.map_state == IsViewable;
-    }));
+    // Taken down once on the screen, as a user's hand would go.
+    ASSERT_TRUE(puiPump([&] { return shellShown(PB(box).saveDialog); }));
     XtUnmanageChild(PB(box).saveDialog);
-    ASSERT_TRUE(puiPump([&] { return withdrawn(puiDisplay(), saveShell); }));
 
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
     select(box, 2);
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("tray=2"));
     select(box, 3); // the class
-    press(save);
+    pressSave(box);
     EXPECT_EQ(saveList(box, true), (std::vector<std::string> {"alpha", "beta"}));
+    ASSERT_TRUE(puiPump([&] { return shellShown(PB(box).saveDialog); }));
     XtUnmanageChild(PB(box).saveDialog);
 
     Widget other = makeBox();
@@ -99,14 +103,14 @@ TEST_F(PuiSettings, SavedSettingsAreReadBackByANewBox)
     XmToggleButtonSetState(p.messageToggle, True, True);
     XmTextFieldSetString(p.bannerText, const_cast<char*>("Q3 - draft"));
     XmTextFieldSetString(p.specOptionsText, const_cast<char*>("-o\"tray 2\""));
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     answer(box, XmCR_OK);
     EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
     EXPECT_EQ(slurp(dir.file(".vqprc")), "-c -m -w -t\"Q3 - draft\" \n");
     EXPECT_EQ(slurp(root + "/settings/alpha/" + user), "-o\"tray 2\"\n");
     EXPECT_FALSE(p.printerOptionsTable[0].changed);
     // Saved again without an edit: only the selected printer is offered.
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     EXPECT_EQ(saveList(box, false), std::vector<std::string> {"alpha"});
 
     _SLReset(); // as a new program would start
@@ -126,7 +130,7 @@ TEST_F(PuiSettings, WithNothingSelectedOnlyTheSpoolerOptionsAreSaved)
 {
     Widget box = makeBox();
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     XmListDeselectAllItems(PB(box).saveList);
     answer(box, XmCR_OK);
     EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
@@ -143,7 +147,7 @@ TEST_F(PuiSettings, AFailedSaveStopsAndKeepsTheRestChanged)
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("tray=2"));
     rmdir((root + "/settings/alpha").c_str()); // nowhere to save alpha's options
     log.reasons.clear();
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     answer(box, XmCR_OK);
     EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
     EXPECT_EQ(log.value, 26);
@@ -177,7 +181,7 @@ TEST_F(PuiSettings, AdministratorsAlsoSaveForAllUsers)
     XmStringFree(apply);
 
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     answer(box, XmCR_APPLY);
     EXPECT_FALSE(XtIsManaged(dialog));
     EXPECT_EQ(slurp(root + "/settings/alpha/defaultSettings"), "duplex\n");
@@ -199,7 +203,7 @@ TEST_F(PuiSettings, UnreadableSettingsFallBackToTheResources)
     EXPECT_EQ(fieldText(PB(box).specOptionsText), "");
     EXPECT_STREQ(PB(box).printerOptionsTable[0].options, "");
     // Saving over them fails and says so.
-    press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
+    pressSave(box);
     answer(box, XmCR_OK);
     EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
 }

@@ -4,7 +4,10 @@
 #include <X11/Xutil.h>
 #include <Xm/Text.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <Xm/List.h>
 
@@ -91,6 +94,35 @@ TEST_F(ApplySettings, UnknownReleaseAmongSeveralLaterBringsThePreviousSettingsBa
     vord->applySettings(false, libraryRecord(lib(), "7.0"));
     EXPECT_NE(message.find("no information for the chosen release"), std::string::npos) << message;
     EXPECT_STREQ(vord->prefs().os, "6.2");
+}
+
+// A folder that is no library, taken with OK in the location dialog, is asked for again at
+// once: under a window manager the dialog and the error above it come back each time. (Shown
+// again before twm was done taking them down, twm lost them with its frames: a fatal X error,
+// or a navigator waiting on a dialog never seen.)
+TEST_F(ApplySettings, AFolderThatIsNoLibraryIsAskedForAgainOnTheScreen)
+{
+    WindowManager wm;
+    ASSERT_TRUE(wm.running()) << "twm did not start";
+    makeLibrary(lib(), {"6.2"});
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
+    std::string empty = home.file("empty");
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    const int rounds = 8;
+    int asked = 0;
+    PathPrefDialog* dialog = vord->pathPrefDialog();
+    std::function<void()> answer = [&] {
+        if (++asked < rounds) {
+            actWhenPosted(dialog, answer);
+            press(dialog->okButton());
+        } else {
+            press(dialog->cancelButton());
+        }
+    };
+    actWhenPosted(dialog, answer);
+    vord->applySettings(false, libraryRecord(empty, "6.2"));
+    EXPECT_EQ(asked, rounds);
+    EXPECT_STREQ(vord->prefs().lib, lib().c_str());
 }
 
 // After a failed reopen nothing refers to the registry that was destroyed.

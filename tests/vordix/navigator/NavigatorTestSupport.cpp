@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include "platform/wf/WfDialogManager.h"
+#include "support/WindowWithdrawn.h"
 #include "vordix/controller/ZnVordApp.h"
 #include "vordix_build_paths.h"
 
@@ -37,15 +38,21 @@ struct Answer {
     int tries;
 };
 
+// Acts once the dialog is posted and on the screen, as a user would. Posted but never shown
+// within the bound, it fails the test and acts all the same, which ends the caller's wait.
 void answerTimer(XtPointer data, XtIntervalId*)
 {
     Answer* a = static_cast<Answer*>(data);
-    if (a->dialog->isPosted() && a->dialog->okButton()) {
+    bool posted = a->dialog->isPosted() && a->dialog->okButton();
+    bool last = --a->tries <= 0;
+    if (posted && (shellShown(a->dialog->baseWidget()) || last)) {
+        if (last)
+            ADD_FAILURE() << "a dialog was posted but never shown";
         a->action();
         delete a;
         return;
     }
-    if (--a->tries > 0)
+    if (!last)
         XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer, a);
     else
         delete a;

@@ -28,10 +28,10 @@ VordPrefs libraryRecord(const std::string& lib, const char* os);
 // A list of the given texts, in order.
 JmStrArray strArray(std::initializer_list<const char*> texts);
 std::vector<std::string> lines(const std::string& text);
-// Presses OK on dialog as soon as it is posted (from a timer, while a caller waits on it);
+// Presses OK on dialog as soon as it is posted and shown (from a timer, while a caller waits on it);
 // the message shown is stored in *message.
 void answerWhenPosted(WfDialogManager* dialog, std::string* message);
-// Runs action as soon as dialog is posted (from a timer, while a caller waits on it).
+// Runs action as soon as dialog is posted and shown (from a timer, while a caller waits on it).
 void actWhenPosted(WfDialogManager* dialog, std::function<void()> action);
 // Presses the dialog's button as the user would.
 void press(Widget button);
