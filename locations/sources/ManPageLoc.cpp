@@ -121,8 +121,19 @@ bool ManPageLoc::askManualProgram(const std::string& page)
 
 std::string ManPageLoc::pageName()
 {
-    unsigned int posn = 0;
-    return static_cast<char*>(_cmd.token(posn, ",:"));
+    // A stored command may list other names after a ',' or a ':'; a "::" is no such mark but
+    // part of the name, as in the pages of Perl modules ("Algorithm::Diff").
+    std::string cmd = static_cast<char*>(_cmd);
+    size_t end = 0;
+    while (end < cmd.size() && cmd[end] != ',') {
+        if (cmd.compare(end, 2, "::") == 0)
+            end += 2;
+        else if (cmd[end] == ':')
+            break;
+        else
+            end++;
+    }
+    return cmd.substr(0, end);
 }
 
 bool ManPageLoc::hasPageFile(ManPageFiles& files)

@@ -92,6 +92,10 @@ TEST(ManPageLoc, ManualProgramArgumentVectors)
          {"/usr/bin/man", "-M", "/usr/share/catman", "-w", "--", "1", "ls"}},
         {"", "", "ls:dir", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
         {"", "", "strtok", "3c", false, {"/usr/bin/man", "--", "3", "strtok"}},
+        // A Perl module's page: "::" belongs to its name.
+        {"", "", "Algorithm::Diff", "3pm", false, {"/usr/bin/man", "--", "3", "Algorithm::Diff"}},
+        {"", "", "Dpkg::Arch,arch", "3perl", true, {"/usr/bin/man", "-w", "--", "3", "Dpkg::Arch"}},
+        {"", "", "ls:dir::x", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
         {"", "", "strtok", "", true, {"/usr/bin/man", "-w", "--", "strtok"}},
         {"/m",
          "/own path/it's",
