@@ -5,12 +5,14 @@
 // not do, so their figures are printed without a ratio. Then a walk over every element of the
 // compiled book reading each text (elements/s), and the peak resident size of one compile and
 // of one onsgmls run on the document, and of a compile of a document four times as large,
-// which shows what grows with the document; each compile also with its full-text index.
+// which shows what grows with the document; each compile also with its full-text index. And
+// the book opened from a shelf checked as the viewer checks one, beside a plain open.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,16 +72,31 @@ void quiet(void*, const char*, const char*, int)
 {
 }
 
-void BM_WalkBook(benchmark::State& state)
+// The compiled book's document, compiled first when it is not yet; null (the benchmark
+// skipped) when it cannot be.
+const benchdoc::Document* compiledBook(benchmark::State& state)
 {
     const benchdoc::Document& in = input();
-    if (!in.size)
-        return state.SkipWithError("the linuxdoc documents are not installed");
+    if (!in.size) {
+        state.SkipWithError("the linuxdoc documents are not installed");
+        return nullptr;
+    }
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
     if (access((in.dir + "/books/large/jqr/large.edr").c_str(), R_OK) != 0 &&
-        run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
-        return state.SkipWithError("the book compiler failed");
+        run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0) {
+        state.SkipWithError("the book compiler failed");
+        return nullptr;
+    }
+    return &in;
+}
+
+void BM_WalkBook(benchmark::State& state)
+{
+    const benchdoc::Document* compiled = compiledBook(state);
+    if (!compiled)
+        return;
+    const benchdoc::Document& in = *compiled;
     size_t bytes = 0;
     for (auto _ : state) {
         Tally::Pass pass = walked.start();
@@ -104,6 +121,53 @@ void BM_WalkBook(benchmark::State& state)
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_WalkBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+Tally openedPlain(Tally::kOwnCpu), openedChecked(Tally::kOwnCpu);
+
+// Opens the book, reads the texts of its first thousand elements and closes it; false when it
+// does not open.
+bool openAndRead(const std::string& database, size_t* bytes)
+{
+    _Et* et = ETnew(database.c_str(), "large");
+    if (!et)
+        return false;
+    EtElement last = ETgetLast(et, 1);
+    for (EtElement e = 1; e <= last && e <= 1000; e++)
+        if (const char* text = ETgetText(et, e))
+            *bytes += strlen(text);
+    ETdestroy(et);
+    return true;
+}
+
+// The book opened, in turns, from its database by the real name taken as opened (as the viewer
+// takes the shelf a request names, so that every file of the book is opened from that folder
+// and checked), and by a link to the database, below no checked folder: what the check adds.
+void BM_OpenBookOnACheckedShelf(benchmark::State& state)
+{
+    const benchdoc::Document* compiled = compiledBook(state);
+    if (!compiled)
+        return;
+    std::string plain = compiled->dir + ".plain";
+    char checked[PATH_MAX];
+    unlink(plain.c_str());
+    if (symlink(compiled->dir.c_str(), plain.c_str()) != 0 ||
+        !OSopenedName(compiled->dir.c_str(), checked, sizeof checked))
+        return state.SkipWithError("the database cannot be named twice");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (int checking = 0; checking < 2; checking++) {
+            Tally& tally = checking ? openedChecked : openedPlain;
+            Tally::Pass pass = tally.start();
+            if (!openAndRead(checking ? checked : plain, &bytes))
+                return state.SkipWithError("the book does not open");
+            tally.add(pass, 1);
+        }
+    }
+    unlink(plain.c_str());
+    benchmark::DoNotOptimize(bytes);
+}
+// After the walk: once its database is checked, every later open of the book is checked.
+BENCHMARK(BM_OpenBookOnACheckedShelf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The peak resident size of one run of a program, its output and complaints dropped; 0 when
 // it could not be run or failed. A forked child, not a spawned one: a child that shares this
@@ -172,6 +236,8 @@ int main(int argc, char** argv)
     if (input().size && !printCompiles(input()))
         printf("no compile figures: the compiler or onsgmls could not read the document\n");
     RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
+    RatioReporter::printRates("book opens", "on a checked shelf", openedChecked, "by a plain name",
+                              openedPlain, "opens/s");
     if (input().size)
         printPeaks();
     OSrmdir(input().dir.c_str(), 1);

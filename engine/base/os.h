@@ -39,11 +39,8 @@ int OSisAbsPath(const char* path);
  * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
  * it cannot be opened or named. A caller checks the name it gets, not the one it gave. */
 int OSopenedName(const char* name, char* out, int size);
-/* fopen for a name that OSopenedName handed on: null (errno EACCES) when the name now leads to
- * another file than the one checked, as when a folder on its path was swapped for a link. Other
- * names are opened as fopen opens them. */
+/* OSfopen and OSopen (this one close-on-exec) for a name that OSopenedName handed on. */
 FILE* OSfopenChecked(const char* name, const char* mode);
-/* The same for open(2): -1 (errno EACCES) for a swapped name; the descriptor is close-on-exec. */
 int OSopenChecked(const char* name, int flags);
 /* Opens, read-only, the file named by name with suffix added (a figure's companion file). For a
  * name that OSopenedName handed on, only a regular file of the folder that still holds the file
@@ -61,6 +58,11 @@ int OSpclose(FILE* stream);
 /* As OSpclose; errorLine (of size bytes) gets the first line the command wrote on its standard
  * error (or, for mode "w", its standard output), empty when it wrote none. */
 int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
+/* OSfopen, OSopen and OSopenDirectory take a name that OSopenedName handed on only while it
+ * leads to the file checked, and a name below a folder it handed on only from that folder and
+ * only when what was opened lies inside it: otherwise they fail with errno EACCES, as when a
+ * folder on the path was swapped for a link since the check, or a link inside the folder leads
+ * out of it; a write there makes or cuts nothing outside. Other names open as they always did. */
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

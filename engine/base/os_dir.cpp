@@ -1,15 +1,26 @@
 // Directory listings.
 #include "engine/base/os.h"
 
+#include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
+#include "engine/base/os_opened.h"
 #include "engine/base/os_walk.h"
 
 DIR* OSopenDirectory(const char* path)
 {
-    return path ? opendir(path) : nullptr;
+    int fd;
+    if (!path)
+        return nullptr;
+    if (!_OSopenUnderChecked(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, &fd))
+        return opendir(path);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir && fd >= 0)
+        close(fd);
+    return dir;
 }
 
 const char* OSnextFile(DIR* dir, int skipHidden)

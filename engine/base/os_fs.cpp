@@ -62,7 +62,7 @@ int OSmkdir(const char* path)
 // Copies the bytes of one file onto a descriptor in blocks of 1024.
 static int copyInto(const char* from, int out)
 {
-    int in = open(from, O_RDONLY);
+    int in = OSopen(from, O_RDONLY);
     if (in < 0)
         return -1;
     char block[1024];
@@ -83,7 +83,7 @@ static int copyWithFlags(const char* from, const char* to, int flags)
 {
     if (OSfile(from) != 1 || !to || OSfile(to) == 2)
         return -1;
-    int out = open(to, O_WRONLY | O_CREAT | flags, 0666);
+    int out = OSopen(to, O_WRONLY | O_CREAT | flags);
     if (out < 0)
         return -1;
     int result = copyInto(from, out);
@@ -106,7 +106,7 @@ int OSfcatFile(const char* path, FILE* stream)
 {
     if (!stream || OSfile(path) != 1)
         return -1;
-    FILE* in = fopen(path, "rb");
+    FILE* in = OSfopen(path, "rb");
     if (!in)
         return -1;
     char block[1024];

@@ -2,16 +2,20 @@
 // swapped in between (a folder on its path renamed and a link put in its place); the file is
 // opened first here, and its name is taken from the descriptor, so a check of that name is a
 // check of what was opened. The file's identity is kept with the name, so that a reader opening
-// the name later gets that file or nothing.
+// the name later gets that file or nothing; a name below a checked folder is opened from that
+// folder, and only what lies inside it.
 #include "engine/base/os.h"
+#include "engine/base/os_opened.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <map>
@@ -23,32 +27,73 @@ namespace {
 
 using Identity = std::pair<dev_t, ino_t>;
 
-// The names handed on by OSopenedName and the file each led to then. A book names its figures
-// again at every layout; the table is bounded all the same, and starts over when full.
+// The names handed on by OSopenedName and the file each led to then, files and folders apart.
+// A book names its figures again at every layout; each table is bounded all the same, and
+// starts over when full, and a book's many figures never push out the shelf that holds it.
 std::mutex checkedLock;
-std::map<std::string, Identity> checked;
+std::map<std::string, Identity> checkedFiles, checkedFolders;
 const size_t CHECKED_MAX = 4096;
 
 void remember(const char* name, const struct stat& file)
 {
     std::lock_guard<std::mutex> hold(checkedLock);
-    if (checked.size() >= CHECKED_MAX)
-        checked.clear();
-    checked[name] = Identity(file.st_dev, file.st_ino);
+    auto& table = S_ISDIR(file.st_mode) ? checkedFolders : checkedFiles;
+    if (table.size() >= CHECKED_MAX)
+        table.clear();
+    table[name] = Identity(file.st_dev, file.st_ino);
+}
+
+// What a name is to the tables: checked itself, below a checked folder, or neither.
+enum Standing { UNCHECKED, CHECKED, BELOW };
+
+struct Found {
+    std::string folder; // the checked name itself, or the nearest checked folder above it
+    Identity identity;
+    const char* rest; // below the folder, without leading slashes
+};
+
+Standing standing(const char* name, Found* found)
+{
+    std::lock_guard<std::mutex> hold(checkedLock);
+    if (checkedFiles.empty() && checkedFolders.empty())
+        return UNCHECKED;
+    for (auto* table : {&checkedFiles, &checkedFolders}) {
+        auto at = table->find(name);
+        if (at != table->end()) {
+            *found = {at->first, at->second, ""};
+            return CHECKED;
+        }
+    }
+    if (name[0] != '/' || checkedFolders.empty())
+        return UNCHECKED;
+    std::string above(name);
+    for (size_t slash = above.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = above.rfind('/', slash - 1)) {
+        above.resize(slash);
+        auto at = checkedFolders.find(above);
+        if (at != checkedFolders.end()) {
+            const char* rest = name + slash;
+            while (*rest == '/')
+                ++rest;
+            *found = {at->first, at->second, rest};
+            return BELOW;
+        }
+    }
+    return UNCHECKED;
 }
 
 // True when the name was checked and now leads to another file.
 bool swapped(const char* name, const struct stat& file)
 {
-    std::lock_guard<std::mutex> hold(checkedLock);
-    auto found = checked.find(name);
-    return found != checked.end() && found->second != Identity(file.st_dev, file.st_ino);
+    Found found;
+    return standing(name, &found) == CHECKED &&
+           found.identity != Identity(file.st_dev, file.st_ino);
 }
 
 bool wasChecked(const char* name)
 {
-    std::lock_guard<std::mutex> hold(checkedLock);
-    return checked.count(name) != 0;
+    Found found;
+    return standing(name, &found) == CHECKED;
 }
 
 } // namespace
@@ -86,25 +131,26 @@ int OSopenedName(const char* name, char* out, int size)
     return ok;
 }
 
-// True (errno EACCES) when the descriptor opened for the name is not the file checked under it.
-static bool refused(const char* name, int fd)
+// True when the descriptor's real name is the folder's or lies below it.
+static bool liesUnder(int fd, int folder)
 {
-    struct stat opened;
-    if (fstat(fd, &opened) != 0 || !swapped(name, opened))
+    char file[PATH_MAX], root[PATH_MAX];
+    if (!descriptorName(fd, file, sizeof file) || !descriptorName(folder, root, sizeof root))
         return false;
-    errno = EACCES;
-    return true;
+    size_t length = strlen(root);
+    return length == 1 ||
+           (strncmp(file, root, length) == 0 && (file[length] == '/' || file[length] == '\0'));
 }
 
-int OSopenChecked(const char* name, int flags)
+// The descriptor when it passes the test; -1 (errno EACCES, the descriptor closed) otherwise.
+template <typename Test>
+static int keptIf(int fd, Test test)
 {
-    int fd = name ? open(name, flags | O_CLOEXEC) : -1;
-    if (fd >= 0 && refused(name, fd)) {
-        close(fd);
-        fd = -1;
-        errno = EACCES;
-    }
-    return fd;
+    if (fd < 0 || test(fd))
+        return fd;
+    close(fd);
+    errno = EACCES;
+    return -1;
 }
 
 // True when the folder's entry of that name is the file checked under name, not a link.
@@ -122,21 +168,10 @@ static bool holdsChecked(int folder, const char* entry, const char* name)
 // the descriptor closed) for another.
 static int keptUnder(int fd, int folder)
 {
-    if (fd < 0)
-        return -1;
-    char file[PATH_MAX], root[PATH_MAX];
-    struct stat st;
-    bool under = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                 descriptorName(fd, file, sizeof file) && descriptorName(folder, root, sizeof root);
-    if (under) {
-        size_t length = strlen(root);
-        under = length == 1 || (strncmp(file, root, length) == 0 && file[length] == '/');
-    }
-    if (under)
-        return fd;
-    close(fd);
-    errno = EACCES;
-    return -1;
+    return keptIf(fd, [folder](int file) {
+        struct stat st;
+        return fstat(file, &st) == 0 && S_ISREG(st.st_mode) && liesUnder(file, folder);
+    });
 }
 
 int OSopenBeside(const char* name, const char* suffix)
@@ -164,13 +199,103 @@ int OSopenBeside(const char* name, const char* suffix)
     return fd;
 }
 
+// The checked folder held open, when its name still leads to the folder checked; -1 (errno
+// EACCES when it leads elsewhere) otherwise.
+static int openFolder(const Found& found)
+{
+    return keptIf(open(found.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int fd) {
+        struct stat st;
+        return fstat(fd, &st) == 0 && Identity(st.st_dev, st.st_ino) == found.identity;
+    });
+}
+
+static bool writes(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+}
+
+// Opens the entry of the folder for a write: a link there is refused, not followed.
+static int writeEntry(int folder, const char* entry, int flags, int mode)
+{
+    int fd = openat(folder, entry, flags | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == ELOOP)
+        errno = EACCES;
+    return fd;
+}
+
+// Opens rest below the folder where the kernel cannot keep the walk inside: a write goes
+// through no link at its end, and the folder it makes or cuts a file in is checked first, so
+// that nothing outside is touched; what was opened is checked by its name afterwards.
+static int openBelow(int folder, const char* rest, int flags, int mode)
+{
+    const char* slash = strrchr(rest, '/');
+    if (!*rest)
+        return openat(folder, ".", flags, mode);
+    if (!writes(flags))
+        return openat(folder, rest, flags, mode);
+    if (!slash)
+        return writeEntry(folder, rest, flags, mode);
+    std::string parentName(rest, slash);
+    int parent = keptIf(openat(folder, parentName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                        [folder](int fd) { return liesUnder(fd, folder); });
+    if (parent < 0)
+        return -1;
+    int fd = writeEntry(parent, slash + 1, flags, mode);
+    int saved = errno;
+    close(parent);
+    errno = saved;
+    return fd;
+}
+
+// Opens rest below the folder, the kernel keeping every step of the walk, links and ".."
+// included, inside it (errno EACCES for one that leads out); ENOSYS on a kernel that cannot.
+static int openBeneath(int folder, const char* rest, int flags, int mode)
+{
+    struct open_how how = {};
+    how.flags = (unsigned long long)flags;
+    how.mode = (flags & O_CREAT) ? (unsigned long long)mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = (int)syscall(SYS_openat2, folder, *rest ? rest : ".", &how, sizeof how);
+    if (fd < 0 && errno == EXDEV)
+        errno = EACCES;
+    return fd;
+}
+
+int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
+{
+    Found found;
+    switch (name ? standing(name, &found) : UNCHECKED) {
+    case UNCHECKED:
+        return 0;
+    case CHECKED:
+        *fd = keptIf(open(name, flags, mode), [&found](int file) {
+            struct stat opened;
+            return fstat(file, &opened) == 0 &&
+                   Identity(opened.st_dev, opened.st_ino) == found.identity;
+        });
+        return 1;
+    case BELOW:
+        break;
+    }
+    int folder = openFolder(found);
+    *fd = folder < 0 ? -1 : openBeneath(folder, found.rest, flags, mode);
+    if (folder >= 0 && *fd < 0 && errno == ENOSYS)
+        *fd = keptIf(openBelow(folder, found.rest, flags, mode),
+                     [folder](int file) { return liesUnder(file, folder); });
+    if (folder >= 0) {
+        int saved = errno;
+        close(folder);
+        errno = saved;
+    }
+    return 1;
+}
+
 FILE* OSfopenChecked(const char* name, const char* mode)
 {
-    FILE* file = name ? fopen(name, mode) : nullptr;
-    if (file && refused(name, fileno(file))) {
-        fclose(file);
-        file = nullptr;
-        errno = EACCES;
-    }
-    return file;
+    return OSfopen(name, mode);
+}
+
+int OSopenChecked(const char* name, int flags)
+{
+    return OSopen(name, flags | O_CLOEXEC);
 }

@@ -3,13 +3,42 @@
 
 #include <fcntl.h>
 #include <stdarg.h>
+#include <string.h>
 #include <unistd.h>
+
+#include "engine/base/os_opened.h"
+
+// The open(2) flags of an fopen mode; -1 for a mode fopen itself is left to refuse.
+static int streamFlags(const char* mode)
+{
+    static const char kinds[] = "rwa";
+    static const int created[] = {0, O_CREAT | O_TRUNC, O_CREAT | O_APPEND};
+    const char* kind = mode[0] ? strchr(kinds, mode[0]) : nullptr;
+    if (!kind)
+        return -1;
+    int flags = created[kind - kinds];
+    if (strchr(mode, '+'))
+        flags |= O_RDWR;
+    else
+        flags |= mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (strchr(mode, 'x'))
+        flags |= O_EXCL;
+    if (strchr(mode, 'e'))
+        flags |= O_CLOEXEC;
+    return flags;
+}
 
 FILE* OSfopen(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    return fopen(path, mode);
+    int flags = streamFlags(mode), fd;
+    if (flags < 0 || !_OSopenUnderChecked(path, flags, 0666, &fd))
+        return fopen(path, mode);
+    FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (!stream && fd >= 0)
+        close(fd);
+    return stream;
 }
 
 int OSfclose(FILE* stream)
@@ -24,9 +53,10 @@ int OSfflush(FILE* stream)
 
 int OSopen(const char* path, int flags)
 {
+    int fd;
     if (!path)
         return -1;
-    return open(path, flags, 0666);
+    return _OSopenUnderChecked(path, flags, 0666, &fd) ? fd : open(path, flags, 0666);
 }
 
 int OSclose(int fd)

@@ -210,7 +210,7 @@ int _SGMLaddData(_Sgml* sgml, const char* path, const char* kind, int offset)
 {
     if (!sgml->textProc)
         return 0;
-    int fd = open(path, O_RDONLY);
+    int fd = OSopen(path, O_RDONLY);
     if (fd < 0)
         return 0;
     unsigned previous = _SGMLprevious(sgml);

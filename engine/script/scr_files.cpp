@@ -8,7 +8,7 @@
 
 static FILE* _scriptOpen(const char* path)
 {
-    FILE* file = *path ? fopen(path, "rb") : nullptr;
+    FILE* file = *path ? OSfopen(path, "rb") : nullptr;
     if (!file)
         ERRerr(nullptr, 2000, "Cannot open file '%s'", path);
     return file;

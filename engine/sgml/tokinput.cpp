@@ -3,6 +3,7 @@
 // temporary file, so that the reader can still seek in it and take its length. The book
 // compiler unpacks its compressed sources with the same function, under the same bound.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <zlib.h>
 #include <string>
 #include <vector>
+#include "engine/base/os.h"
 #include "engine/sgml/tok.h"
 #include "engine/sgml/tokpriv.h"
 
@@ -94,7 +96,14 @@ static bool pass(Unpacking& u, std::vector<char>& chunk)
 
 int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long long bound)
 {
-    gzFile in = out ? gzopen(path, "rb") : nullptr;
+    // Opened as the engine opens files, so that a name below a checked folder is read from there.
+    int fd = out ? OSopen(path, O_RDONLY | O_CLOEXEC) : -1;
+    gzFile in = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+    if (!in && fd >= 0) {
+        int why = errno;
+        close(fd);
+        errno = why;
+    }
     if (!in) {
         ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno ? errno : EINVAL));
         return 0;
@@ -138,7 +147,7 @@ FILE* _TOKunpack(_Tok* tok, const char* path, long long bound)
 
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
 {
-    FILE* f = fopen(path, "rb");
+    FILE* f = OSfopen(path, "rb");
     if (!f)
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, entity);
     if (!f || !gzipped(f))

@@ -73,7 +73,7 @@ static void closeStream()
 // the tokenizer would look for it as an entity in every public entity folder.
 static bool documentReadable(const char* document)
 {
-    int fd = open(document, O_RDONLY | O_CLOEXEC);
+    int fd = OSopen(document, O_RDONLY | O_CLOEXEC);
     struct stat st;
     int why = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (fd >= 0)

@@ -5,6 +5,7 @@
 
 #include <Xm/DrawingAP.h>
 #include <Xm/ManagerP.h>
+#include <Xm/XmP.h>
 #include <X11/CompositeP.h>
 
 #include <algorithm>
@@ -46,6 +47,10 @@ struct Model {
     bool client = false; // the items came from FyGraphSetItems, not from the managed children
     bool resized = false; // a widget handed to an item had another size than the item
     bool building = false;
+    // The layout's far corner, margins included, once worked out (see layoutEnd).
+    bool endKnown = false;
+    int right = 0;
+    int bottom = 0;
     FyGraphBuildProc build = nullptr;
     XtPointer closure = nullptr;
 };
@@ -172,6 +177,7 @@ void constraintDestroy(Widget child)
     if (Item* it = itemOf(child)) {
         it->widget = nullptr;
         it->gone = !model(XtParent(child)).client;
+        model(XtParent(child)).endKnown = false;
     }
 }
 
@@ -303,6 +309,7 @@ void layOut(Widget graph)
                              horizontal ? da.margin_height : da.margin_width, g.child_spacing,
                              g.sibling_spacing};
     FyLayOutTree(nodes, spacing);
+    model(graph).endKnown = false;
     for (size_t i = 0; i < items.size(); i++) {
         items[i].x = horizontal ? nodes[i].at : nodes[i].offset;
         items[i].y = horizontal ? nodes[i].offset : nodes[i].at;
@@ -545,19 +552,22 @@ XtGeometryResult geometryManager(Widget child, XtWidgetGeometry* request, XtWidg
     return XtGeometryYes;
 }
 
-// The drawing area moves every child left of or above its margins onto them, the nodes parked
-// outside the graph's window too, and takes the size of the children it has: the nodes go back
-// where the layout put them, and the graph takes the size of the whole layout, most of whose
-// nodes have no widget.
+// A graph with a layout takes its size from it, not from the drawing area, which would move
+// every child left of or above its margins onto them (the nodes parked outside the graph's
+// window too) and ask for the size of the children it has for a moment (most nodes of a large
+// tree have no widget): a scrolled window above would scroll back to fit that size.
 void changeManaged(Widget w)
 {
     if (part(w).auto_layout_mode && !model(w).client)
         FyGraphLayout(w);
-    reinterpret_cast<CompositeWidgetClass>(superclass())->composite_class.change_managed(w);
-    for (const Item& it : model(w).items)
-        moveWidget(w, it);
-    if (!model(w).items.empty())
+    if (model(w).items.empty()) {
+        reinterpret_cast<CompositeWidgetClass>(superclass())->composite_class.change_managed(w);
+    } else {
+        for (const Item& it : model(w).items)
+            moveWidget(w, it);
         fitSize(w);
+        XmeNavigChangeManaged(w);
+    }
     redraw(w);
 }
 
@@ -760,44 +770,67 @@ void FyGraphAdjustSize(Widget graph)
 
 namespace {
 
-// How far the window moves along one axis: on by half a span when the part shown (from start,
-// size long) nears the window's end (the graph's length) and the layout goes on (to extent,
-// from the window's origin), back as far when it nears the window's start and the layout
-// begins before it.
-int followStep(int origin, int start, int size, int length, int extent)
+// The layout's far corner, margins included: worked out once for each layout, as the scroll
+// bars ask for it at every move.
+void layoutEnd(Widget graph, int* right, int* bottom)
 {
-    if (size <= 0)
-        return 0;
-    if (start + 2 * size >= length && origin + length < extent)
-        return fySpan / 2;
-    if (start <= size && origin > 0)
-        return -std::min(origin, fySpan / 2);
-    return 0;
+    Model& m = model(graph);
+    if (!m.endKnown) {
+        XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+        m.right = m.bottom = 0;
+        for (const Item& it : m.items) {
+            if (it.gone)
+                continue;
+            m.right = std::max(m.right, it.x + it.width + da.margin_width);
+            m.bottom = std::max(m.bottom, it.y + it.height + da.margin_height);
+        }
+        m.endKnown = true;
+    }
+    *right = m.right;
+    *bottom = m.bottom;
+}
+
+// Where the window starts along one axis for the part shown (from start, size long): where it
+// is while that part and as much again on each side lie inside it (or the layout ends there),
+// else centred on the part, inside the layout.
+int windowStart(int origin, int start, int size, int length, int extent)
+{
+    bool before = start - size >= origin || origin == 0;
+    bool after = start + 2 * size <= origin + length || origin + length >= extent;
+    if (before && after)
+        return origin;
+    return std::clamp(start + size / 2 - fySpan / 2, 0, std::max(0, extent - fySpan));
 }
 
 } // namespace
 
-void FyGraphFollowView(Widget graph, int* dx, int* dy)
+void FyGraphExtent(Widget graph, int* originX, int* originY, int* width, int* height)
 {
-    *dx = *dy = 0;
+    *originX = *originY = *width = *height = 0;
     if (!isGraph(graph))
         return;
-    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
-    int right = 0, bottom = 0;
-    for (const Item& it : model(graph).items) {
-        if (it.gone)
-            continue;
-        right = std::max(right, it.x + it.width + da.margin_width);
-        bottom = std::max(bottom, it.y + it.height + da.margin_height);
-    }
-    FyGraphPart& g = part(graph);
-    XRectangle view = viewOf(graph);
-    *dx = followStep(g.origin_x, view.x, view.width, graph->core.width, right);
-    *dy = followStep(g.origin_y, view.y, view.height, graph->core.height, bottom);
-    if (!*dx && !*dy)
+    *originX = part(graph).origin_x;
+    *originY = part(graph).origin_y;
+    layoutEnd(graph, width, height);
+}
+
+void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX, int* localY)
+{
+    *localX = x;
+    *localY = y;
+    if (!isGraph(graph))
         return;
-    g.origin_x += *dx;
-    g.origin_y += *dy;
-    placeNodes(graph);
-    fitSize(graph);
+    int right = 0, bottom = 0;
+    layoutEnd(graph, &right, &bottom);
+    FyGraphPart& g = part(graph);
+    int originX = windowStart(g.origin_x, x, width, graph->core.width, right);
+    int originY = windowStart(g.origin_y, y, height, graph->core.height, bottom);
+    if (originX != g.origin_x || originY != g.origin_y) {
+        g.origin_x = originX;
+        g.origin_y = originY;
+        placeNodes(graph);
+        fitSize(graph);
+    }
+    *localX = std::clamp(x - g.origin_x, 0, std::max(0, graph->core.width - width));
+    *localY = std::clamp(y - g.origin_y, 0, std::max(0, graph->core.height - height));
 }

@@ -67,11 +67,14 @@ void FyGraphShowItem(Widget graph, Cardinal item);
  * it are not shown); this moves the window so that node, a child of the graph left out of it,
  * is in its middle, and fits the graph's size. */
 void FyGraphShowAround(Widget graph, Widget node);
-/* Moves the graph's window onto the layout on by half its span when the part of the graph its
- * parent shows comes within that part's size of the window's edge and the layout goes on beyond
- * it, and tells how far it moved: the caller scrolls the graph back by as much, so that the same
- * nodes stay in view, and scrolling goes on through a layout of any length. */
-void FyGraphFollowView(Widget graph, int* dx, int* dy);
+/* Where the graph's window onto the layout starts, and the whole layout's size, margins
+ * included: scroll bars span the layout, not the window. */
+void FyGraphExtent(Widget graph, int* originX, int* originY, int* width, int* height);
+/* Moves the graph's window onto the layout, if need be, so that the part of the layout from
+ * (x, y), width by height, lies inside it with as much again on each side (as far as the layout
+ * goes), and tells where that part starts in the graph: its parent shows it by placing the graph
+ * at minus that. Scrolling thus goes on through a layout of any length. */
+void FyGraphWindowOnto(Widget graph, int x, int y, int width, int height, int* localX, int* localY);
 
 #ifdef __cplusplus
 }

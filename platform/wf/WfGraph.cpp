@@ -11,11 +11,10 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfNode.h"
 #include "platform/wf/WfOptionMenu.h"
-#include "platform/wf/WfScrollBarMove.h"
 
 WfGraph::WfGraph(const char* name, Widget parent)
     : WfComponent(name), _commands(nullptr), _scroller(nullptr), _graph(nullptr),
-      _zoomMenu(nullptr), _menu(nullptr), _zoomMenuBuilt(0)
+      _zoomMenu(nullptr), _menu(nullptr), _zoomMenuBuilt(0), _movingWindow(false)
 {
     if (!parent)
         return;
@@ -48,17 +47,7 @@ WfGraph::WfGraph(const char* name, Widget parent)
     XtSetArg(args[1], XmNmarginHeight, 10);
     _graph = FyCreateGraph(_scroller, "graph", args, 2);
     FyGraphSetBuilder(_graph, buildItemsCallback, this);
-    // A layout longer than a window position reaches is scrolled through a window onto it,
-    // moved on as the scrolling nears its edge (a drag moves it once the slider is let go).
-    for (const char* name : {XmNhorizontalScrollBar, XmNverticalScrollBar}) {
-        Widget bar = nullptr;
-        XtVaGetValues(_scroller, name, &bar, nullptr);
-        for (const char* reason : {XmNvalueChangedCallback, XmNincrementCallback,
-                                   XmNdecrementCallback, XmNpageIncrementCallback,
-                                   XmNpageDecrementCallback, XmNtoTopCallback, XmNtoBottomCallback})
-            if (bar)
-                XtAddCallback(bar, reason, scrolledCallback, this);
-    }
+    takeOverScrollBars();
     XtManageChild(_graph);
 }
 
@@ -210,6 +199,7 @@ void WfGraph::doLayout()
     for (WfNode* n : _items)
         if (n->baseWidget())
             XtSetMappedWhenManaged(n->baseWidget(), True);
+    syncScrollBars();
 }
 
 void WfGraph::buildItemsCallback(Widget, XtPointer clientData, const Cardinal* items,
@@ -247,34 +237,6 @@ void WfGraph::buildItems(const Cardinal* items, Cardinal count)
         FyGraphSetItemWidget(_graph, item, w);
     for (const auto& m : made)
         XtSetMappedWhenManaged(m.second, True);
-}
-
-void WfGraph::scrolledCallback(Widget, XtPointer clientData, XtPointer)
-{
-    static_cast<WfGraph*>(clientData)->followView();
-}
-
-void WfGraph::followView()
-{
-    int dx = 0, dy = 0;
-    FyGraphFollowView(_graph, &dx, &dy);
-    Widget horizontal = nullptr, vertical = nullptr;
-    XtVaGetValues(_scroller, XmNhorizontalScrollBar, &horizontal, XmNverticalScrollBar, &vertical,
-                  nullptr);
-    WfScrollBarMove(horizontal, -dx);
-    WfScrollBarMove(vertical, -dy);
-}
-
-void WfGraph::reveal(WfNode* node)
-{
-    if (!node || node->_graph != this || node->_item < 0 || !_graph)
-        return;
-    Cardinal item = static_cast<Cardinal>(node->_item);
-    FyGraphShowItem(_graph, item);
-    if (!node->baseWidget())
-        buildItems(&item, 1);
-    if (node->baseWidget() && _scroller)
-        XmScrollVisible(_scroller, node->baseWidget(), 10, 10);
 }
 
 bool WfGraph::layoutBox(WfNode* node, int* x, int* y, int* width, int* height) const

@@ -65,8 +65,16 @@ private:
     static void zoomOutCallback(Widget, XtPointer, XtPointer);
     static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
     static void buildItemsCallback(Widget, XtPointer, const Cardinal*, Cardinal);
+    // Scrolling (WfGraphScroll.cpp): the scroll bars span the whole layout, of which the
+    // graph widget holds a window (see FyGraphWindowOnto).
+    static void toWindowCallback(Widget, XtPointer, XtPointer);
     static void scrolledCallback(Widget, XtPointer, XtPointer);
-    void followView();
+    static void geometryChanged(Widget, XtPointer, XEvent*, Boolean*);
+    void takeOverScrollBars();
+    int toWindow(Widget bar, int value);
+    void scrollTo(int x, int y);
+    void viewStart(int* x, int* y) const;
+    void syncScrollBars();
     void enter(WfNode* node);
     void buildItems(const Cardinal* items, Cardinal count);
     static std::vector<WfNode*> preOrder(const std::vector<WfNode*>& roots);
@@ -81,6 +89,7 @@ private:
     // The displayed nodes of the last layout, by their index in it.
     std::vector<WfNode*> _items;
     int _zoomMenuBuilt;
+    bool _movingWindow;
 };
 
 #pragma GCC visibility pop

@@ -5,13 +5,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -378,6 +384,131 @@ TEST(OsPaths, CompanionFilesBesideACheckedName)
     ASSERT_EQ(rename((base + "/figs").c_str(), (base + "/old").c_str()), 0);
     ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/figs").c_str()), 0);
     EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused");
+}
+
+// What a stream reads, the stream closed; "refused" for none.
+std::string readStream(FILE* file)
+{
+    if (!file)
+        return errno == EACCES ? "refused" : "none";
+    char buffer[64];
+    size_t n = fread(buffer, 1, sizeof buffer, file);
+    fclose(file);
+    return std::string(buffer, n);
+}
+
+// The names a listing holds, sorted, or "refused"/"none".
+std::string listing(DIR* dir)
+{
+    if (!dir)
+        return errno == EACCES ? "refused" : "none";
+    std::vector<std::string> names;
+    while (const char* name = OSnextFile(dir, 0))
+        names.push_back(name);
+    OScloseDirectory(dir);
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// Files below a folder that OSopenedName handed on are read from that folder only: a link
+// inside that leads out, a name climbing out with "..", and, once the folder was swapped for a
+// link, every name below it are refused by OSopen, OSfopen and OSopenDirectory alike; a write
+// there makes or cuts nothing outside. Names below no checked folder open as ever.
+void checkNamesBelowACheckedFolder()
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    tmp.write("allowed/sub/book", "inside");
+    tmp.write("allowed/sub/inner/file", "inner");
+    tmp.write("secret/book", "secret");
+    tmp.write("secret/file", "secret");
+    ASSERT_EQ(symlink("book", (base + "/allowed/sub/near").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret/file").c_str(), (base + "/allowed/sub/far").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/allowed/sub/out").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/free").c_str()), 0);
+    char checked[4096];
+    ASSERT_EQ(OSopenedName((base + "/allowed/sub").c_str(), checked, sizeof checked), 1);
+    const std::string shelf = checked;
+    const struct {
+        std::string name;
+        const char* read;
+    } cases[] = {
+        {shelf + "/book", "inside"},
+        {shelf + "//inner/file", "inner"},
+        {shelf + "/inner/../book", "inside"},
+        {shelf + "/near", "inside"},
+        {shelf + "/far", "refused"},
+        {shelf + "/out/file", "refused"},
+        {shelf + "/../../secret/book", "refused"},
+        {shelf + "/inner/../../sub/../../secret/file", "refused"},
+        {shelf + "/missing", "none"},
+        {base + "/free/book", "secret"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAndClose(OSopen(c.name.c_str(), O_RDONLY)), c.read) << c.name;
+        EXPECT_EQ(readStream(OSfopen(c.name.c_str(), "r")), c.read) << c.name;
+    }
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "book far inner near out");
+    EXPECT_EQ(listing(OSopenDirectory((shelf + "/inner").c_str())), "file");
+    EXPECT_EQ(listing(OSopenDirectory((shelf + "/out").c_str())), "refused");
+    // Writes through a link at the end or a linked folder make or cut nothing outside.
+    EXPECT_EQ(readStream(OSfopen((shelf + "/far").c_str(), "w")), "refused");
+    EXPECT_EQ(readAndClose(OSopen((shelf + "/far").c_str(), O_WRONLY | O_TRUNC)), "refused");
+    EXPECT_EQ(readStream(OSfopen((shelf + "/out/made").c_str(), "w")), "refused");
+    EXPECT_EQ(readStream(OSfopen((base + "/secret/file").c_str(), "r")), "secret");
+    EXPECT_EQ(OSfile((base + "/secret/made").c_str()), 0);
+    FILE* made = OSfopen((shelf + "/inner/made").c_str(), "w+");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(fputs("made", made), 1);
+    fclose(made);
+    EXPECT_EQ(readStream(OSfopen((shelf + "/inner/made").c_str(), "r")), "made");
+
+    // The folder swapped for a link to the secret one after the check.
+    ASSERT_EQ(rename((base + "/allowed/sub").c_str(), (base + "/allowed/old").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/allowed/sub").c_str()), 0);
+    for (const char* name : {"/book", "/file", "/inner/file"}) {
+        EXPECT_EQ(readAndClose(OSopen((shelf + name).c_str(), O_RDONLY)), "refused") << name;
+        EXPECT_EQ(readStream(OSfopen((shelf + name).c_str(), "rb")), "refused") << name;
+    }
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "refused");
+    EXPECT_EQ(readStream(OSfopen((shelf + "/new").c_str(), "a")), "refused");
+    EXPECT_EQ(OSfile((base + "/secret/new").c_str()), 0);
+}
+
+TEST(OsPaths, NamesBelowACheckedFolder)
+{
+    checkNamesBelowACheckedFolder();
+}
+
+// Makes every later openat2 in this process fail with ENOSYS, as on a kernel without it.
+void withoutOpenat2()
+{
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof code / sizeof code[0], code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(2);
+}
+
+// The same where the kernel cannot keep a walk inside a folder: what was opened is checked by
+// its name, and a write's folder before anything is made there.
+TEST(OsPaths, NamesBelowACheckedFolderOnAKernelWithoutBeneathOpens)
+{
+    EXPECT_EXIT(
+        {
+            withoutOpenat2();
+            checkNamesBelowACheckedFolder();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OsPaths, RelativeLinkFiles)

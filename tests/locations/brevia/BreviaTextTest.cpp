@@ -4,6 +4,7 @@
 // databases a request's shelf may name.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/os.h"
 #include "locations/framework/QueryNode.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
@@ -219,6 +221,35 @@ TEST(BreviaText, ARequestsShelfStaysInTheLibraryOrATrustedDatabase)
     fs::remove(alias);
     fs::create_symlink(dir.file("other/shelf"), alias);
     EXPECT_EQ(fs::canonical(database), fs::canonical(shelf));
+}
+
+// The book files below the shelf a request named are read from the folder that was checked:
+// once the shelf's folder is swapped for a link to another, the engine opens none of them, and
+// a link inside the shelf leading out of it is not followed either.
+TEST(BreviaText, ABookFileBelowARequestsShelfIsReadFromTheShelfChecked)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    std::string library = dir.file("lib"), shelf = library + "/KWB_bookshelves/printing";
+    dir.write("lib/KWB_bookshelves/printing/books/b/jqr/b.edr", "inside");
+    dir.write("other/books/b/jqr/b.edr", "outside");
+    fs::create_symlink(dir.file("other/books/b"), shelf + "/books/linked");
+    std::string database;
+    ASSERT_TRUE(BreviaRequest::shelfDatabase(shelf, library, {}, &database));
+    auto read = [&](const std::string& name) {
+        FILE* file = OSfopen((database + name).c_str(), "r");
+        if (!file)
+            return std::string(errno == EACCES ? "refused" : "none");
+        char text[16] = "";
+        size_t n = fread(text, 1, sizeof text, file);
+        fclose(file);
+        return std::string(text, n);
+    };
+    EXPECT_EQ(read("/books/b/jqr/b.edr"), "inside");
+    EXPECT_EQ(read("/books/linked/jqr/b.edr"), "refused");
+    fs::rename(shelf, library + "/KWB_bookshelves/old");
+    fs::create_symlink(dir.file("other"), shelf);
+    EXPECT_EQ(read("/books/b/jqr/b.edr"), "refused");
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
+#include <Xm/ScrollBar.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfNode.h"
 #include "platform/wf/WfOptionMenu.h"
+#include "platform/wf/WfScrollBarMove.h"
 #include "platform/wf/WfSimpleWindow.h"
 #include "WfTestSupport.h"
 
@@ -296,6 +299,152 @@ TEST(FyGraph, AChainLongerThanAWindowPositionIsShownAWindowAtATime)
     XtVaGetValues(g, XmNwidth, &width, nullptr);
     EXPECT_GE(width, chain.back()->core.x + 10);
     XtDestroyWidget(g);
+}
+
+// A node that tells its size before it has widgets, as the navigator's topics do: the graph
+// makes its widget only once it comes near the view.
+class SizedNode : public WfNode {
+public:
+    SizedNode(const char* name) : WfNode(name, name) { }
+    bool estimateSize(Dimension* width, Dimension* height) override
+    {
+        *width = 60;
+        *height = 20;
+        return true;
+    }
+    void build(Widget parent) override
+    {
+        if (_w || !parent)
+            return;
+        _w = XtVaCreateWidget(name(), widgetClass, parent, XtNwidth, 60, XtNheight, 20,
+                              XtNborderWidth, 0, nullptr);
+        installDestroyHandler();
+    }
+};
+
+// The scroll bars of a chain far longer than a window position reaches (the graph shows it a
+// window of 32,767 pixels at a time) span the whole chain, across and down: the thumb dragged
+// to the end shows the last node, back to the start the root, and wherever it is set on the
+// way (the window onto the layout moving on beneath) it stays there and the graph shows the
+// part of the layout it tells; an arrow's step moves the graph by a step.
+TEST(WfGraph, TheScrollBarsSpanAChainLongerThanAWindowPosition)
+{
+    const int depth = 3000;
+    struct Case {
+        unsigned char orientation;
+        const char* bar;
+    } cases[] = {{XmHORIZONTAL, XmNhorizontalScrollBar}, {XmVERTICAL, XmNverticalScrollBar}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        GraphWindow window;
+        window.build();
+        WfGraph* graph = window.graph;
+        std::vector<WfNode*> chain;
+        for (int i = 0; i < depth; i++) {
+            WfNode* n = new SizedNode(("n" + std::to_string(i)).c_str());
+            if (i)
+                graph->add(chain.back(), n);
+            else
+                graph->add(n);
+            chain.push_back(n);
+        }
+        graph->display(chain);
+        XtVaSetValues(graph->graphWidget(), FyNautoLayoutMode, 0, XmNorientation, c.orientation,
+                      nullptr);
+        graph->doLayout();
+        window.show();
+        ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
+        pumpPending();
+        Widget g = graph->graphWidget(), clip = XtParent(g);
+        bool across = c.orientation == XmHORIZONTAL;
+        auto along = [across](int x, int y) { return across ? x : y; };
+        Widget bar = nullptr;
+        XtVaGetValues(graph->scrolledWindow(), c.bar, &bar, nullptr);
+        ASSERT_NE(bar, nullptr);
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(graph->layoutBox(chain.back(), &x, &y, &w, &h));
+        ASSERT_GT(along(x, y), 100000);
+        int maximum = 0, minimum = 0;
+        XtVaGetValues(bar, XmNmaximum, &maximum, XmNminimum, &minimum, nullptr);
+        EXPECT_EQ(minimum, 0);
+        EXPECT_GE(maximum, along(x + w, y + h)) << "the bar spans the whole chain";
+        // Where a node stands in the clip window, along the chain, if it is shown there.
+        auto inClip = [&](WfNode* n, int* at) {
+            Widget nw = n->baseWidget();
+            if (!nw || !XtIsManaged(nw) || nw->core.x < 0 || nw->core.y < 0)
+                return false;
+            *at = along(nw->core.x + g->core.x, nw->core.y + g->core.y);
+            return true;
+        };
+        auto shown = [&](WfNode* n) {
+            int at = 0;
+            int length = along(clip->core.width, clip->core.height);
+            return pumpUntil([&] { return inClip(n, &at) && at >= 0 && at + 20 <= length; });
+        };
+        auto setValue = [&](int to) {
+            int value = 0, size = 0, increment = 0, page = 0;
+            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+            XmScrollBarSetValues(bar, to, size, increment, page, True);
+            pumpPending();
+        };
+        int value = 0, size = 0, increment = 0, page = 0;
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        setValue(maximum - size);
+        EXPECT_TRUE(shown(chain.back())) << "the thumb at the end shows the last node";
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        EXPECT_EQ(value, maximum - size);
+        setValue(0);
+        EXPECT_TRUE(shown(chain.front())) << "the thumb at the start shows the root";
+        // The nodes shown stand where the layout and the thumb's value tell.
+        auto standAsTold = [&](int told) {
+            int checked = 0;
+            for (WfNode* n : chain) {
+                int at = 0;
+                if (!inClip(n, &at) || !graph->layoutBox(n, &x, &y, &w, &h))
+                    continue;
+                if (at != along(x, y) - told) {
+                    ADD_FAILURE() << n->name() << " at " << at << ", thumb at " << told;
+                    return false;
+                }
+                checked++;
+            }
+            return checked > 0;
+        };
+        // Set on the way, and moved on by an arrow's step, the thumb stays where it was put.
+        for (int to = 0; to < maximum - size - increment; to += 9973) {
+            setValue(to);
+            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+            ASSERT_EQ(value, to);
+            ASSERT_TRUE(standAsTold(to)) << to;
+            int step = increment;
+            WfScrollBarMove(bar, step);
+            pumpPending();
+            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+            ASSERT_EQ(value, to + step);
+            ASSERT_TRUE(standAsTold(to + step)) << to;
+        }
+        // The window made smaller deep in the chain, and larger again at its end: the graph
+        // stays where the thumb tells, the last node still shown.
+        setValue(maximum / 2);
+        Dimension wide = 0;
+        XtVaGetValues(window.baseWidget(), XmNwidth, &wide, nullptr);
+        XtVaSetValues(window.baseWidget(), XmNwidth, 300, XmNheight, 250, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return clip->core.width < 300; }));
+        pumpPending();
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        EXPECT_GT(value, maximum / 4);
+        EXPECT_TRUE(standAsTold(value));
+        setValue(maximum - size);
+        EXPECT_TRUE(shown(chain.back()));
+        XtVaSetValues(window.baseWidget(), XmNwidth, wide + 200, XmNheight, 500, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return clip->core.width > 300 && clip->core.height > 300; }));
+        pumpPending();
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        EXPECT_EQ(value, maximum - size);
+        EXPECT_TRUE(standAsTold(value));
+        EXPECT_TRUE(shown(chain.back()));
+        graph->tearDownGraph();
+    }
 }
 
 } // namespace

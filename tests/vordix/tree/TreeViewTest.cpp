@@ -678,8 +678,8 @@ std::vector<std::string> inView(TreeView* tab)
 // last topic through its event (as the cross-reference dialog does: the last topic is shown)
 // and through a saved state (as at start-up: the root is shown): the graph made the widgets of
 // a few nodes near the view only, the nodes placed stand level after level (none wrapped round
-// onto the first levels, none left on the margin), and scrolling on toward the other end goes
-// on past the 32,767 pixels a window position reaches, making the nodes that come into view.
+// onto the first levels, none left on the margin), and the scroll bar spans the whole chain:
+// its thumb set to the other end shows the topic there, its widgets made as it comes into view.
 TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
 {
     const int depth = 3000;
@@ -729,23 +729,24 @@ TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
         for (size_t i = 1; i < placed.size(); i++)
             EXPECT_GT(placed[i].second, placed[i - 1].second)
                 << "level " << placed[i].first << " after " << placed[i - 1].first;
-        // Scrolled to the other end three times, past the first window's 32,767 pixels.
+        // The scroll bar spans the whole chain, far past the first window's 32,767 pixels: the
+        // thumb set to the other end, as a drag leaves it, shows the topic at that end.
         Widget bar = nullptr;
         XtVaGetValues(tab->graph()->scrolledWindow(), XmNhorizontalScrollBar, &bar, nullptr);
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(tab->graph()->layoutBox(graphNode(last.c_str()), &x, &y, &width, &height));
         int value = 0, size = 0, increment = 0, page = 0, maximum = 0;
+        XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
+        EXPECT_GE(maximum, x + width);
         XmScrollBarGetValues(bar, &value, &size, &increment, &page);
         bool back = value > 0;
-        int from = level(shown.front());
-        for (int turn = 0; turn < 3; turn++) {
-            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
-            XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
-            XmScrollBarSetValues(bar, back ? 0 : maximum - size, size, increment, page, True);
-            pumpPending();
-        }
+        XmScrollBarSetValues(bar, back ? 0 : maximum - size, size, increment, page, True);
+        std::string end = back ? "n0" : last;
         EXPECT_TRUE(pumpUntil([&] {
             std::vector<std::string> now = inView(tab);
-            return !now.empty() && std::abs(level(now.front()) - from) > 300;
-        })) << "the nodes scrolled into view are made, beyond the first window";
+            return std::find(now.begin(), now.end(), end) != now.end();
+        })) << end
+            << " is shown";
     }
     remove(chain.c_str());
 }
