@@ -77,22 +77,32 @@ bool ManPageFiles::anyFileIn(const std::string& subDir, const std::string& fileS
     return false;
 }
 
+bool ManPageFiles::lookIn(const std::string& searchPath, const std::string& section,
+                          const std::string& name, bool usual)
+{
+    // A name that would walk the tree is left to the manual program.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return false;
+    const std::string sect = section.substr(0, 1);
+    for (const std::string& dir : pathDirs(searchPath))
+        for (const std::string& sub : entries(dir))
+            if (startsWith(sub, "man" + sect) &&
+                (usual ? usualFileIn(dir + "/" + sub, section, name)
+                       : anyFileIn(dir + "/" + sub, name + "." + sect)))
+                return true;
+    return false;
+}
+
+bool ManPageFiles::hasUsualFile(const std::string& searchPath, const std::string& section,
+                                const std::string& name)
+{
+    return lookIn(searchPath, section, name, true);
+}
+
 // The page's usual file in every directory of the path first: a page found there costs no
 // reading of a directory, wherever in the path it is.
 bool ManPageFiles::present(const std::string& searchPath, const std::string& section,
                            const std::string& name)
 {
-    // A name that would walk the tree is left to the manual program.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-        return false;
-    const std::vector<std::string> dirs = pathDirs(searchPath);
-    const std::string sect = section.substr(0, 1);
-    for (bool usual : {true, false})
-        for (const std::string& dir : dirs)
-            for (const std::string& sub : entries(dir))
-                if (startsWith(sub, "man" + sect) &&
-                    (usual ? usualFileIn(dir + "/" + sub, section, name)
-                           : anyFileIn(dir + "/" + sub, name + "." + sect)))
-                    return true;
-    return false;
+    return lookIn(searchPath, section, name, true) || lookIn(searchPath, section, name, false);
 }

@@ -18,8 +18,14 @@ public:
     // True when a file of the page is there (section empty: in any section).
     bool present(const std::string& searchPath, const std::string& section,
                  const std::string& name);
+    // True when the page's usual file, name.section (maybe compressed), is there.
+    bool hasUsualFile(const std::string& searchPath, const std::string& section,
+                      const std::string& name);
 
 private:
+    // The usual file (usual) or any file of the page in the section's directories.
+    bool lookIn(const std::string& searchPath, const std::string& section, const std::string& name,
+                bool usual);
     const std::set<std::string>& entries(const std::string& dir);
     bool usualFileIn(const std::string& subDir, const std::string& section,
                      const std::string& name);

@@ -106,9 +106,21 @@ ProcessRunner::Args ManPageLoc::makeManCmd(bool dashW)
     // Names from the manual's own listings or the database never become options.
     argv.push_back("--");
     if (_section.length() > 0)
-        argv.push_back(std::string(1, _section[0]));
+        argv.push_back(sectionArgument());
     argv.push_back(pageName());
     return argv;
+}
+
+std::string ManPageLoc::sectionArgument()
+{
+    // The manual program is given the section's first character, which every manual program
+    // takes ("3c" asks for section 3), unless a page of the whole section is there: "passwd
+    // (1ssl)" is another page than the passwd of section 1 that "1" finds.
+    std::string section = static_cast<char*>(_section);
+    if (section.size() > 1 &&
+        ManPageFiles().hasUsualFile(_myMgr->searchPath(path()), section, pageName()))
+        return section;
+    return section.substr(0, 1);
 }
 
 bool ManPageLoc::askManualProgram(const std::string& page)
@@ -121,8 +133,19 @@ bool ManPageLoc::askManualProgram(const std::string& page)
 
 std::string ManPageLoc::pageName()
 {
-    unsigned int posn = 0;
-    return static_cast<char*>(_cmd.token(posn, ",:"));
+    // A stored command may list other names after a ',' or a ':'; a "::" is no such mark but
+    // part of the name, as in the pages of Perl modules ("Algorithm::Diff").
+    std::string cmd = static_cast<char*>(_cmd);
+    size_t end = 0;
+    while (end < cmd.size() && cmd[end] != ',') {
+        if (cmd.compare(end, 2, "::") == 0)
+            end += 2;
+        else if (cmd[end] == ':')
+            break;
+        else
+            end++;
+    }
+    return cmd.substr(0, end);
 }
 
 bool ManPageLoc::hasPageFile(ManPageFiles& files)

@@ -71,6 +71,8 @@ private:
     bool askManualProgram(const std::string& page);
     // The command's first name, the one the manual program is asked about.
     std::string pageName();
+    // The section the manual program is asked for.
+    std::string sectionArgument();
 
     ManPageLocMgr* _myMgr;
     JmStr _cmd;

@@ -92,6 +92,20 @@ TEST(ManPageLoc, ManualProgramArgumentVectors)
          {"/usr/bin/man", "-M", "/usr/share/catman", "-w", "--", "1", "ls"}},
         {"", "", "ls:dir", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
         {"", "", "strtok", "3c", false, {"/usr/bin/man", "--", "3", "strtok"}},
+        // A Perl module's page: "::" belongs to its name.
+        {"/m",
+         "",
+         "Algorithm::Diff",
+         "3pm",
+         false,
+         {"/usr/bin/man", "-M", "/m", "--", "3", "Algorithm::Diff"}},
+        {"/m",
+         "",
+         "Dpkg::Arch,arch",
+         "3perl",
+         true,
+         {"/usr/bin/man", "-M", "/m", "-w", "--", "3", "Dpkg::Arch"}},
+        {"", "", "ls:dir::x", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
         {"", "", "strtok", "", true, {"/usr/bin/man", "-w", "--", "strtok"}},
         {"/m",
          "/own path/it's",
@@ -107,6 +121,35 @@ TEST(ManPageLoc, ManualProgramArgumentVectors)
         ManPageLoc loc(&mgr, "c", nullptr);
         loc.init(c.cmd, c.section, "", c.locPath);
         EXPECT_EQ(c.argv, loc.makeManCmd(c.dashW)) << c.cmd << " " << c.section;
+    }
+}
+
+// A page of a section whose name is longer than a character ("1ssl") is asked for by the whole
+// section when its file is there, since the section's first character finds another page of
+// the same name; else by the first character, which every manual program takes.
+TEST(ManPageLoc, WholeSectionWhenItsPageIsThere)
+{
+    TempDir dir;
+    mkdir((dir.path() + "/man1").c_str(), 0755);
+    mkdir((dir.path() + "/man3").c_str(), 0755);
+    for (const char* page : {"man1/passwd.1.gz", "man1/passwd.1ssl.gz", "man3/rpc.3t", "man3/x.3"})
+        std::ofstream(dir.path() + "/" + page) << ".TH X 1\n";
+    struct Case {
+        const char* cmd;
+        const char* section;
+        const char* asked;
+    } cases[] = {
+        {"passwd", "1ssl", "1ssl"}, {"passwd", "1", "1"}, {"rpc", "3t", "3t"},
+        {"x", "3c", "3"},           {"passwd", "8", "8"}, {"gone", "1ssl", "1"},
+    };
+    ManPageLocMgr mgr;
+    JmStr config(("path=" + dir.path()).c_str());
+    mgr.init(nullptr, config);
+    for (const Case& c : cases) {
+        ManPageLoc loc(&mgr, "c", nullptr);
+        loc.init(c.cmd, c.section, "", "");
+        Args expected = {"/usr/bin/man", "-M", dir.path(), "--", c.asked, c.cmd};
+        EXPECT_EQ(expected, loc.makeManCmd(false)) << c.cmd << " " << c.section;
     }
 }
 
