@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/os.h"
+#include "engine/base/savefile.h"
 #include "engine/book/et.h"
 #include "jqr/include/mgr.h"
 #include "jqr/pdraw/Pdraw.h"
@@ -450,9 +451,11 @@ int Toc::_copyText(const char* path, char markup, char content)
     bool toFile = path || !pg || !pg->display;
     if (toFile && !path)
         return 0;
-    FILE* file = toFile ? fopen(path, "wb") : nullptr;
-    if (toFile && !file)
+    // A failed write (a full disk) must leave the file the user chose to replace as it was.
+    _SaveFile* save = toFile ? SAVEFILEopen(path) : nullptr;
+    if (toFile && !save)
         return 0;
+    FILE* file = save ? SAVEFILEstream(save) : nullptr;
     std::string buffer;
     long count = 0;
     bool failed = false;
@@ -489,8 +492,13 @@ int Toc::_copyText(const char* path, char markup, char content)
         if (!file && count > COPY_LIMIT)
             break;
     }
-    if (file)
-        return fclose(file) == 0 && !failed ? 1 : 0;
+    if (save) {
+        if (failed) {
+            SAVEFILEabandon(save);
+            return 0;
+        }
+        return SAVEFILEcommit(save) == 0 ? 1 : 0;
+    }
     pg->setClipboard((const unsigned char*)buffer.data(), (long)buffer.size());
     // Other clients read the cut buffer at once: the request must reach the server.
     XFlush(pg->display);

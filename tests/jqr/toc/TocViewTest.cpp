@@ -5,8 +5,11 @@
 #include "TocTestSupport.h"
 
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/path.h"
@@ -392,6 +395,37 @@ TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
     for (const std::string& e : entries)
         all += e + "\n";
     EXPECT_EQ(readFile(file), all);
+}
+
+// A copy the disk cannot hold (a file size limit stands in for a full disk) fails and leaves the
+// file it was to replace as it was.
+TEST_F(TocFixture, AFailedCopyToAFileKeepsTheOldFile)
+{
+    std::string words;
+    while (words.size() < 3000)
+        words += "lorem ipsum dolor ";
+    _Et* book = outlineBook(words);
+    ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
+    ASSERT_TRUE(show());
+    for (long line = 0; line < toc->getSize(); line++)
+        toc->selectIdx(line, 1);
+    std::string file = dir.write("out/kept.txt", "");
+    ASSERT_EQ(toc->copyTitles(file.c_str()), 1);
+    std::string before = readFile(file);
+    ASSERT_FALSE(before.empty());
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = {4096, old.rlim_max};
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    int copied = toc->copyContent(file.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(readFile(file), before);
+    auto files = std::filesystem::directory_iterator(dir.file("out"));
+    EXPECT_EQ(std::distance(begin(files), end(files)), 1) << "no temporary file is left behind";
 }
 
 namespace {
