@@ -14,6 +14,7 @@
 #include "engine/base/fal.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
+#include "engine/base/savefile.h"
 #include "engine/print/prt.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/Ftwin.h"
@@ -82,7 +83,7 @@ void printReportSent(_QvmPrint* print, const char* answer)
         _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT);
 }
 
-// 0, or -1 when the spooler command failed.
+// 0, or -1 when the spooler command failed or the file could not be written whole.
 int printCloseOutput(_QvmPrint* print)
 {
     if (!print->output)
@@ -99,8 +100,12 @@ int printCloseOutput(_QvmPrint* print)
             printReportSent(print, firstLine);
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {
-        OSfflush(print->output);
-        OSfclose(print->output);
+        const char* file = static_cast<const char*>(print->context->options[0]);
+        if (SAVEFILEcommit(print->saveFile) != 0) {
+            _QVMerrorBox(print->context, ENGINE_ERR_FILE_UNWRITABLE, file ? file : "");
+            result = -1;
+        }
+        print->saveFile = nullptr;
     }
     print->output = nullptr;
     return result;
@@ -114,8 +119,11 @@ FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
     }
     const char* file = static_cast<const char*>(context->options[0]);
     if (file && *file) {
+        print->saveFile = SAVEFILEopen(file);
+        if (!print->saveFile)
+            return nullptr;
         print->printFlags |= QVM_PRINT_FILE;
-        return OSfopen(file, "wb");
+        return SAVEFILEstream(print->saveFile);
     }
     char command[PRINT_COMMAND_MAX];
     if (!printSpoolerCommand(print, command))

@@ -4,6 +4,8 @@
 #include "qvmview_fixture.h"
 
 #include <X11/Xatom.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -286,6 +288,32 @@ TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
         << text;
     // The command's own complaint is in the box, not on the terminal.
     EXPECT_NE(text.find("It said: lp: "), std::string::npos) << text;
+    QVMdestroyBook(book);
+}
+
+// A job the disk cannot hold (a file size limit stands in for a full disk) is a failure the
+// window tells, and the file it was to replace is kept as it was.
+TEST_F(QvmPrintTest, AFileJobThatCannotBeWrittenWholeFailsAndKeepsTheOldFile)
+{
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    std::string old = dirs.write("kept/out.ps", "the job printed yesterday\n");
+    QVMsetOption(context, 0, old.c_str());
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    struct rlimit small = {4096, limit.rlim_max};
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = _QVMprintSections(book, nullptr, firstOfType(book, "sect"), "print", nullptr, 1);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    QVMsetOption(context, 0, nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(readFile(old), "the job printed yesterday\n");
+    auto files = std::filesystem::directory_iterator(dirs.file("kept"));
+    EXPECT_EQ(std::distance(begin(files), end(files)), 1) << "no temporary file is left behind";
+    EXPECT_TRUE(XtIsManaged(context->errorDialog->box));
+    EXPECT_NE(boxText(context->errorDialog).find(old), std::string::npos);
     QVMdestroyBook(book);
 }
 
