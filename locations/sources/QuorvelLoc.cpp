@@ -106,7 +106,8 @@ bool QuorvelLoc::isInCatalog(JmStr catPath, JmStr& scriptName)
         return false;
     bool found = false;
     JmStrExt line;
-    while (!found && !feof(file)) {
+    // A read error (a "catalog" that is a folder) never reaches the end of the file.
+    while (!found && !feof(file) && !ferror(file)) {
         line.getLine(file);
         if (line.length() == 0)
             continue;

@@ -55,11 +55,13 @@ bool TaskCardCat::init(JmStr filename, JmStr& error)
     bool sound = count >= 0 && count <= limit;
     if (sound)
         grow(count);
-    while (sound && !feof(file)) {
+    // A read error (a catalogue that is a folder) never reaches the end of the file.
+    while (sound && !feof(file) && !ferror(file)) {
         line.getLine(file);
         if (line.length() > 0)
             sound = readEntry(line, limit);
     }
+    sound = sound && !ferror(file);
     fclose(file);
     if (!sound) {
         _names.removeAll();

@@ -28,7 +28,8 @@ class ProcedureDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* sub : {"printers", ".old", "empty"})
+        // A "catalog" that is a folder cannot be read; the other catalogues still count.
+        for (const char* sub : {"printers", ".old", "empty", "odd", "odd/catalog"})
             mkdir(dir.file(sub).c_str(), 0755);
         dir.write("printers/catalog", "\naddprinter.sh  x   \"Adding a Printer\"\n"
                                       "lonely.sh second\n"

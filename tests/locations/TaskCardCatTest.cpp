@@ -36,6 +36,16 @@ TEST(TaskCardCat, MissingFileIsReported)
     EXPECT_STREQ("Couldn't open TaskCard catalog file.", static_cast<char*>(error));
 }
 
+TEST(TaskCardCat, AFolderInPlaceOfTheCatalogueIsRefused)
+{
+    TempDir dir;
+    TaskCardCat cat;
+    JmStr error;
+    EXPECT_FALSE(cat.init(dir.path().c_str(), error));
+    EXPECT_STREQ("TaskCard catalog file is damaged.", static_cast<char*>(error));
+    EXPECT_EQ(0, cat.size());
+}
+
 TEST(TaskCardCat, DamagedCataloguesAreRefusedBeforeAllocating)
 {
     for (const char* text : {"2000000000\n0 a A\n", "-5\n0 a A\n", "1\n0 a A\n999999999 z Z\n",
