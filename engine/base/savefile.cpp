@@ -2,6 +2,7 @@
 #include "engine/base/savefile.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -30,6 +31,14 @@ char* tempNameBeside(const char* path)
     return name;
 }
 
+// The file a save replaces: the one a symbolic link leads to, so that the link stays a link and
+// its target gets the text; the path itself when it leads nowhere yet.
+char* replacedFile(const char* path)
+{
+    char resolved[PATH_MAX];
+    return strdup(realpath(path, resolved) ? resolved : path);
+}
+
 void freeSave(_SaveFile* save)
 {
     free(save->path);
@@ -54,8 +63,8 @@ _SaveFile* SAVEFILEopen(const char* path)
     _SaveFile* save = (_SaveFile*)calloc(1, sizeof *save);
     if (!save)
         return nullptr;
-    save->path = strdup(path);
-    save->tempPath = tempNameBeside(path);
+    save->path = replacedFile(path);
+    save->tempPath = save->path ? tempNameBeside(save->path) : nullptr;
     int fd = save->path && save->tempPath ? mkstemp(save->tempPath) : -1;
     if (fd < 0) {
         freeSave(save);

@@ -8,7 +8,8 @@
 
 typedef struct _SaveFile _SaveFile;
 
-/* A temporary file beside path, open for writing; null when it cannot be made. */
+/* A temporary file beside the file path leads to (through a symbolic link, so that the link
+ * stays), open for writing; null when it cannot be made. */
 _SaveFile* SAVEFILEopen(const char* path);
 FILE* SAVEFILEstream(_SaveFile* save);
 /* Flushes, syncs and closes the temporary file and renames it over the path; 0 success, else 1

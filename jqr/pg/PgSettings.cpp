@@ -17,6 +17,7 @@
 #include "engine/base/err.h"
 #include "engine/base/hsh.h"
 #include "engine/base/os.h"
+#include "engine/base/savefile.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/strfn.h"
@@ -77,32 +78,18 @@ Bool writeEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks, XrmR
     return False;
 }
 
-// Writes the database to a new file in the target's directory and renames it over the
-// target; 0 (with errno) when any step failed, and the target is then untouched.
+// Writes the database through the save helper: a temporary file renamed over the target (into
+// a link's target, keeping the file's mode); 0 (with errno) when any step failed, and the target
+// is then untouched.
 int writeDatabase(XrmDatabase db, const char* path)
 {
-    char temp[4096];
-    if (snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp)
+    _SaveFile* save = SAVEFILEopen(path);
+    if (!save)
         return 0;
-    int fd = mkstemp(temp);
-    if (fd < 0)
-        return 0;
-    FILE* out = fdopen(fd, "w");
-    if (!out) {
-        close(fd);
-        unlink(temp);
-        return 0;
-    }
     XrmQuark empty = NULLQUARK;
-    XrmEnumerateDatabase(db, &empty, &empty, XrmEnumAllLevels, writeEntry, (XPointer)out);
-    int ok = fflush(out) == 0 && !ferror(out) && fsync(fd) == 0;
-    ok = (fclose(out) == 0) && ok;
-    if (ok && rename(temp, path) == 0)
-        return 1;
-    int saved = errno;
-    unlink(temp);
-    errno = saved;
-    return 0;
+    XrmEnumerateDatabase(db, &empty, &empty, XrmEnumAllLevels, writeEntry,
+                         (XPointer)SAVEFILEstream(save));
+    return SAVEFILEcommit(save) == 0;
 }
 
 } // namespace

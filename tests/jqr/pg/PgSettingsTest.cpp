@@ -4,6 +4,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -105,6 +107,29 @@ TEST(PgSettings, DestroyingTheContextSaves)
     delete screen.pg;
     screen.pg = nullptr;
     EXPECT_NE(readFile(screen.home.file(".Xjqr")).find("lexo.lastWords:\tbye"), std::string::npos);
+}
+
+// A settings file that is a link to one kept elsewhere stays a link: the save goes into its
+// target, whose mode stays.
+TEST(PgSettings, ALinkedSettingsFileIsSavedIntoItsTarget)
+{
+    LexoContext screen;
+    ASSERT_TRUE(screen.ok());
+    alignSaveCount(screen.pg);
+    std::string target = screen.home.write("kept-settings", "lexo.kept: fromfile\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::string file = screen.home.file(".Xjqr");
+    ASSERT_EQ(symlink("kept-settings", file.c_str()), 0);
+    screen.pg->setResource("lastWords", "bye");
+    delete screen.pg;
+    screen.pg = nullptr;
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(readFile(target).find("lexo.lastWords:\tbye"), std::string::npos);
+    EXPECT_NE(readFile(target).find("lexo.kept:\tfromfile"), std::string::npos);
 }
 
 TEST(PgSettings, AFailedSaveLeavesTheOldFileAndSaysSo)
