@@ -129,6 +129,19 @@ protected:
             return toc->viewWidth > 0 && toc->topNode && (toc->topNode->flags & TOC_NODE_DRAWN);
         });
     }
+    // The outline book with sections of about 3000 characters, shown, every line selected.
+    _Et* showLongOutlineAllSelected()
+    {
+        std::string words;
+        while (words.size() < 3000)
+            words += "lorem ipsum dolor ";
+        _Et* book = outlineBook(words);
+        if (!book || !bind(book, "t6", outlineSheet()) || !show())
+            return nullptr;
+        for (long line = 0; line < toc->getSize(); line++)
+            toc->selectIdx(line, 1);
+        return book;
+    }
     std::vector<unsigned long> elements()
     {
         std::vector<unsigned long> out;

@@ -354,14 +354,8 @@ TEST_F(TocFixture, MarksShowPlusAndMinusBoxesLeftOfTheTitles)
 // Content copies: the cut buffer holds at most 25600 characters; a file gets every entry.
 TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
 {
-    std::string words;
-    while (words.size() < 3000)
-        words += "lorem ipsum dolor ";
-    _Et* book = outlineBook(words);
-    ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
-    ASSERT_TRUE(show());
-    for (long line = 0; line < toc->getSize(); line++)
-        toc->selectIdx(line, 1);
+    _Et* book = showLongOutlineAllSelected();
+    ASSERT_TRUE(book);
     // Expanded chapters give their titles, sections their whole text: 12 of about 3000.
     std::vector<std::string> entries;
     for (long line = 0; line < toc->getSize(); line++) {
@@ -401,14 +395,7 @@ TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
 // file it was to replace as it was.
 TEST_F(TocFixture, AFailedCopyToAFileKeepsTheOldFile)
 {
-    std::string words;
-    while (words.size() < 3000)
-        words += "lorem ipsum dolor ";
-    _Et* book = outlineBook(words);
-    ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
-    ASSERT_TRUE(show());
-    for (long line = 0; line < toc->getSize(); line++)
-        toc->selectIdx(line, 1);
+    ASSERT_TRUE(showLongOutlineAllSelected());
     std::string file = dir.write("out/kept.txt", "");
     ASSERT_EQ(toc->copyTitles(file.c_str()), 1);
     std::string before = readFile(file);
