@@ -8,6 +8,7 @@
 #include <X11/Xresource.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -83,6 +84,10 @@ Bool writeEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks, XrmR
 // is then untouched.
 int writeDatabase(XrmDatabase db, const char* path)
 {
+    // A settings file made here is its owner's alone; the save keeps that mode.
+    int made = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made >= 0)
+        close(made);
     _SaveFile* save = SAVEFILEopen(path);
     if (!save)
         return 0;

@@ -107,6 +107,10 @@ TEST(PgSettings, DestroyingTheContextSaves)
     delete screen.pg;
     screen.pg = nullptr;
     EXPECT_NE(readFile(screen.home.file(".Xjqr")).find("lexo.lastWords:\tbye"), std::string::npos);
+    // A new settings file is its owner's alone.
+    struct stat st;
+    ASSERT_EQ(stat(screen.home.file(".Xjqr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A settings file that is a link to one kept elsewhere stays a link: the save goes into its
