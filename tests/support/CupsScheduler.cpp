@@ -71,6 +71,8 @@ CupsScheduler::CupsScheduler(const std::string& dir) : dir_(dir)
         int log = open((d + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT, 0644);
         dup2(log, 1);
         dup2(log, 2);
+        // A scheduler left behind by a test that crashed must not hold the test runner's pipe.
+        close_range(3, ~0U, 0);
         execl(cupsd, cupsd, "-f", "-c", (d + "/cupsd.conf").c_str(), "-s",
               (d + "/cups-files.conf").c_str(), (char*)nullptr);
         _exit(127);

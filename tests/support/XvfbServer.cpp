@@ -36,6 +36,8 @@ namespace {
 
 // How long a starting server may take to name its display.
 const int START_TIMEOUT_MS = 60000;
+// How long a child asked to end may take before it is killed.
+const int END_TIMEOUT_MS = 5000;
 
 std::vector<char*> cArgs(std::vector<std::string>& args)
 {
@@ -44,6 +46,28 @@ std::vector<char*> cArgs(std::vector<std::string>& args)
         out.push_back(&a[0]);
     out.push_back(nullptr);
     return out;
+}
+
+// In the child before exec: closes every descriptor from 3 up but kept, so that a server that
+// outlives the test holds no pipe the test runner waits on for the test's output.
+void keepOnly(int kept)
+{
+    if (kept > 3)
+        close_range(3, (unsigned)kept - 1, 0);
+    close_range((unsigned)kept + 1, ~0U, 0);
+}
+
+// Asks the child to end, then makes it; its wait status.
+int endChild(pid_t pid)
+{
+    int status = 0;
+    kill(pid, SIGTERM);
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited == END_TIMEOUT_MS)
+            kill(pid, SIGKILL);
+        poll(nullptr, 0, 10);
+    }
+    return status;
 }
 
 } // namespace
@@ -69,15 +93,17 @@ XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int he
     pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // The server goes with the test process, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The server goes with the test process, however that ends. Not with SIGTERM: the
+        // server can take that one in the moment before it waits for clients and then wait on
+        // for ever, a stale lock file left by SIGKILL is taken over by the next server.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
-        close(fds[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
+        keepOnly(fds[1]);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
@@ -101,10 +127,8 @@ XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int he
 
 XvfbServer::~XvfbServer()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        endChild(pid_);
 }
 
 DisplayProgram::DisplayProgram(const std::string& display, const std::vector<std::string>& argv)
@@ -121,7 +145,9 @@ DisplayProgram::DisplayProgram(const std::string& display, const std::vector<std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Nothing else of the test's: a program that outlives it (twm, kept to the end) must not
+    // hold the pipe the test runner reads the test's output from.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (posix_spawnp(&pid_, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -132,10 +158,8 @@ DisplayProgram::DisplayProgram(const std::string& display, const std::vector<std
 
 DisplayProgram::~DisplayProgram()
 {
-    if (pid_ > 0 && status_ < 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status_, 0);
-    }
+    if (pid_ > 0 && status_ < 0)
+        status_ = endChild(pid_);
     if (fd_ >= 0)
         close(fd_);
 }
