@@ -497,6 +497,17 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
     EXPECT_TRUE(endViewersOf(library));
 }
 
+// What the viewers wrote to their logs in the home folder's private folder (one a process).
+std::string viewerLogs(const TempDir& home)
+{
+    std::string logs;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(home.file(".jqrpriv"), failed))
+        if (entry.path().filename().string().rfind("lexo.", 0) == 0)
+            logs += entry.path().string() + ":\n" + readFile(entry.path().string());
+    return logs;
+}
+
 // A queue of the private scheduler that keeps what it prints in a file, as the default.
 struct PaperQueue {
     explicit PaperQueue(const std::string& dir)
@@ -574,11 +585,11 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     Window dialog = shown("Print");
     ASSERT_NE(dialog, static_cast<Window>(None)) << "no print dialog";
     EXPECT_TRUE(screenshot("viewer-print-dialog"));
-    // The pointer gives Continue the keyboard focus; the space bar presses it.
+    // Continue, clicked. Nothing is typed after it: a key would reach the Cancel button of the
+    // progress dialog that the print puts up, and a slow print would stop part way.
     XWindowAttributes dialogSize;
     ASSERT_TRUE(XGetWindowAttributes(theApplication->display(), dialog, &dialogSize));
     pressIn(nav, dialog, {kPrintContinueFromFoot.x, dialogSize.height - kPrintContinueFromFoot.y});
-    ASSERT_TRUE(nav.xdo({"key", "space"}));
     EXPECT_TRUE(eventually(
         [&] { return readFile(paper->file).find("%%Trailer") != std::string::npos; }, 60000))
         << readFile(paper->file).size() << " bytes\n"
@@ -590,7 +601,11 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     EXPECT_EQ(job.compare(0, 11, "%!PS-Adobe-"), 0);
     size_t page = job.find("%%Page: 1 1");
     ASSERT_NE(page, std::string::npos);
-    EXPECT_NE(job.find("136 160 scale", page), std::string::npos) << "the penguin, 136 by 160";
+    EXPECT_NE(job.find("136 160 scale", page), std::string::npos)
+        << "the penguin, 136 by 160, on the first page:\n"
+        << job.substr(page, job.find("%%Trailer", page) - page).substr(0, 3000) << "\n"
+        << viewerLogs(home);
+
     // Its text, as Ghostscript reads it back, holds the section.
     std::string text;
     ProcessRunner::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
