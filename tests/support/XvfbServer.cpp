@@ -93,9 +93,10 @@ XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int he
     pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // The server goes with the test process, however that ends. Not with SIGTERM: the
-        // server can take that one in the moment before it waits for clients and then wait on
-        // for ever, a stale lock file left by SIGKILL is taken over by the next server.
+        // The server goes with the test process, however that ends. Not on SIGTERM: one that
+        // comes just before the server waits for its clients is noted and left until the next
+        // client speaks, which may be never. The lock file SIGKILL leaves is taken over by the
+        // next server.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
