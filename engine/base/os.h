@@ -71,6 +71,9 @@ int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
  * only when what was opened lies inside it: otherwise they fail with errno EACCES, as when a
  * folder on the path was swapped for a link since the check, or a link inside the folder leads
  * out of it; a write there makes or cuts nothing outside. Other names open as they always did. */
+/* A name opened only to be read must be a regular file: a FIFO, device or folder is refused at
+ * once, never waited on (errno EINVAL, or EISDIR for a folder). Nothing opened here is
+ * inherited by the programs the engine starts. */
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

@@ -1,12 +1,14 @@
 // Streams, descriptors, diagnostic printing and record locks.
 #include "engine/base/os.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "engine/base/os_opened.h"
+#include "platform/ostrel/readdoor.h"
 
 // The open(2) flags of an fopen mode; -1 for a mode fopen itself is left to refuse.
 static int streamFlags(const char* mode)
@@ -23,18 +25,25 @@ static int streamFlags(const char* mode)
         flags |= mode[0] == 'r' ? O_RDONLY : O_WRONLY;
     if (strchr(mode, 'x'))
         flags |= O_EXCL;
-    if (strchr(mode, 'e'))
-        flags |= O_CLOEXEC;
     return flags;
+}
+
+// A file opened only to be read comes from outside: it goes through the reading door.
+static bool readsOnly(int flags)
+{
+    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_DIRECTORY | O_PATH));
 }
 
 FILE* OSfopen(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    int flags = streamFlags(mode), fd;
-    if (flags < 0 || !_OSopenUnderChecked(path, flags, 0666, &fd))
-        return fopen(path, mode);
+    int flags = streamFlags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = OSopen(path, flags);
     FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
     if (!stream && fd >= 0)
         close(fd);
@@ -53,10 +62,17 @@ int OSfflush(FILE* stream)
 
 int OSopen(const char* path, int flags)
 {
-    int fd;
     if (!path)
         return -1;
-    return _OSopenUnderChecked(path, flags, 0666, &fd) ? fd : open(path, flags, 0666);
+    // The programs the engine starts inherit none of its files.
+    flags |= O_CLOEXEC;
+    bool reads = readsOnly(flags);
+    if (reads)
+        flags |= O_NONBLOCK | O_NOCTTY;
+    int fd;
+    if (!_OSopenUnderChecked(path, flags, 0666, &fd))
+        fd = open(path, flags, 0666);
+    return reads ? RDadopt(fd, path) : fd;
 }
 
 int OSclose(int fd)

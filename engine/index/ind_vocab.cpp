@@ -10,25 +10,24 @@
 #include "engine/index/ind_private.h"
 
 namespace {
-const int SCAN = 256;
 const int COUNT_MAX = 20;
+// The longest entry: kind byte, key, 0 byte, count, newline.
+const int ENTRY_MAX = 1 + INDEX_BUILD_KEY_MAX + 1 + COUNT_MAX + 1;
 
-// Start of the entry that holds offset: just after the last newline before it, or 0.
+// Start of the entry that holds offset: just after the last newline before it, or 0. No entry
+// is longer than ENTRY_MAX, so the walk back stops there: -1 for a damaged file without a
+// newline that far back.
 long entryStart(_Bio* vocab, long offset)
 {
-    char buffer[SCAN];
-    long end = offset;
-    while (end > 0) {
-        long from = end > SCAN ? end - SCAN : 0;
-        int n = (int)(end - from);
-        if (BIOmemRead(vocab, buffer, n, from) != n)
-            return -1;
-        for (int i = n - 1; i >= 0; i--)
-            if (buffer[i] == '\n')
-                return from + i + 1;
-        end = from;
-    }
-    return 0;
+    char buffer[ENTRY_MAX];
+    long from = offset > ENTRY_MAX ? offset - ENTRY_MAX : 0;
+    int n = (int)(offset - from);
+    if (n > 0 && BIOmemRead(vocab, buffer, n, from) != n)
+        return -1;
+    for (int i = n - 1; i >= 0; i--)
+        if (buffer[i] == '\n')
+            return from + i + 1;
+    return from == 0 ? 0 : -1;
 }
 
 // Reads the key of the entry at start (up to its 0 byte) and its count; gives the next entry's

@@ -1,7 +1,5 @@
 #include "locations/brevia/BreviaLocDB.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +10,12 @@
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
+
+// The index is read whole; a line per book element keeps a real one far below.
+const size_t ILDB_FILE_BOUND = 256u << 20;
 
 // The position the index's binary search ends at: where key is, or the neighbour it
 // stopped beside. cmp(i) compares key with element i (-1, 0, 1).
@@ -93,23 +95,10 @@ BreviaLocDB::~BreviaLocDB()
 unsigned char BreviaLocDB::init(JmStr dbName)
 {
     deleteDict();
-    JmStr name = dbName | ".ildb";
-    FILE* file = fopen(name, "r");
-    if (!file) {
-        fprintf(stderr, "couldn't open ildb file %s\n", static_cast<char*>(name));
-        return 0;
-    }
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0) {
-        fprintf(stderr, "couldn't stat ildb file %s\n", static_cast<char*>(name));
-        fclose(file);
-        return 0;
-    }
-    std::string text(static_cast<size_t>(info.st_size), '\0');
-    size_t got = text.empty() ? 0 : fread(&text[0], 1, text.size(), file);
-    fclose(file);
-    if (got != text.size()) {
-        fprintf(stderr, "couldn't read from db file\n");
+    std::string text, why;
+    if (!RDreadWhole(dbName | ".ildb", ILDB_FILE_BOUND, text, &why)) {
+        // The books' locations are then looked up without it.
+        fprintf(stderr, "%s\n", why.c_str());
         return 0;
     }
     parse(text.data(), text.size());

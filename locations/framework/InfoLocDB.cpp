@@ -1,8 +1,7 @@
 #include "locations/framework/InfoLocDB.h"
 
 #include "locations/framework/InfoTypeMgr.h"
-
-#include <sys/stat.h>
+#include "platform/ostrel/readdoor.h"
 
 #include <climits>
 #include <cstring>
@@ -11,6 +10,8 @@
 namespace {
 
 const char KEY_SEPARATORS[] = " \t\n";
+// A key file is read whole; a cookie and an offset per location keep a real one far below.
+const size_t KEY_FILE_BOUND = 64u << 20;
 
 bool isKeySeparator(char c)
 {
@@ -70,42 +71,26 @@ InfoLocDB::~InfoLocDB()
 bool InfoLocDB::init(JmStr dbName)
 {
     // Kept open while the navigator runs: the programs it starts do not inherit it.
-    _dbFile = fopen(dbName, "re");
-    if (!_dbFile) {
-        fprintf(stderr, "couldn't open db file %s\n", static_cast<char*>(dbName));
+    std::string why;
+    _error = "";
+    _dbFile = RDfopen(dbName, &why);
+    if (!_dbFile || !loadKeys(dbName | ".keys", why)) {
         shutdown();
+        _error = why.c_str();
+        fprintf(stderr, "%s\n", why.c_str());
         return false;
     }
     _dbName = dbName;
-    if (!loadKeys(dbName | ".keys")) {
-        shutdown();
-        return false;
-    }
     _strip_cookies = false;
     _initialized = true;
     return true;
 }
 
-bool InfoLocDB::loadKeys(const JmStr& keysName)
+bool InfoLocDB::loadKeys(const JmStr& keysName, std::string& why)
 {
-    FILE* keys = fopen(keysName, "r");
-    if (!keys) {
-        fprintf(stderr, "couldn't open keys file %s\n", static_cast<char*>(keysName));
+    std::string text;
+    if (!RDreadWhole(keysName, KEY_FILE_BOUND, text, &why))
         return false;
-    }
-    struct stat info;
-    if (fstat(fileno(keys), &info) != 0) {
-        fprintf(stderr, "couldn't stat keys file %s\n", static_cast<char*>(keysName));
-        fclose(keys);
-        return false;
-    }
-    std::vector<char> text(static_cast<size_t>(info.st_size));
-    size_t got = text.empty() ? 0 : fread(text.data(), 1, text.size(), keys);
-    fclose(keys);
-    if (got < text.size()) {
-        fprintf(stderr, "couldn't read all of db file\n");
-        return false;
-    }
     parseKeys(text.data(), text.size());
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #pragma GCC visibility push(default)
 
 class InfoLoc;
@@ -22,7 +23,10 @@ public:
     InfoLocDB& operator=(const InfoLocDB&) = delete;
     ~InfoLocDB();
 
+    // Opens the database and reads its key file; false when either cannot be read, error()
+    // then naming the file and the reason.
     bool init(JmStr dbName);
+    const JmStr& error() const { return _error; }
     void shutdown();
     // A new location read from the line the key file names for cookie, or null.
     InfoLoc* find(JmStr cookie);
@@ -35,7 +39,7 @@ public:
     bool initialized() const { return _initialized; }
 
 private:
-    bool loadKeys(const JmStr& keysName);
+    bool loadKeys(const JmStr& keysName, std::string& why);
     void parseKeys(const char* text, size_t size);
     int searchKey(const JmStr& cookie) const;
     JmStr readLine();
@@ -44,6 +48,7 @@ private:
 
     bool _initialized;
     JmStr _dbName;
+    JmStr _error;
     FILE* _dbFile;
     InfoTypeMgr* _infoTypeMgr;
     JmStrArray _keys;

@@ -2,6 +2,7 @@
 
 #include "locations/framework/InfoLocDB.h"
 #include "locations/framework/InfoLocMgr.h"
+#include "platform/ostrel/readdoor.h"
 
 InfoLocHash::InfoLocHash(InfoLocDB* db, InfoLocMgr* locMgr) : _db(db), _locMgr(locMgr)
 {
@@ -12,9 +13,13 @@ InfoLocHash::~InfoLocHash() = default;
 bool InfoLocHash::load(const char* suffix)
 {
     JmStr name = _db->dbName() | suffix;
-    FILE* table = fopen(name, "rb");
-    if (!table)
+    std::string why;
+    FILE* table = RDfopen(name, &why);
+    if (!table) {
+        // The source works on without its table; the reason goes where the others go.
+        fprintf(stderr, "%s\n", why.c_str());
         return false;
+    }
     setDataFile(_db->dbFile());
     bool read = readTable(table);
     fclose(table);

@@ -90,6 +90,7 @@ bool InfoTypeMgr::init(const JmStr dbPath, JmStrArray& configs)
     if (dbPath.length() > 0) {
         _db = new InfoLocDB(this);
         if (!_db->init(dbPath)) {
+            _error = _db->error();
             shutdown();
             return false;
         }

@@ -47,8 +47,9 @@ public:
     ~InfoTypeMgr() { shutdown(); }
 
     // Opens the database (none for the empty path) and creates the managers; false only when
-    // the database cannot be opened.
+    // the database cannot be opened, error() then naming the file and the reason.
     bool init(const JmStr dbPath, JmStrArray& configs);
+    const JmStr& error() const { return _error; }
     void shutdown();
     int numTypes() const { return static_cast<int>(_infoTypes.length()); }
     InfoLocMgr* type(int i) const { return _infoTypes[static_cast<unsigned int>(i)]; }
@@ -79,6 +80,7 @@ private:
     int _numKinds;
     InfoLocMgrArray _infoTypes;
     InfoLocDB* _db;
+    JmStr _error;
 };
 
 #pragma GCC visibility pop

@@ -3,6 +3,7 @@
 #include "locations/framework/AttrVal.h"
 #include "locations/framework/JmStrExt.h"
 #include "locations/framework/QueryParser.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,9 +15,10 @@ namespace {
 
 const char punctuation[] = "`~!@#$%^&*()_-+={}[]|;:'\"<>,./?";
 
-JmStr failure(const char* operation, const char* what, const JmStr& name)
+// why names the file and the reason.
+JmStr failure(const char* operation, const char* what, const std::string& why)
 {
-    return JmStr("KeywordIndex::") | operation | "(): " | what | " " | name | "\n";
+    return JmStr("KeywordIndex::") | operation | "(): " | what | " " | why.c_str() | "\n";
 }
 
 // Far beyond any real index (a few thousand keywords), yet a table of at most some tens of
@@ -44,9 +46,10 @@ KeywordIndex::~KeywordIndex()
 bool KeywordIndex::openIndexText(const JmStr& name, const char* operation, JmStr& message)
 {
     // Kept open while the navigator runs: the programs it starts do not inherit it.
-    _indexFile = fopen(name, "re");
+    std::string why;
+    _indexFile = RDfopen(name, &why);
     if (!_indexFile) {
-        message = failure(operation, "couldn't open index file", name);
+        message = failure(operation, "couldn't open index file", why);
         return false;
     }
     _kwHash.setDataFile(_indexFile);
@@ -61,9 +64,10 @@ bool KeywordIndex::openIndex(JmStr base, JmStr& message)
     if (!openIndexText(base | ".index", "readIndex", message))
         return false;
     JmStr hashName = base | ".hash";
-    FILE* table = fopen(hashName, "r");
+    std::string why;
+    FILE* table = RDfopen(hashName, &why);
     if (!table) {
-        message = failure("readIndex", "couldn't open hashtable file", hashName);
+        message = failure("readIndex", "couldn't open hashtable file", why);
         closeIndex();
         return false;
     }
@@ -71,7 +75,7 @@ bool KeywordIndex::openIndex(JmStr base, JmStr& message)
     fclose(table);
     if (!read) {
         // A damaged table is refused rather than searched.
-        message = failure("readIndex", "couldn't read hashtable file", hashName);
+        message = failure("readIndex", "couldn't read hashtable file", static_cast<char*>(hashName));
         closeIndex();
         return false;
     }
@@ -82,9 +86,10 @@ bool KeywordIndex::openIndex(JmStr base, JmStr& message)
 bool KeywordIndex::useStopwords(JmStr fileName, JmStr& message)
 {
     _stopwords.removeAll();
-    FILE* file = fopen(fileName, "r");
+    std::string why;
+    FILE* file = RDfopen(fileName, &why);
     if (!file) {
-        message = failure("useStopwords", "couldn't open stopword file", fileName);
+        message = failure("useStopwords", "couldn't open stopword file", why);
         return false;
     }
     // Words are read in pieces of at most 79 characters.
@@ -186,9 +191,10 @@ bool KeywordIndex::buildIndex(JmStr base, JmStr& message)
     if (!openIndexText(base | ".index", "buildIndex", message))
         return false;
     JmStr catName = base | ".cat";
-    FILE* catalog = fopen(catName, "r");
+    std::string why;
+    FILE* catalog = RDfopen(catName, &why);
     if (!catalog) {
-        message = failure("buildIndex", "couldn't open catalog file", catName);
+        message = failure("buildIndex", "couldn't open catalog file", why);
         return false;
     }
     JmStrExt first;

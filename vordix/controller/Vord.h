@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include <memory>
+#include <string>
 
 #include "jmds/JmStr.h"
 #include "vordix/models/HistoryEvent.h"
@@ -188,7 +189,7 @@ private:
     bool askForLibrary();
     bool askForRelease();
     void useOnlyRelease();
-    JmStr readWholeFile(const JmStr& path, bool* unreadable = nullptr);
+    JmStr readWholeFile(const JmStr& path, bool* unreadable = nullptr, std::string* why = nullptr);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
     static void applyPutOff(XtPointer self, XtIntervalId*);
@@ -207,6 +208,8 @@ private:
     PathPrefDialog* _pathPrefDialog = nullptr;
     SetOSDialog* _setOSDialog = nullptr;
     InfoTypeMgr* _infoTypeMgr = nullptr;
+    // Why the library last failed to open: its file and the reason.
+    JmStr _libError;
     SubVord* _subVords[VordDeckTabbedDeck::numTabs] = {};
     HowToView* _howToView = nullptr;
     IndexView* _indexView = nullptr;

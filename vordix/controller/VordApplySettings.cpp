@@ -20,7 +20,6 @@
 #include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
-#include "vordix/models/StructsFile.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
@@ -35,6 +34,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "platform/ostrel/readdoor.h"
 #include "platform/wf/WfWindow.h"
 #include "vordix/models/SettingsHold.h"
 
@@ -66,6 +66,9 @@ JmStr releaseDir(const VordPrefs& p)
 
 // How often a put-off re-apply looks whether the holds are gone.
 const unsigned long putOffRetryMs = 100;
+
+// The release's small files (trademarks, release list) and the settings file, read whole.
+const size_t SMALL_FILE_BOUND = 1u << 20;
 
 } // namespace
 
@@ -147,7 +150,9 @@ void Vord::applySettings(bool startup, VordPrefs record)
 // up (false).
 bool Vord::askForLibrary()
 {
-    if (_pathPrefDialog->postAndWaitBelow(getTheErrorDialog(), "openLibErr", 1, 1, 0,
+    std::string reason = std::string(WfResolveMessage("openLibErr")) + "\n\n" +
+                         static_cast<char*>(_libError);
+    if (_pathPrefDialog->postAndWaitBelow(getTheErrorDialog(), reason.c_str(), 1, 1, 0,
                                           "pathprefs") != WF_DIALOG_OK)
         return false;
     _prefs = _pathPrefDialog->prefs();
@@ -304,6 +309,7 @@ bool Vord::openInfoMgr()
         strings.append(c);
     _infoTypeMgr = new InfoTypeMgr;
     if (!_infoTypeMgr->init(dbPath, strings)) {
+        _libError = _infoTypeMgr->error();
         closeInfoMgr();
         theApplication->notBusy();
         return false;
@@ -344,11 +350,12 @@ bool Vord::openStructs()
 }
 
 // *unreadable says whether something of that name exists that could not be read; a missing
-// file is none.
-JmStr Vord::readWholeFile(const JmStr& path, bool* unreadable)
+// file is none. why names it and the reason.
+JmStr Vord::readWholeFile(const JmStr& path, bool* unreadable, std::string* why)
 {
     std::string text;
-    bool failed = !StructsFile::readRegular(path, text) && errno != ENOENT && errno != ENOTDIR;
+    bool failed = !RDreadWhole(path, SMALL_FILE_BOUND, text, why) && errno != ENOENT &&
+                  errno != ENOTDIR;
     if (unreadable)
         *unreadable = failed;
     return failed ? JmStr() : JmStr(text.c_str());

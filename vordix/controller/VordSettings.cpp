@@ -119,10 +119,12 @@ void Vord::loadSettings()
     JmStr path = settingsPath();
     JmStr text;
     bool unreadable = false;
+    std::string why;
     if (path.length() > 0)
-        text = readWholeFile(path, &unreadable);
+        text = readWholeFile(path, &unreadable, &why);
     if (unreadable)
-        getTheErrorDialog()->postBlocked("readRcErr");
+        getTheErrorDialog()->postBlocked(
+            (std::string(WfResolveMessage("readRcErr")) + "\n\n" + why).c_str());
     JmStr settings = text, state;
     int at = JmSLinearPat(stateMarker).find(text);
     if (at >= 0) {

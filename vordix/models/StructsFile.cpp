@@ -1,14 +1,14 @@
 #include "vordix/models/StructsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/ostrel/readdoor.h"
+
 namespace {
+
+// Read whole before the window shows: a real structure file is some hundred kilobytes.
+const size_t STRUCTS_FILE_BOUND = 16u << 20;
 
 int keepLine(const char* line, size_t n)
 {
@@ -37,50 +37,16 @@ JmStr StructsFile::selectLines(const char* data, size_t n)
     return JmStr(kept.c_str());
 }
 
-bool StructsFile::readRegular(const char* path, std::string& bytes)
-{
-    if (!path) {
-        errno = ENOENT;
-        return false;
-    }
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ok = false;
-    }
-    char block[65536];
-    while (ok) {
-        ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(block, static_cast<size_t>(got));
-    }
-    int error = errno;
-    close(fd);
-    errno = error;
-    return ok;
-}
-
-int StructsFile::read(const char* path, JmStr& text)
+int StructsFile::read(const char* path, JmStr& text, std::string* why)
 {
     std::string whole;
-    if (!readRegular(path, whole))
+    if (!RDreadWhole(path, STRUCTS_FILE_BOUND, whole, why))
         return 0;
     text = selectLines(whole.data(), whole.size());
     return 1;
 }
 
-JmStr StructsFile::cannotOpen(const char* kind, const char* path)
+JmStr StructsFile::cannotOpen(const char* kind, const std::string& why)
 {
-    std::string message = std::string("Can't open ") + kind + " file " + (path ? path : "") +
-                          ": " + strerror(errno);
-    return JmStr(message.c_str());
+    return JmStr((std::string("Can't open ") + kind + " file " + why).c_str());
 }

@@ -82,8 +82,9 @@ void HowToView::openHowTo(char* path)
     if (_model)
         discardModel();
     JmStr text;
-    if (!StructsFile::read(path, text)) {
-        getTheErrorDialog()->postBlocked(StructsFile::cannotOpen("How Do I?", path));
+    std::string why;
+    if (!StructsFile::read(path, text, &why)) {
+        getTheErrorDialog()->postBlocked(StructsFile::cannotOpen("How Do I?", why));
         return;
     }
     _model = new HowToModel;

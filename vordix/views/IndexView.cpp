@@ -94,8 +94,9 @@ void IndexView::openIndex(char* path)
     _model = nullptr;
 
     JmStr text;
-    if (!StructsFile::read(path, text)) {
-        getTheErrorDialog()->post(StructsFile::cannotOpen("index", path));
+    std::string why;
+    if (!StructsFile::read(path, text, &why)) {
+        getTheErrorDialog()->post(StructsFile::cannotOpen("index", why));
         return;
     }
     _model = new IndexModel;

@@ -60,8 +60,9 @@ void TreeView::openTree(const char* path)
 {
     closeModel();
     JmStr text;
-    if (!StructsFile::read(path, text)) {
-        getTheErrorDialog()->post(StructsFile::cannotOpen("tree", path));
+    std::string why;
+    if (!StructsFile::read(path, text, &why)) {
+        getTheErrorDialog()->post(StructsFile::cannotOpen("tree", why));
         return;
     }
     _model = new JmTreeModel;

@@ -1,0 +1,124 @@
+#include "platform/ostrel/readdoor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "of another kind";
+}
+
+// Closes fd, keeping errno, and records why.
+int refuse(int fd, const char* path, const std::string& reason, std::string* why)
+{
+    int error = errno;
+    if (fd >= 0)
+        close(fd);
+    errno = error;
+    if (why)
+        *why = std::string(path ? path : "") + ": " + reason;
+    return -1;
+}
+
+bool failed(int fd, const char* path, std::string* why)
+{
+    refuse(fd, path, strerror(errno), why);
+    return false;
+}
+
+bool tooLarge(int fd, const char* path, size_t bound, std::string* why)
+{
+    errno = EFBIG;
+    refuse(fd, path, "larger than " + std::to_string(bound) + " bytes", why);
+    return false;
+}
+
+} // namespace
+
+std::string RDwhy(const char* path)
+{
+    return std::string(path ? path : "") + ": " + strerror(errno);
+}
+
+int RDadopt(int fd, const char* path, std::string* why)
+{
+    if (fd < 0)
+        return refuse(-1, path, strerror(errno), why);
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return refuse(fd, path, strerror(errno), why);
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return refuse(fd, path, "is a folder", why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return refuse(fd, path, std::string("is ") + kindOf(st.st_mode) + ", not a file", why);
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return refuse(fd, path, strerror(errno), why);
+    return fd;
+}
+
+int RDopen(const char* path, std::string* why)
+{
+    if (!path) {
+        errno = ENOENT;
+        return refuse(-1, "", strerror(errno), why);
+    }
+    return RDadopt(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), path, why);
+}
+
+FILE* RDfopen(const char* path, std::string* why)
+{
+    int fd = RDopen(path, why);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "r");
+    if (!stream)
+        failed(fd, path, why);
+    return stream;
+}
+
+bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why)
+{
+    bytes.clear();
+    int fd = RDopen(path, why);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return failed(fd, path, why);
+    if (static_cast<unsigned long long>(st.st_size) > bound)
+        return tooLarge(fd, path, bound, why);
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    // Read to the end, not to the size seen: the file may have grown, but never past bound.
+    char block[65536];
+    for (;;) {
+        ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(fd, path, why);
+        if (got == 0)
+            break;
+        if (static_cast<size_t>(got) > bound - bytes.size())
+            return tooLarge(fd, path, bound, why);
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    close(fd);
+    return true;
+}

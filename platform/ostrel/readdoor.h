@@ -1,0 +1,33 @@
+// The one way a file that comes from outside the program is opened for reading.
+//
+// Only a regular file is opened: a named pipe, a device or a folder is refused at once, never
+// waited on (the open does not block, the kind is checked on the descriptor, then reads block
+// as usual). Every descriptor is close-on-exec, so programs started later inherit none. A file
+// read whole is refused past the caller's bound, before any of it is read. On failure errno
+// holds the reason and why (when given) a line that names the file and the reason, for the
+// caller to show where the user sees it.
+#ifndef PLATFORM_OSTREL_READDOOR_H
+#define PLATFORM_OSTREL_READDOOR_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include <string>
+#pragma GCC visibility push(default)
+
+// A read-only descriptor on the regular file at path, or -1.
+int RDopen(const char* path, std::string* why = nullptr);
+// The same check for a descriptor that another layer opened with O_NONBLOCK: fd itself when it
+// is a regular file (its O_NONBLOCK cleared), else -1 with fd closed. A negative fd gives -1,
+// the open's errno kept.
+int RDadopt(int fd, const char* path, std::string* why = nullptr);
+// RDopen as a stream.
+FILE* RDfopen(const char* path, std::string* why = nullptr);
+// The whole regular file at path into bytes; false when it cannot be read or holds more than
+// bound bytes (errno EFBIG).
+bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why = nullptr);
+// The line RDopen and the others give in why: "path: reason", the reason from errno.
+std::string RDwhy(const char* path);
+
+#pragma GCC visibility pop
+#endif
