@@ -23,6 +23,8 @@ bool InfoLocHash::load(const char* suffix)
     setDataFile(_db->dbFile());
     bool read = readTable(table);
     fclose(table);
+    if (!read)
+        fprintf(stderr, "%s: not a table of locations\n", static_cast<char*>(name));
     return read;
 }
 

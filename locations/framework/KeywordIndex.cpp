@@ -209,7 +209,7 @@ bool KeywordIndex::buildIndex(JmStr base, JmStr& message)
     _kwHash.build(static_cast<int>(keywords + keywords / 10));
     JmStr hashName = base | ".hash";
     if (!_kwHash.saveTable(hashName)) {
-        message = failure("buildIndex", "couldn't write hash table", hashName);
+        message = failure("buildIndex", "couldn't write hash table", static_cast<char*>(hashName));
         return false;
     }
     printf("Hashtable built.  Statistics:\n");
