@@ -1,5 +1,6 @@
 // Table-of-contents directories: entries read through the toc pool, and the element records
 // that layout 90 carries kept so that showing titles needs no read of the element directory.
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include "engine/base/bio.h"
@@ -23,8 +24,13 @@ int etTocOpenOne(_Et* et, const char* tocName)
     char path[4096];
     PATHsprintf(path, 15, et->dbase, et->name, tocName);
     _Bio* file = BIOnew(etShared.tocPool, path, O_RDONLY);
-    if (!file)
+    if (!file) {
+        // A book need not have every table of contents asked for; one there but unreadable
+        // (not a file, no permission) is said.
+        if (errno != ENOENT)
+            ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
         return 0;
+    }
     unsigned char head[ET_TDIR_HEAD_SIZE];
     uint32_t version = 0;
     if (BIOmemRead(file, head, ET_TDIR_HEAD_SIZE, 0) == ET_TDIR_HEAD_SIZE &&

@@ -1,6 +1,7 @@
 // The index handle: opening an index directory for queries or for a build, the virtual index
 // of a book made of sub-documents, closing, and the progress and abort hooks.
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <vector>
 #include "engine/base/bio.h"
@@ -80,15 +81,32 @@ _Index* newVirtual(const char* dataDirectory, _Et* book)
     return index;
 }
 
-bool openForQuery(_Index* index)
+// The index file (store) or the vocabulary opened for reading; false, said with the file's
+// name, when it cannot be.
+bool openPart(_Index* index, int part, bool store)
 {
     char path[4096];
-    index->store =
-        PATHsnprintf(path, sizeof path, 24, index->path) ? IBASEnewRead(path, 1) : nullptr;
-    index->vocabFile = index->store && PATHsnprintf(path, sizeof path, 20, index->path)
-                           ? BIOnew(nullptr, path, O_RDONLY)
-                           : nullptr;
-    if (!index->vocabFile)
+    if (!PATHsnprintf(path, sizeof path, part, index->path))
+        return false;
+    if (store)
+        index->store = IBASEnewRead(path, 1);
+    else
+        index->vocabFile = BIOnew(nullptr, path, O_RDONLY);
+    if (store ? !index->store : !index->vocabFile) {
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
+        return false;
+    }
+    // Every lookup bisects the vocabulary: one too short to hold an entry is damaged.
+    if (!store && BIOsetSeek(index->vocabFile, 0, SEEK_END) < 2) {
+        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT, path, 2);
+        return false;
+    }
+    return true;
+}
+
+bool openForQuery(_Index* index)
+{
+    if (!openPart(index, 24, true) || !openPart(index, 20, false))
         return false;
     char* table = nullptr;
     long length = IBASEmatchSmallRec(index->store, "\4STRING", 7, &table, nullptr, nullptr);

@@ -67,10 +67,9 @@ long _INDEXloadWord(_Bio* vocabFile, char* buffer, int size, long offset, int* k
 long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength)
 {
     long size = vocabFile ? BIOsetSeek(vocabFile, 0, 2) : -1;
-    if (size < 2) {
-        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT, 2);
+    // Checked at the open, and said there with the file's name.
+    if (size < 2)
         return -1;
-    }
     long lo = 0, hi = size;
     char entry[INDEX_BUILD_KEY_MAX + 1];
     while (lo < hi) {

@@ -98,11 +98,11 @@ std::string title(_Et* et, int idx, EtElement el)
     return shown;
 }
 
-void toc(_Et* et, FILE* out, const char* name)
+bool toc(_Et* et, FILE* out, const char* name)
 {
     if (!ETopenTdir(et, name)) {
-        fprintf(out, "toc %s: cannot be opened\n", name);
-        return;
+        fprintf(stderr, "bookc: the table of contents %s cannot be opened\n", name);
+        return false;
     }
     fprintf(out, "toc %s: %d entries, %s\n", name, ETgetTocEntryCount(et),
             EToptimalTocTraversalOrder(et) ? "depth first" : "breadth first");
@@ -114,13 +114,13 @@ void toc(_Et* et, FILE* out, const char* name)
                 ETgetShortType(et, el), escaped(title(et, i, el).c_str()).c_str(),
                 ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
     }
+    return true;
 }
 } // namespace
 
-void bookDump(_Et* et, FILE* out, const char* tocName)
+bool bookDump(_Et* et, FILE* out, const char* tocName)
 {
     head(et, out);
     tree(et, out);
-    if (tocName)
-        toc(et, out, tocName);
+    return !tocName || toc(et, out, tocName);
 }

@@ -335,10 +335,10 @@ int dump(int argc, char** argv)
         fprintf(stderr, "bookc: %s cannot be opened\n", argv[optind + 1]);
         return 1;
     }
-    bookDump(et, stdout, toc);
+    bool dumped = bookDump(et, stdout, toc);
     ETdestroy(et);
     // What the dump shows of a damaged book is cut where the damage lies.
-    return ERRhighestClass() >= ERR_CLASS_SEVERE ? 1 : 0;
+    return !dumped || ERRhighestClass() >= ERR_CLASS_SEVERE ? 1 : 0;
 }
 int figures(int argc, char** argv)
 {

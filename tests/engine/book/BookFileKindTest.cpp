@@ -84,7 +84,8 @@ TEST_F(BookFileKind, ToolsEndAndFailOnABookFileThatIsNotOne)
             });
             ASSERT_TRUE(run.ended) << "hung";
             EXPECT_EQ(run.status, 1) << run.errors;
-            EXPECT_NE(run.errors.find("manual"), std::string::npos) << run.errors;
+            std::string file = std::filesystem::path(use.file).filename().string();
+            EXPECT_NE(run.errors.find(file), std::string::npos) << run.errors;
         }
     }
 }
