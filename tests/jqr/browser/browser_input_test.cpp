@@ -54,6 +54,17 @@ protected:
                 return r;
         return _BrowserGeomRec {};
     }
+    // The first word of a line: its first character and the one past its end.
+    static std::pair<size_t, size_t> firstWord(const std::string& line)
+    {
+        size_t i = 0;
+        while (i < line.size() && !isalpha((unsigned char)line[i]))
+            i++;
+        size_t end = i;
+        while (end < line.size() && isalnum((unsigned char)line[end]))
+            end++;
+        return {i, end};
+    }
 };
 
 } // namespace
@@ -100,12 +111,7 @@ TEST_F(BrowserInputTest, DoubleClickSelectsAWord)
     _BrowserGeomRec r = longPiece();
     ASSERT_GT(r.length, 0);
     std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
-    size_t i = 0;
-    while (i < line.size() && !isalpha((unsigned char)line[i]))
-        i++;
-    size_t end = i;
-    while (end < line.size() && isalnum((unsigned char)line[end]))
-        end++;
+    auto [i, end] = firstWord(line);
     ASSERT_GT(end, i);
     moveTo(xAt(r, (int)i), (r.y1 + r.y2) / 2);
     xdo({"click", "--repeat", "2", "--delay", "60", "1"});
@@ -319,12 +325,7 @@ TEST_F(BrowserInputTest, CopiedTextOutlivesTheSelection)
     ASSERT_GT(r.length, 0);
     int y = (r.y1 + r.y2) / 2;
     std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
-    size_t i = 0;
-    while (i < line.size() && !isalpha((unsigned char)line[i]))
-        i++;
-    size_t end = i;
-    while (end < line.size() && isalnum((unsigned char)line[end]))
-        end++;
+    auto [i, end] = firstWord(line);
     ASSERT_GT(end, i);
     std::string word = line.substr(i, end - i);
     moveTo(xAt(r, (int)i), y);
