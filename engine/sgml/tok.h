@@ -47,6 +47,8 @@ void TOKdestroy(_Tok* tok);
 // Option 9 (off at creation): character and entity references in attribute value literals,
 // and character references in parameter literals, are replaced as ISO 8879 has it; a
 // reference to an entity that is undefined or is no internal text stays as written.
+// Option 10 (off at creation): an end tag of an element that is not open is passed over as
+// TOKEN_NOTHING, without a report: for files whose elements never take end tags.
 int TOKsetOption(_Tok* tok, int option, int value);
 int TOKinqOption(_Tok* tok, int option);
 int TOKsetExpand(_Tok* tok, int type, char flag);

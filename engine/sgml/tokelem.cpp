@@ -673,6 +673,8 @@ static int handleEndTag(_Tok* tok, char* name, char net)
     if (!*name)
         innermostName(tok, name);
     char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
+    if (v == 'I' && _TOKopt(tok, 10))
+        return TOKEN_NOTHING;
     if (v == 'I') {
         TokElement* d = _TOKlookupElement(tok, name);
         ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d ? d->lastCloseLine : -1);

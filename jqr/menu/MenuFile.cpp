@@ -1,13 +1,14 @@
 #include "jqr/menu/MenuFile.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
-#include "engine/base/os.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ _Tok* newMenuTokenizer()
         return nullptr;
     // No document type: the elements are known only by these declarations.
     TOKsetOption(tok, 1, 0);
+    // The elements take no end tags: one written anyway is passed over.
+    TOKsetOption(tok, 10, 1);
     for (const char* element : ELEMENTS)
         TOKaddEmpty(tok, element);
     return tok;
@@ -67,12 +70,25 @@ const char* MenuFile::_value(const char* attributes, const char* name, int max)
     return copy ? copy : "";
 }
 
+bool MenuFile::_opens(const char* path)
+{
+    int fd = RDopen(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 int MenuFile::read(const char* path)
 {
-    _Tok* tok = path && OSfile(path) == 1 ? newMenuTokenizer() : nullptr;
-    if (!tok || !TOKopenDocument(tok, path)) {
-        TOKdestroy(tok);
+    _Tok* tok = _opens(path) ? newMenuTokenizer() : nullptr;
+    if (!tok)
         return 0;
+    // A file that opens but does not begin with markup is read, as holding an error.
+    if (!TOKopenDocument(tok, path)) {
+        TOKdestroy(tok);
+        ERRraise(_err, SGM_ERR_SGML_ERROR, path, 1);
+        return 1;
     }
     static char keyword[TOK_BUFFER], name[TOK_BUFFER], attributes[TOK_BUFFER];
     for (;;) {

@@ -57,13 +57,15 @@ public:
     MenuFile(const MenuFile&) = delete;
     MenuFile& operator=(const MenuFile&) = delete;
 
-    // Appends the file's entries. 1 when the file was read (even with errors inside it);
-    // 0 when it cannot be opened as a document (nothing appended, nothing reported here).
+    // Appends the file's entries. 1 when the file was read (even with errors inside it, or
+    // without markup); 0 when it cannot be opened (nothing appended, nothing reported here).
     int read(const char* path);
 
     std::vector<_MenuFileEntry> entries;
 
 private:
+    // Whether path opens for reading as a file.
+    static bool _opens(const char* path);
     // False for an entry that is refused.
     bool _addEntry(int element, const char* attributes, int line);
     const char* _value(const char* attributes, const char* name, int max);

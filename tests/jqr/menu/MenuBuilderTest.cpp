@@ -295,6 +295,21 @@ TEST_F(MenuBuilderTest, MissingFileBuildsNothingFromAnyFile)
     EXPECT_TRUE(reports.said("/config/C/vordix/no-such-menu.rc"));
 }
 
+// A file that opens but holds no markup is an error in that file: the others are built.
+TEST_F(MenuBuilderTest, AFileWithoutMarkupIsReportedAndTheOthersBuilt)
+{
+    TempDir words;
+    std::string plain = words.write("plain.rc", "no markup here\n");
+    Recorder b(pg);
+    b.start(window.menubar, window.buttonbar);
+    const char* names[] = {plain.c_str(), path.c_str(), nullptr};
+    EXPECT_EQ(b.loadFiles(names), 1);
+    EXPECT_FALSE(children(window.menubar->inqWidget()).empty());
+    EXPECT_EQ(reports.count(2000), 0);
+    EXPECT_EQ(reports.count(4170), 1);
+    EXPECT_TRUE(reports.said(plain));
+}
+
 // A host that gives the display context a data directory of its own has the menu files read
 // from there, not from the process's; one that is not there is the file error, by number.
 TEST_F(MenuBuilderTest, MenuFilesComeFromTheContextsDataDirectory)

@@ -98,9 +98,23 @@ TEST(MenuFile, UnknownElementsAndUndefinedGenresAreReportedAndReadingGoesOn)
 
 TEST(MenuFile, EndTagsTextAndCommentsAreIgnored)
 {
-    Read r("<!-- a comment -->\n<MENU command=a>some text</MENU>\n<?pi?>\n<ITEM command=b>\n");
+    Read r("<!-- a comment -->\n<MENU command=a>some text</MENU>\n<?pi?>\n<ITEM command=b>\n"
+           "</ITEM></BOGUS>\n");
     ASSERT_EQ(r.file.entries.size(), 2u);
     EXPECT_STREQ(r.file.entries[1].command, "b");
+    EXPECT_TRUE(r.reports.reports.empty()) << r.reports.reports.size();
+}
+
+// Text without markup, or nothing: the file was read, holding an error.
+TEST(MenuFile, AFileWithoutMarkupIsReadAndReported)
+{
+    for (const char* text : {"just words\n", ""}) {
+        Read r(text);
+        EXPECT_EQ(r.status, 1) << text;
+        EXPECT_TRUE(r.file.entries.empty());
+        EXPECT_EQ(r.reports.count(4170), 1) << text;
+        EXPECT_TRUE(r.reports.said(r.path + ", line 1")) << text;
+    }
 }
 
 TEST(MenuFile, AFileThatCannotBeOpenedGivesNothing)
@@ -126,7 +140,7 @@ TEST(MenuFile, TheShippedMenuFilesReadCleanly)
 
 TEST(MenuFile, TokenizerErrorsNameTheFileAndLine)
 {
-    Read r("<ITEM command=a>\n</BOGUS>\n<ITEM command=b>\n");
+    Read r("<ITEM command=a>\n<!BOGUS>\n<ITEM command=b>\n");
     ASSERT_EQ(r.status, 1);
     EXPECT_EQ(r.file.entries.size(), 2u);
     EXPECT_TRUE(r.reports.said("SGML error in entity " + r.path + ", line 2"))
