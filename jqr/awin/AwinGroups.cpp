@@ -1,6 +1,7 @@
 #include "jqr/awin/AwinGroups.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "engine/base/os.h"
 #include "engine/base/savefile.h"
@@ -68,14 +69,21 @@ bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups)
     if (!in)
         return false;
     char line[AWIN_LINE_MAX + 2];
+    bool named = true;
     while (OSreadLine(in, line, sizeof line) >= 0) {
+        if (!line[strspn(line, " \t")])
+            continue;
         AwinGroup group;
         char name[AWIN_NAME_MAX + 1] = "";
         UTILgetAttr(line, "filtername", name, sizeof name, nullptr);
+        // Every group is saved with its name: a line without one is no group's, the file damaged.
+        named = *name != '\0';
+        if (!named)
+            break;
         group.name = name;
         AWINparseFilter(line, &group.filter);
         groups->push_back(group);
     }
     OSfclose(in);
-    return true;
+    return named;
 }

@@ -23,7 +23,8 @@ enum { AWIN_LINE_MAX = 254, AWIN_NAME_MAX = 63 };
 
 // Through a temporary file; false (the old file untouched) when writing fails.
 bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups);
-// False when the file cannot be opened.
+// False when the file cannot be opened, or is damaged: a line that is not blank and names no
+// group.
 bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);
 // The group's line (without its end).
 std::string AWINgroupLine(const AwinGroup& group);

@@ -123,13 +123,17 @@ static void _LWINtakeLineEnd(FILE* in)
     }
 }
 
-void LWINreadEntries(FILE* in, _Ilist* entries)
+bool LWINreadEntries(FILE* in, _Ilist* entries)
 {
     char line[LWIN_ENTRY_MAX + 1];
     int length;
     while ((length = OSreadLine(in, line, sizeof line)) >= 0) {
+        // A NUL byte is in no text: the file is no query list.
+        if (strlen(line) != (size_t)length)
+            return false;
         ILISTaddL(entries, line, nullptr);
         if (length == LWIN_ENTRY_MAX)
             _LWINtakeLineEnd(in);
     }
+    return true;
 }

@@ -39,8 +39,9 @@ int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t si
 
 // Appends the lines of a query-list file to entries, in order, as node names; a line longer
 // than LWIN_ENTRY_MAX characters is read in pieces of at most that many, each an entry of its
-// own, so that nothing of it is lost when the list is saved again.
-void LWINreadEntries(FILE* in, _Ilist* entries);
+// own, so that nothing of it is lost when the list is saved again. False, with entries read so
+// far, for a file that is not text (a NUL byte in it).
+bool LWINreadEntries(FILE* in, _Ilist* entries);
 
 #pragma GCC visibility pop
 #endif

@@ -111,10 +111,13 @@ void Lwin::_open(const char* name)
         return;
     }
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
-    if (entries)
-        LWINreadEntries(in, entries);
+    bool text = !entries || LWINreadEntries(in, entries);
     OSfclose(in);
-    setListItems(entries);
+    // A damaged file leaves the list as it was.
+    if (text)
+        setListItems(entries);
+    else
+        ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNREADABLE, path);
     ILISTdestroy(entries);
 }
 

@@ -31,6 +31,11 @@ const int kShown[] = {
     TOK_ERR_GZIP_CUT,
     TOK_ERR_GZIP_DAMAGED,
     ANN_ERR_DAMAGED,
+    // A query list that cannot be saved or opened, and a file of query forms or of menus whose
+    // markup is wrong (file and line).
+    LWIN_ERR_LIST_UNWRITABLE,
+    LWIN_ERR_LIST_UNREADABLE,
+    SGM_ERR_SGML_ERROR,
 };
 
 bool shown(int number)

@@ -295,6 +295,30 @@ TEST_F(AwinCore, GroupsSavedReadBackAndExported)
 }
 
 // Orders, hidden keys and counts from a file are checked before they are used.
+// A filter-group file whose lines name no group is damaged: refused rather than read as
+// nameless groups. Blank lines between groups are passed over.
+TEST(AwinGroupFile, ADamagedFileIsRefused)
+{
+    TempDir dir;
+    const struct {
+        std::string text;
+        bool read;
+        size_t groups;
+    } cases[] = {
+        {"filtername=a title=x\n\nfiltername=b\n", true, 2},
+        {"filtername=a\ngarbage line\n", false, 0},
+        {std::string("\x7f" "ELF\1\1\0\0 binary\n", 15), false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir.write("groups", c.text);
+        std::vector<AwinGroup> read;
+        EXPECT_EQ(AWINreadGroups(path.c_str(), &read), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(read.size(), c.groups) << c.text;
+        }
+    }
+}
+
 TEST(AwinFilterText, ValuesFromFilesAreValidated)
 {
     struct Case {

@@ -163,12 +163,25 @@ TEST(LwinEntry, AListFileGivesEveryLineAndALongOneInPieces)
         FILE* in = fmemopen(const_cast<char*>(c.text.data()), c.text.size(), "r");
         ASSERT_NE(in, nullptr);
         _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
-        LWINreadEntries(in, entries);
+        EXPECT_TRUE(LWINreadEntries(in, entries)) << c.what;
         fclose(in);
         std::vector<std::string> read;
         for (int i = 1; i <= ILISTinqPosnL(entries); i++)
             read.push_back(ILISTinqNameN(entries, i));
         ILISTdestroy(entries);
         EXPECT_EQ(read, c.entries) << c.what;
+    }
+}
+
+// A file with a NUL byte is no query list: refused, not read as rows of junk.
+TEST(LwinEntry, AFileWithANulByteIsNoQueryList)
+{
+    for (std::string text : {std::string("a(1)\n\0junk\n", 11), std::string("\x7f" "ELF\0\0\0", 7)}) {
+        FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
+        EXPECT_FALSE(LWINreadEntries(in, entries)) << text.size();
+        fclose(in);
+        ILISTdestroy(entries);
     }
 }

@@ -1385,6 +1385,15 @@ bool addBookWithCutPicture(const std::string& shelf)
            stat(picture.c_str(), &st) == 0 && truncate(picture.c_str(), st.st_size / 2) == 0;
 }
 
+// The book's query forms, their second line an element that has no place there.
+bool addBadQueryForms(const std::string& shelf)
+{
+    std::ofstream forms(shelf + "/books/pguide/pguide.qrs");
+    forms << "<FUNCTION name=\"AllWords\">\n<BOGUS>\n<FIELD variable=\"first\" title=\"Word:\">\n"
+             "<QUERY>$first</QUERY>\n";
+    return bool(forms);
+}
+
 class ViewerNoticesTest : public ViewerProgramTest,
                           public ::testing::WithParamInterface<NoticeCase> {
 protected:
@@ -1455,7 +1464,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)",
-                    "penguin.gif", "The Gif image data is damaged or cut short"}),
+                    "penguin.gif", "The Gif image data is damaged or cut short"},
+        NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
+                    "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
