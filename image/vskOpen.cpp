@@ -1,4 +1,5 @@
 #include "image/vskI.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -288,7 +289,7 @@ _vskImage* openName(const char* fname, const char* mode, long base, int access, 
     src.base = uint64_t(base);
     src.access = creating(mode) ? VSK_ACCESS_STREAM : access;
     src.fd = creating(mode) ? open(fname, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                            : open(fname, O_RDONLY | O_CLOEXEC);
+                            : RDopen(fname);
     if (src.fd < 0) {
         VSKerrno = errno;
         return nullptr;

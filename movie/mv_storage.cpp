@@ -4,6 +4,7 @@
 
 #include "movie/mv_arena.h"
 #include "movie/mv_core.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <cerrno>
 #include <climits>
@@ -152,7 +153,9 @@ int __mvS_CreateWithFD(int fd, int, MVstorage* out)
 
 int __mvS_CreateWithFile(const char* path, int flags, MVstorage* out)
 {
-    int fd = open(path, flags | O_CLOEXEC, 0644);
+    // A movie only read comes from outside: through the reading door, which takes a file only.
+    bool reads = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+    int fd = reads ? RDopen(path) : open(path, flags | O_CLOEXEC, 0644);
     if (fd < 0) {
         __mvSetErrno(errno);
         return -1;

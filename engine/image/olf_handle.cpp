@@ -77,7 +77,7 @@ int OLFopenFont(OlfHandle* handle, const char* face, char bold, char italic)
     const char* data = OSgetDataDir();
     path[0] = '\0';
     if (data && PATHsprintf(path, PATH_FONT, data, face, boldText, italicText))
-        file = fopen(path, "rb");
+        file = OSfopen(path, "rb");
     if (!file) {
         ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
         OFontClose(handle->font);
@@ -86,7 +86,7 @@ int OLFopenFont(OlfHandle* handle, const char* face, char bold, char italic)
     }
     OFontClose(handle->font);
     handle->font = OFontRead(file);
-    fclose(file);
+    OSfclose(file);
     return 0;
 }
 

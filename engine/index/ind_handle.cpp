@@ -1,7 +1,6 @@
 // The index handle: opening an index directory for queries or for a build, the virtual index
 // of a book made of sub-documents, closing, and the progress and abort hooks.
 #include <fcntl.h>
-#include <stdio.h>
 #include <string.h>
 #include <vector>
 #include "engine/base/bio.h"
@@ -94,11 +93,6 @@ bool openPart(_Index* index, int part, bool store)
         index->vocabFile = BIOnew(nullptr, path, O_RDONLY);
     if (store ? !index->store : !index->vocabFile) {
         ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
-        return false;
-    }
-    // Every lookup bisects the vocabulary: one too short to hold an entry is damaged.
-    if (!store && BIOsetSeek(index->vocabFile, 0, SEEK_END) < 2) {
-        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT, path, 2);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
+#include "engine/base/path.h"
 #include "engine/index/ibs.h"
 #include "engine/index/ind_private.h"
 
@@ -67,7 +68,7 @@ long _INDEXloadWord(_Bio* vocabFile, char* buffer, int size, long offset, int* k
 long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength)
 {
     long size = vocabFile ? BIOsetSeek(vocabFile, 0, 2) : -1;
-    // Checked at the open, and said there with the file's name.
+    // Said by the caller, which knows the file's name.
     if (size < 2)
         return -1;
     long lo = 0, hi = size;
@@ -100,6 +101,13 @@ int INDEXsetVocab(_Index* index, int kind, const char* prefix)
     key[0] = (char)kind;
     if (prefixLength)
         memcpy(key + 1, prefix, prefixLength);
+    // A vocabulary too short to hold an entry has nothing to find; it is said with its name.
+    if (BIOsetSeek(index->vocabFile, 0, 2) < 2) {
+        char path[4096];
+        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT,
+                 PATHsnprintf(path, sizeof path, 20, index->path) ? path : "", 2);
+        return -1;
+    }
     long offset = _INDEXbisectText(index->vocabFile, key, (int)prefixLength + 1);
     if (offset < 0)
         return -1;

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <sstream>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -14,6 +14,7 @@
 #include "engine/sgml/tok.h"
 #include "jqr/bwin/BwinList.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ enum { PATH_BOOKS = 1, PATH_BOOK_DIR = 4, PATH_BOOKLIST = 6, PATH_BOOK_FILE = 9 
 // A tag's attributes must fit whole: an alias and a folder may hold 255 characters each.
 const int LIST_NAME_MAX = 64, LIST_TEXT_MAX = 64, LIST_ATTR_MAX = 2048;
 const int LIST_BUFFER = LIST_ATTR_MAX + 64;
+// A book list is read whole to drop its comment lines; one line a book keeps a real one small.
+const size_t LIST_FILE_BOUND = 16u << 20;
 enum { SHORT_VALUE = 64, LONG_VALUE = 256 };
 
 std::string attribute(const char* attributes, const char* name, int size)
@@ -68,9 +71,10 @@ _Tok* newListTokenizer()
 // read, or empty when the list cannot be read; a copy made is named in temporary.
 std::string readablePath(const char* path, std::string* temporary)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!RDreadWhole(path, LIST_FILE_BOUND, text))
         return "";
+    std::istringstream in(text);
     std::string kept, line;
     bool comments = false;
     while (std::getline(in, line)) {

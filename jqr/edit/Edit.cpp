@@ -14,6 +14,7 @@
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/mgr/MgrMainwin.h"
 #include "jqr/mgr/MgrMenubar.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void Edit::_setSensitivities()
 
 int Edit::load(const char* path)
 {
-    FILE* file = path ? fopen(path, "rb") : nullptr;
+    FILE* file = path ? RDfopen(path) : nullptr;
     if (!file)
         return 0;
     int result = text->load(file);

@@ -22,6 +22,7 @@
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/strfn.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -31,6 +32,18 @@ int num_count = 0;
 const int SETTINGS_SAVE_EVERY = 5;
 const int NUMBER_TEXT_MAX = 64;
 const int CLASS_NAME_MAX = 64;
+
+// Read whole; a real settings file holds some dozen lines.
+const size_t SETTINGS_FILE_BOUND = 4u << 20;
+
+// The settings file through the reading door: one in place of it that is no file (a named
+// pipe) is refused, never waited on. Null when it cannot be read.
+XrmDatabase readSettings(const char* path)
+{
+    std::string text;
+    return RDreadWhole(path, SETTINGS_FILE_BOUND, text) ? XrmGetStringDatabase(text.c_str())
+                                                        : nullptr;
+}
 
 void copyOut(const char* text, char* value, int size)
 {
@@ -111,7 +124,7 @@ void Pg::_readSettingsFile()
 {
     char path[4096];
     if (_settingsPath(path, sizeof path, ""))
-        resourceDb = XrmGetFileDatabase(path);
+        resourceDb = readSettings(path);
 }
 
 char* Pg::getResource(const char* name, char* value, int size)
@@ -188,7 +201,7 @@ int Pg::_saveResources()
     }
     if (OSfile(path) == 1)
         OScopyFile(path, backup);
-    XrmDatabase merged = XrmGetFileDatabase(path);
+    XrmDatabase merged = readSettings(path);
     XrmMergeDatabases(resourceDb, &merged);
     resourceDb = merged;
     if (writeDatabase(resourceDb, path))

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/ostrel/readdoor.h"
 #include "platform/wf/WfGetResource.h"
 
 namespace {
@@ -104,7 +105,7 @@ const char* jmResourceOr(const char* name, const char* className, const char* fa
 
 int jmReadWholeFile(const char* path, JmStr& out)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = RDopen(path);
     if (fd < 0)
         return 0;
     int ok = jmReadWholeFd(fd, out);

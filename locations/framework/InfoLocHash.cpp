@@ -4,6 +4,8 @@
 #include "locations/framework/InfoLocMgr.h"
 #include "platform/ostrel/readdoor.h"
 
+#include <cerrno>
+
 InfoLocHash::InfoLocHash(InfoLocDB* db, InfoLocMgr* locMgr) : _db(db), _locMgr(locMgr)
 {
 }
@@ -16,8 +18,10 @@ bool InfoLocHash::load(const char* suffix)
     std::string why;
     FILE* table = RDfopen(name, &why);
     if (!table) {
-        // The source works on without its table; the reason goes where the others go.
-        fprintf(stderr, "%s\n", why.c_str());
+        // The source works on without its table, which a library need not have; one there but
+        // unreadable is said where the others are.
+        if (errno != ENOENT)
+            fprintf(stderr, "%s\n", why.c_str());
         return false;
     }
     setDataFile(_db->dbFile());

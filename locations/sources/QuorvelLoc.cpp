@@ -4,6 +4,7 @@
 #include "locations/framework/JmStrExt.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/QuorvelLocMgr.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <cstdio>
 
@@ -101,7 +102,7 @@ JmStrArray QuorvelLoc::getCatalogs()
 
 bool QuorvelLoc::isInCatalog(JmStr catPath, JmStr& scriptName)
 {
-    FILE* file = fopen(catPath | "/catalog", "r");
+    FILE* file = RDfopen(catPath | "/catalog");
     if (!file)
         return false;
     bool found = false;

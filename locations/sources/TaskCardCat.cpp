@@ -1,6 +1,7 @@
 #include "locations/sources/TaskCardCat.h"
 
 #include "locations/framework/JmStrExt.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,10 @@ bool TaskCardCat::readEntry(const JmStr& line, long limit)
 
 bool TaskCardCat::init(JmStr filename, JmStr& error)
 {
-    FILE* file = fopen(filename, "r");
+    std::string why;
+    FILE* file = RDfopen(filename, &why);
     if (!file) {
-        error = "Couldn't open TaskCard catalog file.";
+        error = ("Couldn't open TaskCard catalog file " + why + ".").c_str();
         return false;
     }
     // A catalogue names each card on a line of its own, so no count or card number can

@@ -188,7 +188,7 @@ TEST_F(LocationDatabase, OpenFailuresAreReported)
     JmStrArray configs;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(registry.init(dbPath.c_str(), configs));
-    EXPECT_EQ("couldn't open keys file " + dbPath + ".keys\n",
+    EXPECT_EQ(dbPath + ".keys: No such file or directory\n",
               testing::internal::GetCapturedStderr());
     EXPECT_EQ(nullptr, registry.db());
 }

@@ -86,7 +86,7 @@ TEST(Registry, MissingDatabaseFailsWithNothingOpen)
     JmStrArray configs;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(registry.init("/nonexistent/structs.refs", configs));
-    EXPECT_EQ("couldn't open db file /nonexistent/structs.refs\n",
+    EXPECT_EQ("/nonexistent/structs.refs: No such file or directory\n",
               testing::internal::GetCapturedStderr());
     EXPECT_EQ(0, registry.numTypes());
     EXPECT_EQ(nullptr, registry.db());

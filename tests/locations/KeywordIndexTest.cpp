@@ -160,7 +160,8 @@ TEST_F(KeywordIndexFiles, OpeningReportsEachMissingFile)
         std::rename(dir.file(c.removed).c_str(), saved.c_str());
         JmStr message;
         EXPECT_FALSE(index.openIndex(base.c_str(), message));
-        EXPECT_EQ(std::string(c.message) + dir.file(c.removed) + "\n", static_cast<char*>(message));
+        EXPECT_EQ(std::string(c.message) + dir.file(c.removed) + ": No such file or directory\n",
+                  static_cast<char*>(message));
         std::rename(saved.c_str(), dir.file(c.removed).c_str());
         // A failed opening leaves the index closed: nothing is found.
         KeywordHitArray* hits = index.searchOne("printer");
@@ -220,11 +221,13 @@ TEST(KeywordIndex, BuildingReportsMissingFiles)
     KeywordIndex index;
     JmStr message;
     EXPECT_FALSE(index.buildIndex(dir.file("ix").c_str(), message));
-    EXPECT_EQ("KeywordIndex::buildIndex(): couldn't open index file " + dir.file("ix.index") + "\n",
+    EXPECT_EQ("KeywordIndex::buildIndex(): couldn't open index file " + dir.file("ix.index") +
+                  ": No such file or directory\n",
               static_cast<char*>(message));
     dir.write("ix.index", "alpha 1=1\n");
     EXPECT_FALSE(index.buildIndex(dir.file("ix").c_str(), message));
-    EXPECT_EQ("KeywordIndex::buildIndex(): couldn't open catalog file " + dir.file("ix.cat") + "\n",
+    EXPECT_EQ("KeywordIndex::buildIndex(): couldn't open catalog file " + dir.file("ix.cat") +
+                  ": No such file or directory\n",
               static_cast<char*>(message));
 }
 

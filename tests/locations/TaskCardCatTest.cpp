@@ -33,7 +33,9 @@ TEST(TaskCardCat, MissingFileIsReported)
     TaskCardCat cat;
     JmStr error;
     EXPECT_FALSE(cat.init("/nonexistent/index.cat", error));
-    EXPECT_STREQ("Couldn't open TaskCard catalog file.", static_cast<char*>(error));
+    EXPECT_STREQ("Couldn't open TaskCard catalog file /nonexistent/index.cat: No such file or "
+                 "directory.",
+                 static_cast<char*>(error));
 }
 
 TEST(TaskCardCat, AFolderInPlaceOfTheCatalogueIsRefused)
@@ -42,7 +44,8 @@ TEST(TaskCardCat, AFolderInPlaceOfTheCatalogueIsRefused)
     TaskCardCat cat;
     JmStr error;
     EXPECT_FALSE(cat.init(dir.path().c_str(), error));
-    EXPECT_STREQ("TaskCard catalog file is damaged.", static_cast<char*>(error));
+    EXPECT_EQ("Couldn't open TaskCard catalog file " + dir.path() + ": is a folder.",
+              static_cast<char*>(error));
     EXPECT_EQ(0, cat.size());
 }
 

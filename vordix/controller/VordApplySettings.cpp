@@ -150,8 +150,10 @@ void Vord::applySettings(bool startup, VordPrefs record)
 // up (false).
 bool Vord::askForLibrary()
 {
-    std::string reason = std::string(WfResolveMessage("openLibErr")) + "\n\n" +
-                         static_cast<char*>(_libError);
+    // The file that failed and why, when it was one of the library's files.
+    std::string reason = WfResolveMessage("openLibErr");
+    if (_libError.length() > 0)
+        reason += std::string("\n\n") + static_cast<char*>(_libError);
     if (_pathPrefDialog->postAndWaitBelow(getTheErrorDialog(), reason.c_str(), 1, 1, 0,
                                           "pathprefs") != WF_DIALOG_OK)
         return false;
@@ -308,8 +310,9 @@ bool Vord::openInfoMgr()
     for (const JmStr& c : configs)
         strings.append(c);
     _infoTypeMgr = new InfoTypeMgr;
-    if (!_infoTypeMgr->init(dbPath, strings)) {
-        _libError = _infoTypeMgr->error();
+    bool opened = _infoTypeMgr->init(dbPath, strings);
+    _libError = opened ? JmStr() : _infoTypeMgr->error();
+    if (!opened) {
         closeInfoMgr();
         theApplication->notBusy();
         return false;

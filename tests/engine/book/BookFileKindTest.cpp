@@ -6,11 +6,10 @@
 
 #include "book_fixture.h"
 #include "support/BoundedRun.h"
+#include "support/FileKind.h"
 #include "support/Spawn.h"
 
 namespace {
-
-enum class Kind { Fifo, Folder, Unreadable, Empty };
 
 class BookFileKind : public BookTest {
 protected:
@@ -26,28 +25,14 @@ protected:
     }
 
     // A copy of the database with file (of the book's folder) spoiled; the copy's folder.
-    std::string spoiledCopy(const std::string& file, Kind kind)
+    std::string spoiledCopy(const std::string& file, FileKind kind)
     {
         std::string copy = dir + "/copy";
         std::filesystem::remove_all(copy);
         std::filesystem::create_directories(copy);
         std::filesystem::copy(dir + "/books", copy + "/books",
                               std::filesystem::copy_options::recursive);
-        std::string path = copy + "/books/manual/" + file;
-        EXPECT_EQ(remove(path.c_str()), 0) << path;
-        switch (kind) {
-        case Kind::Fifo:
-            EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
-            break;
-        case Kind::Folder:
-            EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
-            break;
-        case Kind::Unreadable:
-        case Kind::Empty:
-            std::ofstream(path) << (kind == Kind::Unreadable ? "bytes" : "");
-            EXPECT_EQ(chmod(path.c_str(), kind == Kind::Unreadable ? 0 : 0644), 0);
-            break;
-        }
+        makeFileKind(copy + "/books/manual/" + file, kind, "bytes");
         return copy;
     }
 };
@@ -67,16 +52,15 @@ TEST_F(BookFileKind, ToolsEndAndFailOnABookFileThatIsNotOne)
         {"index/index.dat", {idxquery, "@", "manual", "frob"}},
         {"index/vocab.dat", {idxquery, "@", "manual", "frob"}},
     };
-    const char* kindNames[] = {"named pipe", "folder", "unreadable", "empty"};
     for (const auto& use : uses) {
-        for (Kind kind : {Kind::Fifo, Kind::Folder, Kind::Unreadable, Kind::Empty}) {
+        for (FileKind kind :
+             {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable, FileKind::Empty}) {
             std::string copy = spoiledCopy(use.file, kind);
             std::vector<std::string> args = use.args;
             for (std::string& a : args)
                 if (a == "@")
                     a = copy;
-            SCOPED_TRACE(args[0] + " " + args[1] + ", " + use.file + " " +
-                         kindNames[static_cast<int>(kind)]);
+            SCOPED_TRACE(args[0] + " " + args[1] + ", " + use.file + " " + fileKindName(kind));
             BoundedRun run = runBounded([&] {
                 SpawnStreams streams;
                 streams.outputFile = "/dev/null";

@@ -77,8 +77,8 @@ TEST(BreviaLocDB, AMissingFileLeavesTheIndexEmpty)
     BreviaLocDB db(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(db.init(dir.file("none").c_str()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("couldn't open ildb file"),
-              std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              dir.file("none") + ".ildb: No such file or directory\n");
     EXPECT_EQ(db.numBooks(), 0);
 }
 

@@ -538,7 +538,8 @@ TEST_F(BreviaSourceTest, IndexBuiltFromTheDatabaseFindsContainers)
         InfoTypeMgr registry;
         testing::internal::CaptureStderr();
         ASSERT_TRUE(registry.init(JmStr(dir.file("links").c_str()), configs));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("couldn't open ildb file"),
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.file("links") +
+                                                              ".ildb: No such file or directory"),
                   std::string::npos);
         BreviaLocMgr* made = static_cast<BreviaLocMgr*>(registry.type(0));
         BreviaLocDB index(made);

@@ -15,6 +15,7 @@
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/controller/Vord.h"
 
@@ -86,7 +87,15 @@ TEST_P(SettingsFileKind, TheNavigatorStartsWithTheErrorOnlyForWhatCannotBeRead)
     {
         PostingLog errors(getTheErrorDialog());
         vord->loadSettings();
-        EXPECT_EQ(errors.count("readRcErr"), GetParam().readError ? 1 : 0);
+        // The box names the file and the reason after its text.
+        int said = 0;
+        for (const std::string& m : errors.messages) {
+            if (m.rfind(WfResolveMessage("readRcErr"), 0) != 0)
+                continue;
+            said++;
+            EXPECT_NE(m.find(rcPath() + ": "), std::string::npos) << m;
+        }
+        EXPECT_EQ(said, GetParam().readError ? 1 : 0);
         // Only the regular file's settings are taken.
         EXPECT_EQ(vord->prefs().checkAvail, GetParam().kind == RcKind::Regular ? 0 : 1);
         getTheErrorDialog()->unpost();

@@ -1,28 +1,30 @@
-// Every reader of the navigation library's files, given in place of one file a named pipe, a
-// folder, a file its user cannot read, an empty file or one past the reader's bound: each ends
-// (no hang, no abort) and names the file it refused; an empty file is refused or read as
-// holding nothing, as the reader's format has it.
+// Every reader of the navigation library's files, and of menu and task-card files, given in
+// place of one file a named pipe, a folder, a file its user cannot read, an empty file or one
+// past the reader's bound: each ends (no hang, no abort) and names the file it refused; an
+// empty file is refused or read as holding nothing, as the reader's format has it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "jqr/menu/MenuFile.h"
 #include "locations/brevia/BreviaLocDB.h"
 #include "locations/framework/InfoLocDB.h"
 #include "locations/sources/ManPageHash.h"
+#include "locations/sources/TaskCardCat.h"
 #include "support/BoundedRun.h"
+#include "support/FileKind.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 #include "vordix/models/StructsFile.h"
 
 namespace {
-
-enum class Kind { Fifo, Folder, Unreadable, Empty, PastBound };
 
 // A reader run on the library whose database is db; its own success as 0, its messages on
 // standard error.
@@ -56,6 +58,35 @@ int openStructs(const std::string& db, const char* ending)
     return StructsFile::read(path.c_str(), text, &why) ? 0 : say(why);
 }
 
+// A file of the reader's own beside the database.
+std::string beside(const std::string& db, const char* name)
+{
+    return std::filesystem::path(db).parent_path().string() + "/" + name;
+}
+
+// A menu file: one that cannot be opened is named by its reader's caller, the menu builder
+// (error 2000 with the path); reports of what is in it name it themselves.
+int readMenuFile(const std::string& db)
+{
+    // The engine's reports in words, from its catalogues.
+    OSinitData(VORDIX_SOURCE_DATA_DIR "/jqr");
+    ERRrouteErrors(nullptr, stderr);
+    std::string path = beside(db, "menu.rc");
+    MenuFile menus(nullptr);
+    if (!menus.read(path.c_str()))
+        return say(path + ": cannot be read");
+    return ERRhighestClass() ? 1 : 0;
+}
+
+int readTaskCards(const std::string& db)
+{
+    TaskCardCat cards;
+    JmStr error;
+    return cards.init(JmStr(beside(db, "index.cat").c_str()), error)
+               ? 0
+               : say(static_cast<char*>(error));
+}
+
 const ReaderCase readers[] = {
     {"database", "structs.refs", 0, true, openDatabase},
     {"keys", "structs.refs.keys", 64u << 20, true, openDatabase},
@@ -78,65 +109,32 @@ const ReaderCase readers[] = {
      [](const std::string& db) { return openStructs(db, ".index"); }},
     {"howto", "structs.howto", 16u << 20, true,
      [](const std::string& db) { return openStructs(db, ".howto"); }},
+    {"menuFile", "menu.rc", 0, false, readMenuFile},
+    {"taskCards", "index.cat", 0, true, readTaskCards},
 };
 
-const Kind kinds[] = {Kind::Fifo, Kind::Folder, Kind::Unreadable, Kind::Empty, Kind::PastBound};
-
-const char* kindName(Kind k)
-{
-    static const char* names[] = {"named pipe", "folder", "unreadable", "empty", "past bound"};
-    return names[static_cast<int>(k)];
-}
-
-void spoil(const std::string& path, Kind kind, size_t bound)
-{
-    ASSERT_EQ(remove(path.c_str()), 0) << path;
-    switch (kind) {
-    case Kind::Fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-        break;
-    case Kind::Folder:
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-        break;
-    case Kind::Unreadable:
-    case Kind::Empty:
-    case Kind::PastBound: {
-        FILE* f = fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        if (kind == Kind::Unreadable)
-            fputs("0 0\n", f);
-        fclose(f);
-        // Sparse: the size is there, the disk is not used.
-        if (kind == Kind::PastBound) {
-            ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bound) + 1), 0);
-        }
-        ASSERT_EQ(chmod(path.c_str(), kind == Kind::Unreadable ? 0 : 0644), 0);
-        break;
-    }
-    }
-}
+const FileKind kinds[] = {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable,
+                          FileKind::Empty, FileKind::PastBound};
 
 TEST(OutsideFileKind, EachReaderEndsAndNamesTheFileItRefuses)
 {
     const std::string sample = VORDIX_SOURCE_DATA_DIR "/navlib/12";
     for (const ReaderCase& r : readers) {
-        for (Kind kind : kinds) {
-            if (kind == Kind::PastBound && !r.bound)
+        for (FileKind kind : kinds) {
+            if (kind == FileKind::PastBound && !r.bound)
                 continue;
-            SCOPED_TRACE(std::string(r.name) + ", " + kindName(kind));
+            SCOPED_TRACE(std::string(r.name) + ", " + fileKindName(kind));
             TempDir dir;
             // The reader runs as a user who is not root: every other file must stay readable.
             ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
             std::filesystem::copy(sample, dir.path(), std::filesystem::copy_options::recursive);
             std::string path = dir.file(r.file);
-            if (!std::filesystem::exists(path))
-                dir.write(r.file, "");
-            spoil(path, kind, r.bound);
+            makeFileKind(path, kind, "0 0\n", r.bound);
             std::string db = dir.file("structs.refs");
             BoundedRun run = runBounded([&] { return r.read(db); });
             ASSERT_TRUE(run.ended) << "hung";
             ASSERT_NE(run.status, -1) << "aborted: " << run.errors;
-            if (kind == Kind::Empty && r.emptyIsRead) {
+            if (kind == FileKind::Empty && r.emptyIsRead) {
                 EXPECT_EQ(run.status, 0) << run.errors;
                 continue;
             }

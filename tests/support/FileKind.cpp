@@ -1,0 +1,43 @@
+#include "support/FileKind.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+const char* fileKindName(FileKind kind)
+{
+    static const char* names[] = {"named pipe", "folder", "unreadable", "empty", "past bound"};
+    return names[static_cast<int>(kind)];
+}
+
+void makeFileKind(const std::string& path, FileKind kind, const std::string& text, size_t bound)
+{
+    std::error_code gone;
+    std::filesystem::remove_all(path, gone);
+    switch (kind) {
+    case FileKind::Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+        return;
+    case FileKind::Folder:
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+        return;
+    case FileKind::Unreadable:
+    case FileKind::Empty:
+    case FileKind::PastBound:
+        break;
+    }
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    if (kind == FileKind::Unreadable)
+        fputs(text.c_str(), f);
+    fclose(f);
+    // Sparse: the size is there, the disk is not used.
+    if (kind == FileKind::PastBound) {
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bound) + 1), 0) << path;
+    }
+    ASSERT_EQ(chmod(path.c_str(), kind == FileKind::Unreadable ? 0 : 0644), 0) << path;
+}
