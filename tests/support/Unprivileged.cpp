@@ -29,8 +29,8 @@ bool dropToNobody()
 {
     if (geteuid() != 0)
         return true;
-    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0
-        && setresuid(kNobody, kNobody, kNobody) == 0 && geteuid() == kNobody;
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0 && geteuid() == kNobody;
 }
 
 int runUnprivileged(const std::function<int()>& fn)

@@ -97,10 +97,9 @@ TEST_P(SettingsFileKind, TheNavigatorStartsWithTheErrorOnlyForWhatCannotBeRead)
     // The program: its window comes up with the library's title, which the settings are
     // applied for after the file was read, so an error dialog would be up by then.
     makeLibrary(lib(), {"9.4"});
-    RunningNavigator nav(home.path(),
-                         {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm",
-                          "*watchLibrary: False"},
-                         {}, true);
+    RunningNavigator nav(
+        home.path(),
+        {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm", "*watchLibrary: False"}, {}, true);
     ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.4")) << "the navigator did not start";
     Display* dpy = theApplication->display();
     auto errorShown = [dpy] { return shownTitled(dpy, "Error"); };

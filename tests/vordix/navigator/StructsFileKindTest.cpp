@@ -87,10 +87,9 @@ TEST_P(StructsFileKind, TheFileIsNamedAndTheNavigatorGoesOn)
         EXPECT_STREQ(vord->prefs().os, "9.5");
         getTheErrorDialog()->unpost();
     }
-    RunningNavigator nav(home.path(),
-                         {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm",
-                          "*watchLibrary: False"},
-                         {}, true);
+    RunningNavigator nav(
+        home.path(),
+        {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm", "*watchLibrary: False"}, {}, true);
     ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.4")) << "the navigator did not start";
     EXPECT_EQ(nav.close(), 0) << "the navigator did not live on to its end";
 }
