@@ -15,4 +15,4 @@ target_sources(vordix_cgm PRIVATE ${CGM_STROKE_TABLES})
 
 # Lists the elements of a binary CGM metafile.
 add_executable(cgmdump tools/cgmdump/main.cpp)
-vordix_link_modules(cgmdump cgm)
+vordix_link_modules(cgmdump cgm ostrel)

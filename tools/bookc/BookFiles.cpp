@@ -1,6 +1,5 @@
 #include "tools/bookc/BookFiles.h"
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 #include "engine/base/err.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace BookFiles {
 
@@ -126,9 +126,10 @@ std::string save(const std::string& path, const std::vector<unsigned char>& byte
 
 std::string copy(const std::string& from, const std::string& to)
 {
-    int in = ::open(from.c_str(), O_RDONLY);
+    std::string refused;
+    int in = RDopen(from.c_str(), &refused);
     if (in < 0)
-        return from + ": " + strerror(errno);
+        return refused;
     std::string tmp = to + ".XXXXXX";
     int out = mkstemp(&tmp[0]);
     if (out < 0) {
@@ -171,7 +172,7 @@ namespace {
 bool gzipped(const std::string& path)
 {
     unsigned char magic[2] = {0, 0};
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = RDfopen(path.c_str());
     bool yes = f && fread(magic, 1, 2, f) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
     if (f)
         fclose(f);

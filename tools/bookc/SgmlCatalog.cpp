@@ -1,11 +1,15 @@
 #include "tools/bookc/SgmlCatalog.h"
 #include <ctype.h>
 #include <string.h>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "platform/ostrel/readdoor.h"
+
 namespace {
+
+// A catalogue is read whole; one entry a line keeps a real one small.
+const size_t CATALOG_FILE_BOUND = 16u << 20;
+
 std::string normalised(const std::string& s)
 {
     std::string out;
@@ -58,16 +62,14 @@ std::string absolute(const std::string& dir, const std::string& file)
 
 void SgmlCatalog::load(const std::string& path, int depth)
 {
-    std::ifstream in(path);
-    if (!in || depth > 8)
+    std::string text;
+    if (depth > 8 || !RDreadWhole(path.c_str(), CATALOG_FILE_BOUND, text))
         return;
     if (depth == 0)
         given_.push_back(path);
     else
         named_++;
-    std::stringstream all;
-    all << in.rdbuf();
-    std::vector<std::string> words = tokens(all.str());
+    std::vector<std::string> words = tokens(text);
     std::string dir = path.substr(0, path.rfind('/') + 1);
     for (size_t i = 0; i + 1 < words.size(); i++) {
         if (words[i] == "CATALOG") {

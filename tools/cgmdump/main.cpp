@@ -18,6 +18,7 @@
 #include "cgmlib/cgmi/cgmi_read.h"
 #include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
+#include "platform/ostrel/readdoor.h"
 
 using namespace cgm;
 
@@ -294,9 +295,10 @@ int main(int argc, char** argv)
     }
     if (arg + 1 != argc || argv[arg][0] == '-')
         return usage(stderr, 2);
-    FILE* f = std::fopen(argv[arg], "rb");
+    std::string why;
+    FILE* f = RDfopen(argv[arg], &why);
     if (!f) {
-        std::perror(argv[arg]);
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
     init_cgmi(verbose);
