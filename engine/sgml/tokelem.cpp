@@ -458,7 +458,8 @@ void _TOKnameEmptyStartTag(_Tok* tok, char* name)
     }
 }
 
-// The innermost element is closed to make room for a tag that fits further out.
+// The innermost element is closed to make room for a tag that fits further out: an error
+// where its declaration requires the end tag, else told when inferred end tags are asked for.
 static void inferEnd(_Tok* tok, char* name)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -466,6 +467,8 @@ static void inferEnd(_Tok* tok, char* name)
     bool omissible = e->decl && e->decl->endOmissible;
     if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible))
         TOKERR(tok, "7.3.1", TOK_ERR_END_TAG_INFERRED, e->name);
+    else if (e->decl && e->decl->declared && !omissible)
+        TOKERR(tok, "7.3.1.2", TOK_ERR_END_TAG_OMITTED, e->name);
 }
 
 // An element whose start tag may be omitted and that would admit `name`: the document type's

@@ -201,6 +201,7 @@ struct _Tok {
     // The entity depth at which the markup declaration being read began: bad markup is not
     // skipped past the end of that entity.
     int16_t declarationDepth;
+    const _TokEntity* declarationEntity; // that entity
     int32_t declarationLine; // and the line it began on, within that entity
     struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
     int32_t textEndLine; // the line where the last text read ends, within its entity
@@ -381,8 +382,8 @@ int _TOKparseShortref(_Tok* tok, char* keyword);
 // The element or group of elements after a USEMAP declaration's map name.
 void _TOKnoteUsemap(_Tok* tok, const char* map);
 // A USEMAP declaration in the instance: the map (or #EMPTY) is in force in the innermost open
-// element, and in it alone.
-void _TOKuseMapHere(_Tok* tok, const char* map);
+// element, and in it alone. False, and nothing changed, when no map of that name is declared.
+bool _TOKuseMapHere(_Tok* tok, const char* map);
 // Reports each delimiter of the map in force that the data text holds, once a document: the
 // text as read, before the data options change it; start is the count of characters read
 // where it began.

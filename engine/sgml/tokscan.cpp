@@ -209,6 +209,9 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         if (ch == -1)
             break;
         if (ch == -2) {
+            // A processing instruction ends in the entity it began in.
+            if (_TOKmode(tok) == MODE_PI)
+                break;
             _TOKnextchar(tok);
             if (_TOKinRawEntity(tok)) {
                 ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
@@ -292,7 +295,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
     for (;;) {
         n = classRun(tok, buf, n, size, table, bits);
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1)
+        if (ch == -1 || (ch == -2 && _TOKmode(tok) == MODE_TAG))
             break;
         if (ch == -2) {
             _TOKnextchar(tok);
@@ -665,6 +668,9 @@ int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments)
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1)
             return -1;
+        // A tag ends in the entity it began in; that entity's end is left for the caller.
+        if (ch == -2 && _TOKmode(tok) == MODE_TAG)
+            return -2;
         if (ch == -2) {
             _TOKnextchar(tok);
             continue;
@@ -742,21 +748,33 @@ static bool tagAhead(_Tok* tok)
                           DV_NAMESTART);
 }
 
+// The entity that a markup declaration began in ended inside it.
+static void tellDeclarationCut(_Tok* tok)
+{
+    const _TokEntity* ent = tok->declarationEntity;
+    TOKERR(tok, "10", TOK_ERR_ENTITY_ENDS_IN_DECLARATION, ent ? ent->name : "",
+           tok->declarationLine);
+}
+
 int _TOKbypass(_Tok* tok)
 {
     int startLine = _TOKline(tok), count = 0, level = 0;
     // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
     // cut short would take the document with it.
-    if (tok->entityDepth < tok->declarationDepth)
+    if (tok->entityDepth < tok->declarationDepth) {
+        tellDeclarationCut(tok);
         return _TOKpeekChar(tok, 1);
+    }
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
             TOKERR(tok, "10", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
             return ch;
         }
-        if (ch == -2 && tok->entityDepth <= tok->declarationDepth)
+        if (ch == -2 && tok->entityDepth <= tok->declarationDepth) {
+            tellDeclarationCut(tok);
             break;
+        }
         if (ch == -2) {
             _TOKnextchar(tok);
             continue;
@@ -829,6 +847,9 @@ int _TOKinterpretCharRef(_Tok* tok, char* name)
     case SDCL_SPACE:
         return (unsigned char)tok->spaceChar;
     }
+    // TAB is the fourth function of the reference concrete syntax, a separator character.
+    if (strcmp(name, "TAB") == 0)
+        return '\t';
     TOKERR(tok, "9.5", TOK_ERR_CHARACTER_NAME_UNKNOWN, name);
     return (unsigned char)tok->spaceChar;
 }

@@ -146,11 +146,15 @@ void _TOKnoteUsemap(_Tok* tok, const char* map)
     _TOKgiveScratch(tok, name);
 }
 
-void _TOKuseMapHere(_Tok* tok, const char* map)
+bool _TOKuseMapHere(_Tok* tok, const char* map)
 {
+    std::string name = upper(map);
+    if (name != "#EMPTY" && !shortRefs(tok)->maps.count(name))
+        return false;
     TokTagEntry* inner = _TOKinnerTag(tok);
     if (inner)
-        inner->usemap = STRPOOLadd(tok->strings, upper(map).c_str(), TOK_MARK);
+        inner->usemap = STRPOOLadd(tok->strings, name.c_str(), TOK_MARK);
+    return true;
 }
 
 // The map that the element's USEMAP names, if it has one.
