@@ -638,6 +638,9 @@ static int pushMarkedSection(_Tok* tok, int code)
     if (tok->msTop <= 0)
         tok->markedSectionLine = _TOKline(tok);
     tok->msStack[++tok->msTop] = code;
+    tok->msEntityDepth = tok->entityDepth;
+    tok->msLine = _TOKline(tok);
+    tok->msCutTold = 0;
     return 1;
 }
 
@@ -758,6 +761,7 @@ int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs)
     int token = TOKEN_ERROR;
     tok->declarationDepth = tok->entityDepth;
     tok->declarationEntity = tok->entityStack ? tok->entityStack->entity : nullptr;
+    tok->declarationCutTold = 0;
     tok->declarationLine = _TOKline(tok);
     if (sys) {
         pub[0] = sys[0] = 0;

@@ -248,6 +248,8 @@ static int ignoredSection(_Tok* tok)
             _TOKconsumeDelim(tok, DL_MDO);
             continue;
         }
+        if (ch == -2)
+            _TOKentityEndInMarkedSection(tok);
         _TOKnextchar(tok);
     }
 }

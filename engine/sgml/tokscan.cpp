@@ -191,8 +191,20 @@ static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size,
     return -1;
 }
 
+// The text read so far leaves the innermost entity here (its end, or a reference).
+static void noteTextSeam(_Tok* tok, int length)
+{
+    if (tok->textSeamCount >= TOK_TEXT_SEAMS || !tok->entityStack)
+        return;
+    _Tok::TokTextSeam& seam = tok->textSeams[tok->textSeamCount++];
+    seam.length = length;
+    seam.line = _TOKline(tok);
+    seam.entity = tok->entityStack->entity;
+}
+
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
 {
+    tok->textSeamCount = 0;
     *textClass = 0;
     buf[0] = 0;
     if (size <= 1)
@@ -212,6 +224,8 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
             // A processing instruction ends in the entity it began in.
             if (_TOKmode(tok) == MODE_PI)
                 break;
+            _TOKentityEndInMarkedSection(tok);
+            noteTextSeam(tok, n);
             _TOKnextchar(tok);
             if (_TOKinRawEntity(tok)) {
                 ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
@@ -221,6 +235,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         }
         int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
         if (d == DL_ERO) {
+            noteTextSeam(tok, n);
             if (!dataEntityRef(tok, names))
                 break;
             continue;
@@ -256,6 +271,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     if (trimmed)
         buf[--n] = 0;
     tok->textEndLine = _TOKline(tok) - (trimmed ? 1 : 0);
+    tok->textEndEntity = tok->entityStack ? tok->entityStack->entity : nullptr;
     if (_TOKmode(tok) == MODE_CON &&
         (*textClass == 97 || (*textClass == 32 && _TOKseparatorsAreData(tok))))
         _TOKcheckShortRefs(tok, buf, start);
@@ -298,6 +314,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
         if (ch == -1 || (ch == -2 && _TOKmode(tok) == MODE_TAG))
             break;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -329,6 +346,7 @@ int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char cros
         if (ch == -1)
             break;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -672,6 +690,7 @@ int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments)
         if (ch == -2 && _TOKmode(tok) == MODE_TAG)
             return -2;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -748,12 +767,33 @@ static bool tagAhead(_Tok* tok)
                           DV_NAMESTART);
 }
 
-// The entity that a markup declaration began in ended inside it.
+// The entity that a markup declaration began in ended inside it: told once a declaration.
 static void tellDeclarationCut(_Tok* tok)
 {
+    if (tok->declarationCutTold)
+        return;
+    tok->declarationCutTold = 1;
     const _TokEntity* ent = tok->declarationEntity;
     TOKERR(tok, "10", TOK_ERR_ENTITY_ENDS_IN_DECLARATION, ent ? ent->name : "",
            tok->declarationLine);
+}
+
+void _TOKentityEndInDeclaration(_Tok* tok)
+{
+    if (_TOKmode(tok) == MODE_MD && tok->entityDepth <= tok->declarationDepth)
+        tellDeclarationCut(tok);
+}
+
+void _TOKentityEndInMarkedSection(_Tok* tok)
+{
+    int code = tok->msTop > 0 ? tok->msStack[tok->msTop] : 0;
+    if ((code != SDCL_CDATA && code != SDCL_RCDATA && code != SDCL_IGNORE) || tok->msCutTold ||
+        tok->entityDepth > tok->msEntityDepth)
+        return;
+    tok->msCutTold = 1;
+    const char* keyword = SDCLinqKey(tok->reservedNames, code);
+    TOKERR(tok, "10.4", TOK_ERR_ENTITY_ENDS_IN_MARKED_SECTION, tok->entityStack->entity->name,
+           keyword ? keyword : "", tok->msLine);
 }
 
 int _TOKbypass(_Tok* tok)
