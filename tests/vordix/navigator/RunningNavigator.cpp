@@ -12,6 +12,7 @@
 #include "NavigatorTestSupport.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
+#include "support/Unprivileged.h"
 #include "vordix_build_paths.h"
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
@@ -70,7 +71,7 @@ std::string optionValue(const std::vector<std::string>& args, const std::string&
 }
 
 RunningNavigator::RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& env)
+                                   const std::vector<std::string>& env, bool unprivileged)
     : _pid(-1), _window(None)
 {
     std::string resources = std::string(VORDIX_SOURCE_DIR) + "/data/app-defaults/%N";
@@ -85,7 +86,8 @@ RunningNavigator::RunningNavigator(const std::string& home, const std::vector<st
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execv(navigatorProgram.c_str(), args.data());
+    if (!unprivileged || dropToNobody())
+        execv(navigatorProgram.c_str(), args.data());
     _exit(127);
 }
 

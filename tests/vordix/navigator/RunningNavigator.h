@@ -29,9 +29,10 @@ std::string optionValue(const std::vector<std::string>& args, const std::string&
 class RunningNavigator {
 public:
     // Starts the program with argv (argv[0] is the name it runs under) and HOME set to home;
-    // env adds "NAME=value" settings. The application's resource file is the project's.
+    // env adds "NAME=value" settings. The application's resource file is the project's. An
+    // unprivileged program runs as the user nobody when the test runs as root.
     RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                     const std::vector<std::string>& env = {});
+                     const std::vector<std::string>& env = {}, bool unprivileged = false);
     // A program still running is killed.
     ~RunningNavigator();
     RunningNavigator(const RunningNavigator&) = delete;
