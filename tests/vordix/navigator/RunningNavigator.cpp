@@ -122,6 +122,17 @@ int RunningNavigator::close(int ms)
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     XSendEvent(dpy, _window, False, NoEventMask, &ev);
     XFlush(dpy);
+    return waitEnd(ms);
+}
+
+int RunningNavigator::terminate(int ms)
+{
+    kill(_pid, SIGTERM);
+    return waitEnd(ms);
+}
+
+int RunningNavigator::waitEnd(int ms)
+{
     int status = -1;
     if (!pumpUntil([&] { return waitpid(_pid, &status, WNOHANG) == _pid; }, ms))
         return -1;

@@ -45,12 +45,16 @@ public:
     // Asks the main window to close (WM_DELETE_WINDOW) and waits for the program's end;
     // returns its exit status, -1 when it did not end normally in time.
     int close(int ms = 20000);
+    // Sends SIGTERM, as a session ending does, and waits as close does.
+    int terminate(int ms = 20000);
     // Runs xdotool with these arguments; true when it succeeded.
     bool xdo(const std::vector<std::string>& args);
     // Writes a PNG picture of the main window; true when it was written.
     bool screenshot(const std::string& path);
 
 private:
+    int waitEnd(int ms);
+
     pid_t _pid;
     Window _window;
 };
