@@ -24,3 +24,7 @@ vordix_test_modules(test_movie movie)
 if(TARGET bench_codecs)
   vordix_test_modules(bench_codecs movie)
 endif()
+# The CGM benchmark measures the interpreter, the model and cgm2eps, which links no more.
+if(TARGET bench_cgm)
+  vordix_test_modules(bench_cgm cgm_eps)
+endif()
