@@ -33,6 +33,12 @@ std::string shown(const std::vector<std::string>& lines)
     return all;
 }
 
+// A row of a document that both tools refuse, the first line of each saying why.
+Row told(const std::string& file, const std::string& first)
+{
+    return {file, 1, first, 1, first};
+}
+
 class BrokenMarkup : public BookTest {
 protected:
     // The program's exit status and the lines it printed on standard error.
@@ -202,13 +208,13 @@ TEST_F(BrokenMarkup, MarkupCutByTheEndOfItsEntityIsTold)
         write("ent-" + c.name + ".sgml", head + "<!ENTITY e \"" + c.open +
                                              "\">\n]>\n<d><p>alpha &e;" + c.close +
                                              " beta\n<p>tail</d>\n");
-        table.push_back({name, 1, "Entity e " + c.told, 1, "Entity e " + c.told});
+        table.push_back(told(name, "Entity e " + c.told));
         write("ch-" + c.name + ".sgml", "<p>chapter " + c.open);
         name = dir + "/ext-" + c.name + ".sgml";
         write("ext-" + c.name + ".sgml", head + "<!ENTITY ch SYSTEM \"ch-" + c.name +
                                              ".sgml\">\n]>\n" + "<d><p>alpha\n&ch;" + c.close +
                                              "\n<p>tail</d>\n");
-        table.push_back({name, 1, "Entity ch " + c.told, 1, "Entity ch " + c.told});
+        table.push_back(told(name, "Entity ch " + c.told));
     }
     // a parameter entity in the declaration subset
     const Cut subsetCuts[] = {
@@ -221,8 +227,7 @@ TEST_F(BrokenMarkup, MarkupCutByTheEndOfItsEntityIsTold)
     for (const Cut& c : subsetCuts) {
         write("pe-" + c.name + ".sgml", head + "<!ENTITY % pp \"" + c.open + "\">\n%pp;" + c.close +
                                             "\n]>\n<d><p>alpha\n<p>tail</d>\n");
-        table.push_back(
-            {dir + "/pe-" + c.name + ".sgml", 1, "Entity pp " + c.told, 1, "Entity pp " + c.told});
+        table.push_back(told(dir + "/pe-" + c.name + ".sgml", "Entity pp " + c.told));
     }
     const std::string fifth = kFixtures + "fifth/";
     const std::string notAllowed = " is not allowed in the document instance";
@@ -240,41 +245,33 @@ TEST_F(BrokenMarkup, MarkupCutByTheEndOfItsEntityIsTold)
     write("ch-sr.sgml", "<p>chapter_one two\nthree_four\n");
     write("ext-sr.sgml", head + "<!USEMAP m p>\n<!ENTITY ch SYSTEM \"ch-sr.sgml\">\n]>\n"
                                 "<d><p>alpha\n&ch;\n<p>tail</d>\n");
+    write("big-attribute.sgml",
+          "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)><!ATTLIST d a CDATA #IMPLIED>]>\n"
+          "<d a=\"x &#300; y\">t</d>\n");
     const Row found[] = {
-        {fifth + "db1.sgml", 1, "Data outside the document element: Draft notes: check chapter two",
-         1, "Data outside the document element: Draft notes: check chapter two"},
-        {fifth + "ent-unclosed-pi.sgml", 1,
-         "Entity e ends inside the processing instruction that begins on its line 1", 1,
-         "Entity e ends inside the processing instruction that begins on its line 1"},
-        {fifth + "ext-unclosed-pi.sgml", 1,
-         "Entity ch ends inside the processing instruction that begins on its line 1", 1,
-         "Entity ch ends inside the processing instruction that begins on its line 1"},
-        {fifth + "href.html", 1, "Entity b is not defined", 1, "Entity b is not defined"},
-        {fifth + "av2.sgml", 1, "Character name BOGUS unknown", 1, "Character name BOGUS unknown"},
-        {fifth + "nodoc.sgml", 1, "The document holds no element", 1,
-         "The document holds no element"},
-        {fifth + "ent-inst-use.sgml", 1, "Declaration ENTITY" + notAllowed, 1,
-         "Declaration ENTITY" + notAllowed},
-        {fifth + "ext-unclosed-decl.sgml", 1, "Short reference map x is not defined", 1,
-         "Short reference map x is not defined"},
-        {fifth + "o3.sgml", 1, "End tag of S left out, where its declaration does not allow it", 1,
-         "End tag of S left out, where its declaration does not allow it"},
-        {dir + "/inst-attlist.sgml", 1, "Declaration ATTLIST" + notAllowed, 1,
-         "Declaration ATTLIST" + notAllowed},
-        {dir + "/inst-notation.sgml", 1, "Declaration NOTATION" + notAllowed, 1,
-         "Declaration NOTATION" + notAllowed},
-        {dir + "/inst-element.sgml", 1, "Declaration ELEMENT" + notAllowed, 1,
-         "Declaration ELEMENT" + notAllowed},
-        {dir + "/inst-usemap.sgml", 1, "Short reference map nomap is not defined", 1,
-         "Short reference map nomap is not defined"},
-        {dir + "/after-root.sgml", 1, "Data outside the document element: trailing words", 1,
-         "Data outside the document element: trailing words"},
-        {dir + "/stag-required.sgml", 1,
-         "Start tag of S left out before data, where its declaration does not allow it", 1,
-         "Start tag of S left out before data, where its declaration does not allow it"},
+        told(fifth + "db1.sgml",
+             "Data outside the document element: Draft notes: check chapter two"),
+        told(fifth + "ent-unclosed-pi.sgml",
+             "Entity e ends inside the processing instruction that begins on its line 1"),
+        told(fifth + "ext-unclosed-pi.sgml",
+             "Entity ch ends inside the processing instruction that begins on its line 1"),
+        told(fifth + "href.html", "Entity b is not defined"),
+        told(fifth + "av2.sgml", "Character name BOGUS unknown"),
+        told(fifth + "nodoc.sgml", "The document holds no element"),
+        told(fifth + "ent-inst-use.sgml", "Declaration ENTITY" + notAllowed),
+        told(fifth + "ext-unclosed-decl.sgml", "Short reference map x is not defined"),
+        told(fifth + "o3.sgml", "End tag of S left out, where its declaration does not allow it"),
+        told(dir + "/inst-attlist.sgml", "Declaration ATTLIST" + notAllowed),
+        told(dir + "/inst-notation.sgml", "Declaration NOTATION" + notAllowed),
+        told(dir + "/inst-element.sgml", "Declaration ELEMENT" + notAllowed),
+        told(dir + "/inst-usemap.sgml", "Short reference map nomap is not defined"),
+        told(dir + "/after-root.sgml", "Data outside the document element: trailing words"),
+        told(dir + "/stag-required.sgml",
+             "Start tag of S left out before data, where its declaration does not allow it"),
         {dir + "/tab.sgml", 0, "", 0, ""},
-        {dir + "/ext-sr.sgml", 1, "Line 1 of entity ch: the data holds the short reference \"_\"",
-         1, "Line 1 of entity ch: the data holds the short reference \"_\""},
+        {dir + "/big-attribute.sgml", 0, "Character reference &#300; lies beyond", 0,
+         "Character reference &#300; lies beyond"},
+        told(dir + "/ext-sr.sgml", "Line 1 of entity ch: the data holds the short reference \"_\""),
         {dir + "/no-root-tag.sgml", 1, "", 1, "", "End tag D of an element that is not open."},
     };
     table.insert(table.end(), std::begin(found), std::end(found));
