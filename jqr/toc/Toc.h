@@ -17,6 +17,7 @@
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
 
+#include <string>
 #include <vector>
 
 #include "jqr/mgr/MgrSwin.h"
@@ -138,6 +139,8 @@ public:
     int copySgmlTitles(const char* path);
     int copyContent(const char* path);
     int copySgmlContent(const char* path);
+    // Why the last copy to a file failed: the file and the reason, for the user.
+    const char* copyError() const { return _copyError.c_str(); }
     int scrollTo(long line);
     int scrollToElement(unsigned long eid);
     long getBottomIdx();
@@ -266,6 +269,7 @@ private:
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
     int _copyText(const char* path, char markup, char content);
+    std::string _copyError;
     // The elements of the entries a node holds, from the book's directory (loaded or not).
     std::vector<unsigned long> _subEntryElements(_TocNode* node);
 };
