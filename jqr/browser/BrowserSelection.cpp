@@ -238,7 +238,7 @@ void Browser::_unselectAll(char repaint)
     if (repaint)
         _redrawRegion(&selection.startRec, &selection.endRec);
     if (pdraw)
-        pdraw->disownSelection();
+        pdraw->disownSelection(PDRAW_PRIMARY);
     _selectNotify();
 }
 

@@ -51,7 +51,7 @@ void Pdraw::_init(Pg* pg_)
     depth = pg_->depth;
     imageText = 0;
     charMap = nullptr;
-    selection = nullptr;
+    selection[PDRAW_PRIMARY] = selection[PDRAW_CLIPBOARD] = nullptr;
     selectPixel = SELECT_NOT_COMPUTED;
 }
 
@@ -154,7 +154,8 @@ char Pdraw::loadProc(char* name, PdrawLoader loader, void* data)
 Pdraw::~Pdraw()
 {
     Display* display = pg->display;
-    disownSelection();
+    disownSelection(PDRAW_PRIMARY);
+    disownSelection(PDRAW_CLIPBOARD);
     if (pixmap)
         XFreePixmap(display, pixmap);
     if (!(flags & PDRAW_BORROWED)) {

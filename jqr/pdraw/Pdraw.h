@@ -30,7 +30,7 @@ enum PdrawLineStyle {
 // 0-6 stipple patterns, 7 solid.
 enum PdrawFillStyle { PDRAW_FILL_SOLID = 7 };
 // Callers may pass other values (they own nothing): the type holds any int.
-enum PdrawSelection : int { PDRAW_PRIMARY = 0, PDRAW_CLIPBOARD = 1 };
+enum PdrawSelection : int { PDRAW_PRIMARY = 0, PDRAW_CLIPBOARD = 1, PDRAW_SELECTIONS = 2 };
 
 enum { PDRAW_BORROWED = 1, PDRAW_STIPPLES = 8 };
 
@@ -136,7 +136,8 @@ public:
     // ---- selections ----
     char ownSelection(PdrawSelection which, unsigned long time, PdrawConvertProc convertProc,
                       PdrawLoseProc loseProc, void* data);
-    void disownSelection();
+    // Gives up one selection; the other one stays owned and served.
+    void disownSelection(PdrawSelection which);
 
     // The drawable: the widget's window, else the pixmap; 0 when there is none yet.
     Drawable inqDrawable() const;
@@ -154,7 +155,9 @@ public:
     int depth;
     int imageText;
     const char* charMap;
-    PdrawSelectionRec* selection;
+    // One record per selection owned, indexed by PdrawSelection: PRIMARY and CLIPBOARD are served
+    // and lost each as itself.
+    PdrawSelectionRec* selection[PDRAW_SELECTIONS];
     unsigned long selectPixel;
 
     // Text buffers shared by every context, for translated copies of text.

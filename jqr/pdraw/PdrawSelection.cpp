@@ -1,5 +1,6 @@
-// Owning PRIMARY or CLIPBOARD for a view. The record is kept as the widget's Motif userData,
-// which is how the Xt selection procedures find the view's convert and lose procedures.
+// Owning PRIMARY and CLIPBOARD for a view. The context is kept as the widget's Motif userData,
+// which is how the Xt selection procedures find it; the selection atom Xt passes picks the
+// record, so each selection is served and lost as itself.
 #include "jqr/pdraw/Pdraw.h"
 
 #include <X11/Xatom.h>
@@ -16,17 +17,41 @@ Atom selectionAtom(Display* display, PdrawSelection which)
     return which == PDRAW_CLIPBOARD ? XInternAtom(display, "CLIPBOARD", False) : XA_PRIMARY;
 }
 
-PdrawSelectionRec* recordOf(Widget w)
+bool isOwnable(PdrawSelection which)
+{
+    return which == PDRAW_PRIMARY || which == PDRAW_CLIPBOARD;
+}
+
+// Takes a selection's record out of its context; the widget forgets the context when it owns
+// nothing more.
+PdrawSelectionRec* takeRecord(Pdraw* pdraw, PdrawSelection which)
+{
+    PdrawSelectionRec* record = pdraw->selection[which];
+    pdraw->selection[which] = nullptr;
+    if (!pdraw->selection[PDRAW_PRIMARY] && !pdraw->selection[PDRAW_CLIPBOARD])
+        XtVaSetValues(pdraw->widget, XmNuserData, (XtPointer) nullptr, nullptr);
+    return record;
+}
+
+// The record of the selection Xt names, or null when the widget's context owns none such.
+PdrawSelectionRec* recordOf(Widget w, Atom selection)
 {
     XtPointer data = nullptr;
     XtVaGetValues(w, XmNuserData, &data, nullptr);
-    return (PdrawSelectionRec*)data;
+    Pdraw* pdraw = (Pdraw*)data;
+    if (!pdraw)
+        return nullptr;
+    if (selection == XA_PRIMARY)
+        return pdraw->selection[PDRAW_PRIMARY];
+    if (selection == selectionAtom(XtDisplay(w), PDRAW_CLIPBOARD))
+        return pdraw->selection[PDRAW_CLIPBOARD];
+    return nullptr;
 }
 
-Boolean _PDRAWconvertSelection(Widget w, Atom*, Atom* target, Atom* type, XtPointer* value,
-                               unsigned long* length, int* format)
+Boolean _PDRAWconvertSelection(Widget w, Atom* selection, Atom* target, Atom* type,
+                               XtPointer* value, unsigned long* length, int* format)
 {
-    PdrawSelectionRec* record = recordOf(w);
+    PdrawSelectionRec* record = recordOf(w, *selection);
     if (!record)
         return False;
     Display* display = XtDisplay(w);
@@ -65,11 +90,17 @@ Boolean _PDRAWconvertSelection(Widget w, Atom*, Atom* target, Atom* type, XtPoin
     return accepted;
 }
 
-void _PDRAWloseSelection(Widget w, Atom*)
+// The record leaves the context before the lose procedure runs: the selection is gone, and a
+// lose procedure that gives it up again finds nothing to give.
+void _PDRAWloseSelection(Widget w, Atom* selection)
 {
-    PdrawSelectionRec* record = recordOf(w);
-    if (record && record->loseProc)
+    PdrawSelectionRec* record = recordOf(w, *selection);
+    if (!record)
+        return;
+    takeRecord(record->pdraw, record->which);
+    if (record->loseProc)
         record->loseProc(record->pdraw, record->data, record->which);
+    delete record;
 }
 
 } // namespace
@@ -79,29 +110,27 @@ char Pdraw::ownSelection(PdrawSelection which, unsigned long time, PdrawConvertP
 {
     if (!widget)
         return 0;
-    if (!selection)
-        selection = new PdrawSelectionRec();
-    *selection = PdrawSelectionRec {convertProc, loseProc, which, this, data};
-    XtVaSetValues(widget, XmNuserData, (XtPointer)selection, nullptr);
-    if (which != PDRAW_PRIMARY && which != PDRAW_CLIPBOARD)
+    if (!isOwnable(which))
         return 1;
+    if (!selection[which])
+        selection[which] = new PdrawSelectionRec();
+    *selection[which] = PdrawSelectionRec {convertProc, loseProc, which, this, data};
+    XtVaSetValues(widget, XmNuserData, (XtPointer)this, nullptr);
     Time at = time ? (Time)time : Pg::eventTime();
     return XtOwnSelection(widget, selectionAtom(pg->display, which), at ? at : CurrentTime,
                           _PDRAWconvertSelection, _PDRAWloseSelection, nullptr);
 }
 
-void Pdraw::disownSelection()
+void Pdraw::disownSelection(PdrawSelection which)
 {
-    if (!widget || !selection)
+    if (!widget || !isOwnable(which) || !selection[which])
         return;
     // The record goes first: Xt calls the lose procedure when its owner gives a selection up,
     // and giving it up is no loss to report.
-    XtVaSetValues(widget, XmNuserData, (XtPointer) nullptr, nullptr);
+    PdrawSelectionRec* record = takeRecord(this, which);
     // Given up at the time of the event being handled: the server's "now" would refuse a new
     // ownership stamped with an event that was already queued.
-    if (selection->which == PDRAW_PRIMARY || selection->which == PDRAW_CLIPBOARD)
-        XtDisownSelection(widget, selectionAtom(pg->display, selection->which),
-                          XtLastTimestampProcessed(pg->display));
-    delete selection;
-    selection = nullptr;
+    XtDisownSelection(widget, selectionAtom(pg->display, which),
+                      XtLastTimestampProcessed(pg->display));
+    delete record;
 }

@@ -54,6 +54,17 @@ protected:
                 return r;
         return _BrowserGeomRec {};
     }
+    // The first word of a line: its first character and the one past its end.
+    static std::pair<size_t, size_t> firstWord(const std::string& line)
+    {
+        size_t i = 0;
+        while (i < line.size() && !isalpha((unsigned char)line[i]))
+            i++;
+        size_t end = i;
+        while (end < line.size() && isalnum((unsigned char)line[end]))
+            end++;
+        return {i, end};
+    }
 };
 
 } // namespace
@@ -100,12 +111,7 @@ TEST_F(BrowserInputTest, DoubleClickSelectsAWord)
     _BrowserGeomRec r = longPiece();
     ASSERT_GT(r.length, 0);
     std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
-    size_t i = 0;
-    while (i < line.size() && !isalpha((unsigned char)line[i]))
-        i++;
-    size_t end = i;
-    while (end < line.size() && isalnum((unsigned char)line[end]))
-        end++;
+    auto [i, end] = firstWord(line);
     ASSERT_GT(end, i);
     moveTo(xAt(r, (int)i), (r.y1 + r.y2) / 2);
     xdo({"click", "--repeat", "2", "--delay", "60", "1"});
@@ -308,4 +314,57 @@ TEST_F(BrowserInputTest, MultiStepDragsEndWhereTheButtonIsReleased)
     EXPECT_LT(inked(img, after, y1, after + (x2 - x1), y2, background), area * 4 / 10);
     XDestroyImage(img);
     screenshot("drag-steps");
+}
+
+// PRIMARY and CLIPBOARD owned by the one view at once: each served its own text in its own form,
+// each lost as itself. A copy outlives a selection taken by another program and a click in the
+// book.
+TEST_F(BrowserInputTest, CopiedTextOutlivesTheSelection)
+{
+    _BrowserGeomRec r = longPiece();
+    ASSERT_GT(r.length, 0);
+    int y = (r.y1 + r.y2) / 2;
+    std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
+    auto [i, end] = firstWord(line);
+    ASSERT_GT(end, i);
+    std::string word = line.substr(i, end - i);
+    moveTo(xAt(r, (int)i), y);
+    xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+    pump([&] { return view->isSelected() && selected() == word; });
+    ASSERT_EQ(selected(), word);
+    // Copied with its tags: the clipboard's form, not PRIMARY's.
+    std::string tagged = selected(1);
+    ASSERT_NE(tagged, word);
+    view->copy(1);
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), word);
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), tagged);
+
+    // Another program takes PRIMARY: the selection goes, the copy stays. The taker serves one
+    // request, made once the loss has arrived.
+    TempDir dir;
+    DisplayProgram primary(display(), {"xclip", "-i", "-selection", "primary", "-l", "1", "-quiet",
+                                       dir.write("theirs", "other")});
+    pump([&] { return !view->isSelected(); });
+    EXPECT_FALSE(view->isSelected());
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), "other");
+    pump([&] { return primary.finished(); });
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), tagged);
+
+    // A click in the book (past the double-click interval) selects one character of its own.
+    size_t at = end + 2 < line.size() ? end + 2 : 0;
+    moveTo(xAt(r, (int)at), y);
+    xdo({"sleep", "0.3", "click", "1"});
+    pump([&] { return selected() == line.substr(at, 1); });
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), line.substr(at, 1));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), tagged);
+
+    // Losing CLIPBOARD clears only the clipboard.
+    DisplayProgram clipboard(display(), {"xclip", "-i", "-selection", "clipboard", "-l", "1",
+                                         "-quiet", dir.write("copied", "copied elsewhere")});
+    pump([&] { return view->clipboard.state == 0; });
+    EXPECT_EQ(view->clipboard.state, 0);
+    EXPECT_TRUE(view->isSelected());
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "copied elsewhere");
+    pump([&] { return clipboard.finished(); });
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), line.substr(at, 1));
 }

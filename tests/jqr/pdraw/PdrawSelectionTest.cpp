@@ -91,8 +91,8 @@ TEST_F(PdrawWindow, PrimaryAndClipboardAreServedToOtherClients)
     served.text = "for the clipboard";
     ASSERT_EQ(draw->ownSelection(PDRAW_CLIPBOARD, 0, convert, lose, &served), 1);
     EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "for the clipboard");
-    draw->disownSelection();
-    EXPECT_EQ(draw->selection, nullptr);
+    draw->disownSelection(PDRAW_CLIPBOARD);
+    EXPECT_EQ(draw->selection[PDRAW_CLIPBOARD], nullptr);
     xclip({"-o", "-selection", "clipboard"}, &status);
     EXPECT_NE(status, 0);
     EXPECT_EQ(served.lost, 0);
@@ -115,6 +115,44 @@ TEST_F(PdrawWindow, AnotherOwnerTakesTheSelectionAway)
     ASSERT_EQ(draw->ownSelection(PDRAW_CLIPBOARD, 0, convert, lose, &served), 1);
     EXPECT_TRUE(pumpPg(pg, [&] { return taker.finished(); }));
     EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "selected words");
+}
+
+// Both selections at once, each with its own data: served, lost and given up each as itself.
+TEST_F(PdrawWindow, PrimaryAndClipboardAreOwnedApart)
+{
+    Served primary, clipboard;
+    primary.text = "the selection";
+    clipboard.text = "the copy";
+    ASSERT_EQ(draw->ownSelection(PDRAW_PRIMARY, 0, convert, lose, &primary), 1);
+    ASSERT_EQ(draw->ownSelection(PDRAW_CLIPBOARD, 0, convert, lose, &clipboard), 1);
+    EXPECT_EQ(xclip({"-o", "-selection", "primary"}), "the selection");
+    EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "the copy");
+
+    // Another client takes PRIMARY: only PRIMARY's owner hears of it.
+    TempDir dir;
+    DisplayProgram taker(sharedScreen(24).server.display(),
+                         {"xclip", "-i", "-quiet", "-selection", "primary", "-l", "1",
+                          dir.write("input", "theirs")});
+    EXPECT_TRUE(pumpPg(pg, [&] { return primary.lost == 1; }));
+    EXPECT_EQ(primary.lostWhich, PDRAW_PRIMARY);
+    EXPECT_EQ(clipboard.lost, 0);
+    EXPECT_EQ(draw->selection[PDRAW_PRIMARY], nullptr);
+    EXPECT_EQ(xclip({"-o", "-selection", "primary"}), "theirs");
+    EXPECT_TRUE(pumpPg(pg, [&] { return taker.finished(); }));
+    EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "the copy");
+
+    // Giving PRIMARY up again leaves CLIPBOARD owned; giving CLIPBOARD up leaves PRIMARY.
+    ASSERT_EQ(draw->ownSelection(PDRAW_PRIMARY, 0, convert, lose, &primary), 1);
+    draw->disownSelection(PDRAW_PRIMARY);
+    EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "the copy");
+    ASSERT_EQ(draw->ownSelection(PDRAW_PRIMARY, 0, convert, lose, &primary), 1);
+    draw->disownSelection(PDRAW_CLIPBOARD);
+    EXPECT_EQ(xclip({"-o", "-selection", "primary"}), "the selection");
+    int status = 0;
+    xclip({"-o", "-selection", "clipboard"}, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(primary.lost, 1);
+    EXPECT_EQ(clipboard.lost, 0);
 }
 
 TEST_F(PdrawWindow, ColormapsGoOnTheShellWindow)
