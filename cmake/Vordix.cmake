@@ -137,6 +137,11 @@ function(vordix_benchmarks)
     add_executable(${name} ${f})
     # The library, or the modules cmake/tests/ names for it, as for a test program.
     target_link_libraries(${name} PRIVATE vordix_build_paths benchmark::benchmark)
+    # The figures come from a Release tree (bench/figures.sh); in the sanitizer tree a benchmark
+    # only answers the command-line test, and compiles as a test program does, in half the time.
+    if(VORDIX_SANITIZE)
+      target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
+    endif()
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     list(APPEND names ${name})
