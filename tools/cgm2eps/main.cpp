@@ -133,7 +133,7 @@ struct Replacement {
     _SaveDoor* save = nullptr;
     FILE* file = nullptr;
 
-    bool open(const char* path)
+    bool begin(const char* path)
     {
         char why[SAVEDOOR_WHY_MAX];
         save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
@@ -191,7 +191,7 @@ int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, i
         return std::fclose(device) == 0 ? status : 1;
     }
     Replacement out;
-    if (!out.open(files[1]))
+    if (!out.begin(files[1]))
         return 1;
     return convert_streaming(meta, view, in, files, picture, preview, colour, out);
 }
