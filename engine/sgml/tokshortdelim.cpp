@@ -40,6 +40,7 @@ struct TokShortDelims {
     std::vector<uint32_t> runEnd;
     size_t runsKnown;
     size_t span; // the most characters the shortest text of a delimiter takes (see shortest)
+    uint64_t looks; // characters looked at since compiled (see _TOKshortDelimsLooks)
 
     bool lineBreak(char c) const { return c == re || c == rs; }
 };
@@ -135,6 +136,7 @@ TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, c
     s->rs = rs;
     s->runsKnown = 0;
     s->span = 0;
+    s->looks = 0;
     for (size_t i = 0; i < delimiters.size() && i <= UINT16_MAX; i++) {
         s->delimiters.push_back(compile(delimiters[i]));
         fileByFirstStep(s, (uint16_t)i);
@@ -151,6 +153,11 @@ void _TOKdestroyShortDelims(TokShortDelims* delims)
     delete delims;
 }
 
+uint64_t _TOKshortDelimsLooks(const TokShortDelims* delims)
+{
+    return delims->looks;
+}
+
 // The end of the blank run that holds the blank at p. Each run is measured once per text.
 static size_t blankRunEnd(TokShortDelims* s, const char* text, size_t p)
 {
@@ -158,6 +165,7 @@ static size_t blankRunEnd(TokShortDelims* s, const char* text, size_t p)
         size_t start = s->runsKnown, end = start;
         while (blank(text[end]))
             end++;
+        s->looks += end - start + 1;
         if (s->runEnd.size() < end)
             s->runEnd.resize(std::max(end, 2 * s->runEnd.size()));
         for (size_t q = start; q < end; q++)
@@ -172,6 +180,7 @@ static long matchAt(TokShortDelims* s, const std::vector<Step>& steps, const cha
 {
     size_t p = at;
     for (const Step& step : steps) {
+        s->looks++;
         switch (step.kind) {
         case STEP_CHAR:
             if (text[p] != step.c)
@@ -204,9 +213,11 @@ void _TOKrecogniseShortDelims(TokShortDelims* s, const char* text, TokShortDelim
     s->runsKnown = 0;
     bool recordStart = false; // the place follows a line break, and some delimiter wants one
     for (size_t p = 0;;) {
+        size_t from = p;
         if (!recordStart)
             while (text[p] && !s->stop[(unsigned char)text[p]])
                 p++;
+        s->looks += p - from + 1;
         if (!text[p])
             return;
         long bestEnd = -1;

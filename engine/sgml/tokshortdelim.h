@@ -1,6 +1,7 @@
 // Recognition of the delimiters of one short reference map in a text, shared by the tokenizer's
 // files only.
 #pragma once
+#include <stdint.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ bool _TOKshortDelimIsBlank(const std::string& delimiter);
 // after another is checked with that many of the other's last characters in front of it, so
 // that a delimiter that lies across the two is found.
 size_t _TOKshortDelimsSpan(const TokShortDelims* delims);
+// How many times the recognition has looked at a character of its texts since the delimiters
+// were compiled: the measure of its work, which grows with the texts' length alone.
+uint64_t _TOKshortDelimsLooks(const TokShortDelims* delims);
 
 // Called for each delimiter recognised: its index among those compiled and where it starts in
 // the text; false ends the recognition.

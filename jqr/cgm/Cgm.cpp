@@ -136,6 +136,7 @@ int Cgm::loadFile(const char* path, int width, int height)
     if (height == 0)
         height = width;
     double r = std::fabs((x2 - x1) / (y2 - y1));
+    f->aspect = 1 / r;
     if (r >= 1)
         height = int(height / r);
     else

@@ -64,6 +64,9 @@ struct _CgmOlf {
 
 struct _CgmFile {
     int width, height; // picture size in pixels
+    // The VDC extent's height over its width: the picture's own aspect, which the size above
+    // loses when the file was loaded into a box of another shape.
+    double aspect;
     cgm::cgm_metafile* meta;
     Pcolors* colors;
     Pcolor* background;

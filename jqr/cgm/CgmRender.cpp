@@ -111,7 +111,9 @@ int Cgm::print(_Print* job, int x, int y, int width, int* height)
     if (!_data || !_data->zv || !_data->file)
         return 0;
     _CgmFile* f = _data->file;
-    double r = f->width > 0 ? double(f->height) / f->width : 1;
+    // The picture's own aspect: a size fitted into a page-shaped box would stretch the picture
+    // past the page's side.
+    double r = f->aspect > 0 ? f->aspect : f->width > 0 ? double(f->height) / f->width : 1;
     double b = height && *height && width ? double(*height) / width : r;
     int w, h;
     if (b < r) {

@@ -29,8 +29,9 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
                           const char* attributes);
 void _QVMrasterRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 void _QVMrasterDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
-// Prints the figure's picture when the job prints graphics.
+// Print the figure's picture (a raster image; a CGM picture) when the job prints graphics.
 int _QVMrasterPrint(QvmPrintId print, void* data, unsigned long element, const char* attributes);
+int _QVMvectorPrint(QvmPrintId print, void* data, unsigned long element, const char* attributes);
 // The picture path of a figure element's "filename" into out (256 bytes), as QVMfigureFile
 // finds it; empty when the name is refused.
 char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char* attributes,

@@ -404,18 +404,34 @@ QvmGraphicId _QVMfigureGraphic(void* object, size_t spawnedIndex)
                                                   : nullptr;
 }
 
-int _QVMrasterPrint(QvmPrintId print, void*, unsigned long element, const char* attributes)
+namespace {
+
+// Prints the figure's picture file as an object of that kind, in place of the text that
+// stands for it on the screen.
+int figurePrint(QvmPrintId print, unsigned long element, const char* attributes, int kind)
 {
     if (!(print->printFlags & QVM_PRINT_GRAPHICS) || !print->book)
         return 0;
     char path[FIGURE_PATH];
     if (!*_QVMderiveRasterFilename(print->book, element, attributes, path))
         return -1;
-    if (!print->printer->printObject(path, nullptr, nullptr, 1))
+    if (!print->printer->printObject(path, nullptr, nullptr, kind))
         return -1;
     // The picture is on paper: the text that stands for it on the screen ("[figure ...]"),
     // laid out after this call, is left out. The job's own sheet keeps the change.
     if (_StyleStruct* style = STYLESqueryStyle(print->styles, nullptr, print->book->tree, element))
         STYLESsetStringItem(style, STYLE_TEXT_BEFORE, nullptr);
     return 0;
+}
+
+} // namespace
+
+int _QVMrasterPrint(QvmPrintId print, void*, unsigned long element, const char* attributes)
+{
+    return figurePrint(print, element, attributes, PRINTER_RASTER);
+}
+
+int _QVMvectorPrint(QvmPrintId print, void*, unsigned long element, const char* attributes)
+{
+    return figurePrint(print, element, attributes, PRINTER_VECTOR);
 }

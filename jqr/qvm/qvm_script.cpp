@@ -22,7 +22,8 @@ struct BuiltinScript {
 const BuiltinScript builtinScripts[] = {
     {"jqr-raster", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
      _QVMrasterPrint},
-    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy, nullptr},
+    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
+     _QVMvectorPrint},
     {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy, nullptr},
     {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy, nullptr},
     {"jqr-note", -1, false, _QVMnoteConstruct, _QVMnoteRefresh, _QVMnoteDestroy, nullptr},

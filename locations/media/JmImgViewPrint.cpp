@@ -50,8 +50,9 @@ JmStr JmImgView::printTo(JmPrintRun&, FILE* out, bool a4)
         QVMsetOption(QVMinqContext(book), 5, a4 ? "A4" : nullptr);
     JmStr failure(WfResolveMessage("printGrfxErr"));
     if (_image && _image->gId()) {
-        // A picture opened from a hotspot stands for no element: it prints alone.
-        if (!_eid)
+        // A picture opened from a hotspot stands for no element, and a CGM picture is what its
+        // window prints whatever element holds it: each prints alone.
+        if (!_eid || _itype == VECTOR)
             return JmPrintRun::printPicture(book, _fname, _itype == VECTOR, out) == 1 ? JmStr()
                                                                                       : failure;
         unsigned long parent = book ? QVMgetParent(book, _eid) : 0;

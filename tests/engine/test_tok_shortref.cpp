@@ -1,5 +1,6 @@
 // Short references: the delimiters of a map recognised in one pass, the longest first, and the
 // tokenizer's reports of those that a document's data holds, in the map each element uses.
+#include <cstdio>
 #include <unistd.h>
 #include "tok_fixture.h"
 #include "engine/sgml/tokpriv.h"
@@ -57,9 +58,25 @@ TEST_F(TokShortRefs, DelimitersAreRecognisedLongestFirstAndOnceThrough)
     }
 }
 
+// The recognition's looks at a character in a text of two runs of that many blanks, with the
+// delimiters of the long blank runs' map.
+uint64_t blankRunLooks(size_t length)
+{
+    std::string blanks(length, ' ');
+    std::string text = "a" + blanks + "b" + blanks + "b";
+    TokShortDelims* delims = _TOKnewShortDelims({"BBBBBBBBBBBBx", "B&#RE;"}, '\r', '\n');
+    Recognised r = {text.c_str(), ""};
+    _TOKrecogniseShortDelims(delims, text.c_str(), note, &r);
+    uint64_t looks = _TOKshortDelimsLooks(delims);
+    _TOKdestroyShortDelims(delims);
+    return looks;
+}
+
 // Text of blank runs many times longer than a delimiter's Bs: each run is measured once, so the
-// document is read to its end. Trying each way to share a run among the Bs never ends: 40
-// blanks hold the reading for hours. The reading runs in a child process that a minute ends.
+// document is read to its end, and ten times the blanks cost the recognition ten times the
+// looks at a character, not a hundred (measuring a run again from each of its blanks). Trying
+// each way to share a run among the Bs never ends: 40 blanks hold the reading for hours. The
+// reading runs in a child process that a minute ends.
 TEST_F(TokShortRefs, LongBlankRunsAreReadInLinearTime)
 {
     const char* dtd = "<!DOCTYPE doc [\n<!ELEMENT doc - - (#PCDATA)>\n<!ENTITY e \"Z\">\n"
@@ -84,6 +101,17 @@ TEST_F(TokShortRefs, LongBlankRunsAreReadInLinearTime)
             ::testing::ExitedWithCode(0), "")
             << length << " blanks";
     }
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            uint64_t few = blankRunLooks(2000);
+            uint64_t many = blankRunLooks(20000);
+            fprintf(stderr, "looks: %llu for 2000 blanks, %llu for 20000\n",
+                    (unsigned long long)few, (unsigned long long)many);
+            _exit(few > 0 && many <= 12 * few ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "looks")
+        << "the recognition's work grows faster than the text";
 }
 
 // The map of the innermost element that names one, none under #EMPTY, and character data

@@ -79,8 +79,7 @@ std::vector<cgm::cl_rect> model_bounds(const std::string& file)
 
 TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
 {
-    if (!have_tools())
-        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    ASSERT_TRUE(have_tools()) << "cgm2eps (built with this test) or Ghostscript is missing";
     TempDir dir;
     const double side = 550;
     for (const Extent& e : extents())
@@ -107,8 +106,7 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
 TEST(EpsText, InkInTheTextBoxForEveryPathAndAlignment)
 {
     namespace tt = texttest;
-    if (!have_tools())
-        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    ASSERT_TRUE(have_tools()) << "cgm2eps (built with this test) or Ghostscript is missing";
     TempDir dir;
     const double scale = 550.0 / tt::kSide;
     int outside = 0;
@@ -139,8 +137,7 @@ TEST(EpsText, InkInTheTextBoxForEveryPathAndAlignment)
 
 TEST(EpsShapes, AnExtentWithoutWidthOrHeightIsRefused)
 {
-    if (!have_tools())
-        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    ASSERT_TRUE(have_tools()) << "cgm2eps (built with this test) or Ghostscript is missing";
     TempDir dir;
     const Shape& s = shapes()[0];
     const Extent empty[] = {{"no height", 0, 500, 1000, 500}, {"no width", 500, 0, 500, 1000}};

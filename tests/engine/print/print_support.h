@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -147,13 +148,33 @@ struct GrayPage {
                 n += at(x, y) < 128;
         return n;
     }
+    // The smallest rectangle holding the dark pixels of the rows from y0 to y1 (excluded),
+    // as left, top, right, bottom (inclusive); right is -1 when there are none.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    Box inkBox(int y0 = 0, int y1 = -1) const
+    {
+        Box box {width, height, -1, -1};
+        for (int y = std::max(y0, 0); y < (y1 < 0 ? height : std::min(y1, height)); y++)
+            for (int x = 0; x < width; x++)
+                if (at(x, y) < 128) {
+                    box.left = std::min(box.left, x);
+                    box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y);
+                    box.bottom = std::max(box.bottom, y);
+                }
+        return box;
+    }
 };
 
-inline GrayPage renderGray(const std::string& ps)
+// The first page on paper of the given size in points (a landscape job turns its own page).
+inline GrayPage renderGray(const std::string& ps, int paperWidth = 612, int paperHeight = 792)
 {
     TempDir dir;
     std::string in = dir.write("job.ps", ps);
-    std::vector<std::string> args = gsArgs("pgmraw", dir.file("page.pgm"));
+    std::vector<std::string> args =
+        gsArgs("pgmraw", dir.file("page.pgm"), paperWidth, paperHeight);
     args.push_back("-dFirstPage=1");
     args.push_back("-dLastPage=1");
     args.push_back(in);

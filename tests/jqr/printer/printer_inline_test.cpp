@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "cgmlib/cgmi/cgm_fixture.h"
 #include "engine/image/img.h"
 #include "printer_fixture.h"
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 // After the fixture's test headers: the view brings X's headers and their macros.
 #include "jqr/cgm/Cgm.h"
@@ -202,6 +207,80 @@ TEST_F(PrinterInlineTest, CgmFigurePrintsAsEmbeddedEps)
     GrayPage page = renderGray(ps);
     ASSERT_GT(page.width, 0);
     EXPECT_GT(page.dark(0, y0, page.width, y1), 500);
+}
+
+// A metafile of the given VDC extent inked to its edges: one black rectangle over it all.
+std::string inkedMetafile(int width, int height)
+{
+    using cgmtest::be16;
+    return cgmtest::Metafile()
+        .begin()
+        .picture()
+        .el(2, 6, be16(0) + be16(0) + be16(width) + be16(height))
+        .body()
+        .el(5, 22, be16(1))
+        .el(5, 23, "\1")
+        .el(4, 11, be16(0) + be16(0) + be16(width) + be16(height))
+        .end_picture()
+        .end()
+        .bytes;
+}
+
+// A CGM picture printed alone (as a picture's window prints it) fits both sides inside the
+// margins, keeping its shape: square, wide and tall pictures on Letter and A4, upright and
+// turned. A turned page is drawn across the paper, so its margins lie the other way.
+TEST_F(PrinterInlineTest, CgmPictureFitsInsideTheMarginsOfEveryPage)
+{
+    // The build's printers, and a turned A4 page beside them.
+    std::string psDir = dir + "/ps";
+    mkdir(psDir.c_str(), 0755);
+    for (const auto& entry : std::filesystem::directory_iterator(builtPsDir()))
+        if (entry.path().filename() != "config.dat")
+            std::filesystem::create_symlink(entry.path(),
+                                            psDir + "/" + entry.path().filename().string());
+    write("ps/config.dat", readFile(builtPsDir() + "/config.dat") + "a4turned 842 595 lp\n");
+    const struct {
+        const char* printer;
+        int width, height; // the page as the job lays it out
+    } papers[] = {{"letter", 612, 792}, {"a4", 595, 842}, {"landscape", 792, 612},
+                  {"a4turned", 842, 595}};
+    const struct {
+        int width, height;
+    } pictures[] = {{1000, 1000}, {1000, 400}, {400, 1000}};
+    const int side = 40, topBottom = 72;
+    for (const auto& picture : pictures) {
+        std::string file =
+            write("books/own/figures/inked.cgm", inkedMetafile(picture.width, picture.height));
+        for (const auto& paper : papers) {
+            SCOPED_TRACE(std::string(paper.printer) + " " + std::to_string(picture.width) + "x" +
+                         std::to_string(picture.height));
+            finish();
+            stream = open_memstream(&psText, &psSize);
+            printer.reset(new Printer(pg, stream, psDir.c_str(), paper.printer));
+            ASSERT_EQ(printer->startJob(), 1);
+            ASSERT_EQ(printer->right - printer->left, paper.width - 2 * side);
+            EXPECT_NE(printer->printObject(&file[0], nullptr, nullptr, PRINTER_VECTOR), 0);
+            finish();
+            bool turned = paper.width > paper.height;
+            int paperWidth = std::min(paper.width, paper.height);
+            int paperHeight = std::max(paper.width, paper.height);
+            GrayPage page = renderGray(ps, paperWidth, paperHeight);
+            ASSERT_EQ(page.width, paperWidth);
+            GrayPage::Box ink = page.inkBox();
+            int marginX = turned ? topBottom : side, marginY = turned ? side : topBottom;
+            EXPECT_GE(ink.left, marginX);
+            EXPECT_LT(ink.right, paperWidth - marginX);
+            EXPECT_GE(ink.top, marginY);
+            EXPECT_LT(ink.bottom, paperHeight - marginY);
+            // The picture's own shape, as large as the room allows on one side.
+            int across = ink.right - ink.left + 1, down = ink.bottom - ink.top + 1;
+            int wide = turned ? down : across, high = turned ? across : down;
+            EXPECT_NEAR(double(wide) / high, double(picture.width) / picture.height, 0.02);
+            EXPECT_TRUE(wide >= paper.width - 2 * side - 3 ||
+                        high >= paper.height - 2 * topBottom - 3)
+                << wide << " x " << high;
+        }
+    }
 }
 
 // Without a vector interpreter a picture file is reported and skipped; unknown kinds print

@@ -14,6 +14,7 @@
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "../../engine/print/print_support.h"
 #include "support/CupsScheduler.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
@@ -61,9 +62,18 @@ protected:
     }
     std::string cwd() { return dirs.file("cwd"); }
     // The guide in a frame with its contents; its print dialog shown with the section list.
-    Toc* printDialogOfGuide(int exportForm = 0)
+    Toc* printDialogOfGuide(int exportForm = 0) { return printDialogOf(openGuide(), exportForm); }
+    // The sample library's book of figures, sounds and movies, likewise.
+    Toc* printDialogOfMediaBook()
     {
-        book = openGuide();
+        return printDialogOf(QVMnewBook(context,
+                                        VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals",
+                                        "media", nullptr, nullptr, 0),
+                             0);
+    }
+    Toc* printDialogOf(QvmBookId opened, int exportForm)
+    {
+        book = opened;
         view = book ? QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61)
                     : nullptr;
         if (!view)
@@ -102,6 +112,14 @@ protected:
             if (list->getLevel(line + 1) > list->getLevel(line))
                 return line;
         }
+        return -1;
+    }
+    // The line of the section whose title starts with these letters and digits; -1 for none.
+    long lineTitled(Toc* list, const std::string& title)
+    {
+        for (long line = 0; line < list->getSize(); line++)
+            if (wordsOf(list->getTitleElement(list->getElement(line))).rfind(title, 0) == 0)
+                return line;
         return -1;
     }
     // The first words of an element's text, letters and digits only.
@@ -278,6 +296,46 @@ TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)
     view->frame->_fileField->setText(file.c_str());
     view->frame->_closePrint(true);
     EXPECT_EQ(fileText(file), "kept\n");
+}
+
+// The section that holds the book's plot, chosen alone and printed with Continue, gives a page
+// with the plot drawn, not the text that stands for it on the screen, and all its ink inside
+// the margins: on Letter (the default printer) and on A4 (the printer of that name).
+TEST_F(QvmPrintDialogTest, APlotsSectionPrintsThePlotInsideTheMargins)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    Toc* list = printDialogOfMediaBook();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char* printer;
+        int width, height;
+    } papers[] = {{nullptr, 612, 792}, {"a4", 595, 842}};
+    const int side = 40, topBottom = 72;
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.printer ? paper.printer : "default");
+        ASSERT_NE(list = showDialog(0), nullptr);
+        long line = lineTitled(list, "AVectorPlot");
+        ASSERT_GE(line, 0);
+        list->selectIdx(line, 1);
+        StandIn lp(dirs.file("bin"), "lp", {}, true);
+        printFromDialog(false, paper.printer);
+        std::string job = lp.input();
+        std::string saved = dirs.file("plot.ps");
+        std::ofstream(saved) << job;
+        std::string text = ghostscriptText(saved);
+        EXPECT_NE(job.find("%%BeginDocument: CGM File"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[figure"), std::string::npos) << text;
+        GrayPage page = renderGray(job, paper.width, paper.height);
+        ASSERT_EQ(page.width, paper.width);
+        GrayPage::Box ink = page.inkBox();
+        EXPECT_GT(page.dark(0, 0, page.width, page.height), 2000);
+        EXPECT_GE(ink.left, side);
+        EXPECT_LT(ink.right, paper.width - side);
+        EXPECT_GE(ink.top, topBottom);
+        EXPECT_LT(ink.bottom, paper.height - topBottom);
+        std::filesystem::remove(lp.path() + ".record");
+    }
 }
 
 } // namespace print_dialog_test

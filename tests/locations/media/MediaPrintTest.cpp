@@ -21,6 +21,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
+#include "../../engine/print/print_support.h"
 #include "support/NetpbmHeader.h"
 #include "support/PrintSpool.h"
 #include "support/ReadFile.h"
@@ -219,8 +220,8 @@ TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
     EXPECT_EQ(readFile(spool->device()), "");
 }
 
-// A metafile of a black square filling the left half of a picture twice as wide as high.
-std::string squareMetafile()
+// A metafile of the given VDC extent with a black rectangle from its corner (0, 0).
+std::string boxMetafile(int extentWidth, int extentHeight, int boxWidth, int boxHeight)
 {
     auto be16 = [](int v) { return std::string {char((v >> 8) & 0xff), char(v & 0xff)}; };
     auto el = [&](int cls, int id, std::string params) {
@@ -228,9 +229,16 @@ std::string squareMetafile()
         return params.size() % 2 ? e + '\0' : e;
     };
     return el(0, 1, "\1m") + el(0, 3, "\1p") +
-           el(2, 6, be16(0) + be16(0) + be16(1000) + be16(500)) + el(0, 4, "") +
+           el(2, 6, be16(0) + be16(0) + be16(extentWidth) + be16(extentHeight)) + el(0, 4, "") +
            el(5, 22, be16(1)) + el(5, 23, "\1") +
-           el(4, 11, be16(0) + be16(0) + be16(500) + be16(500)) + el(0, 5, "") + el(0, 2, "");
+           el(4, 11, be16(0) + be16(0) + be16(boxWidth) + be16(boxHeight)) + el(0, 5, "") +
+           el(0, 2, "");
+}
+
+// A black square filling the left half of a picture twice as wide as high.
+std::string squareMetafile()
+{
+    return boxMetafile(1000, 500, 500, 500);
 }
 
 // Ghostscript's grey page (36 dpi) of a PostScript file: where it has ink.
@@ -317,6 +325,48 @@ TEST_F(MediaPrintTest, CgmPictureOfAHotspotPrintsToACommand)
     double square = (page.right - page.left + 1.0) * (page.bottom - page.top + 1.0);
     EXPECT_GT(page.count / square, 0.95);
     EXPECT_EQ(spool->jobs(), "");
+}
+
+// The window of a CGM figure that a book's element holds prints the picture alone, fitted
+// inside the page's margins: a square picture inked to its edges on Letter and on A4 (the
+// window's toggle).
+TEST_F(MediaPrintTest, CgmFigureOfAnElementPrintsInsideTheMargins)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    std::ofstream(lib->figure("full.cgm"), std::ios::binary) << boxMetafile(1000, 1000, 1000, 1000);
+    JmImgView* window = mgr->showGraphic(lib->view, nullptr, lib->firstOf("p"),
+                                         figureRef("full.cgm").c_str(), JmImgView::UNKNOWN);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitViewable(window->printButton()));
+    EXPECT_EQ(window->itype(), JmImgView::VECTOR);
+    const struct {
+        bool a4;
+        int width, height;
+    } papers[] = {{false, 612, 792}, {true, 595, 842}};
+    const int side = 40, topBottom = 72;
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.a4 ? "A4" : "Letter");
+        std::string out = dir.file(paper.a4 ? "a4.ps" : "letter.ps");
+        pressPrint(window);
+        XmToggleButtonSetState(window->printRun().a4Toggle(), paper.a4, True);
+        printToCommand(window, "cat > '" + out + "'");
+        EXPECT_FALSE(window->printRun().failed())
+            << static_cast<const char*>(window->printRun().error());
+        getTheInfoDialog()->unpost();
+        std::string ps = readFile(out);
+        EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
+        GrayPage page = renderGray(ps, paper.width, paper.height);
+        ASSERT_EQ(page.width, paper.width);
+        GrayPage::Box ink = page.inkBox();
+        EXPECT_GE(ink.left, side);
+        EXPECT_LT(ink.right, paper.width - side);
+        EXPECT_GE(ink.top, topBottom);
+        EXPECT_LT(ink.bottom, paper.height - topBottom);
+        // The picture takes the page's width, and stays square.
+        EXPECT_GE(ink.right - ink.left, paper.width - 2 * side - 4);
+        EXPECT_NEAR(ink.bottom - ink.top, ink.right - ink.left, 3);
+    }
 }
 
 TEST_F(MediaPrintTest, FigureThatCannotBeFormattedIsNotSubmitted)

@@ -175,14 +175,16 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
 }
 
 // A focused line whose button cannot show the line scrolled on (the history was emptied under
-// the open dialog) hands the focus on before its button goes; so does one still shown when the
-// dialog goes.
+// the open dialog) hands the focus on before its button goes, and the focus ends on no line
+// (taken from a button only as the button goes, it would pass to a line's button not yet
+// rebound, which keeps it with no line to show); so does one still shown when the dialog goes.
 TEST_F(HistoryDialogTest, AFocusedLineGoesWithoutTheFocus)
 {
     HistoryModel* h = dialog->history();
     for (int i = 5; i < 80; i++)
         h->add(HistoryEvent(HistoryEvent::SearchEvent, words({"more"}), i, nullptr));
     bool scrolledFocused = true, closedFocused = true, focused = false;
+    std::string focusedLine = "(not scrolled)";
     postAndAct(5, [&] {
         xList* list = dialog->historyList();
         focused = focusRowButton(rowButton(list, "histent0"), &scrolledFocused);
@@ -193,12 +195,15 @@ TEST_F(HistoryDialogTest, AFocusedLineGoesWithoutTheFocus)
         cbs.reason = XmCR_VALUE_CHANGED;
         cbs.value = page;
         XtCallCallbacks(list->verticalScrollBar(), XmNvalueChangedCallback, &cbs);
+        Widget focus = XmGetFocusWidget(list->drawArea());
+        focusedLine = focus && XtParent(focus) == list->drawArea() ? XtName(focus) : "";
         for (int i = 0; i < 5; i++)
             h->add(HistoryEvent(HistoryEvent::SearchEvent, words({"again"}), i, nullptr));
         dialog->unpost();
     });
     EXPECT_TRUE(focused);
     EXPECT_FALSE(scrolledFocused);
+    EXPECT_EQ(focusedLine, "");
     postAndAct(5, [&] {
         focused = focusRowButton(rowButton(dialog->historyList(), "histent2"), &closedFocused);
         dialog->unpost();
