@@ -88,18 +88,25 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.ok());
-        std::string shelf = dir.file("lib/KWB_bookshelves/printing");
-        ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
+        ASSERT_TRUE(makeLibrary("lib"));
+        JmStr config(configFor(dir, dir.file("lib")).c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    // A library in the folder lib of dir with the guide on its shelf "printing".
+    bool makeLibrary(const std::string& lib)
+    {
+        std::string shelf = dir.file(lib + "/KWB_bookshelves/printing");
+        if (runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()) != 0)
+            return false;
         std::string sgml = dir.write("guide.sgml", kGuide);
         SpawnStreams quiet;
         quiet.quietErrors = true;
-        ASSERT_EQ(
-            runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml}, quiet),
-            0);
-        dir.write("lib/KWB_bookshelves/printing/booklist.txt",
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml},
+                             quiet) != 0)
+            return false;
+        dir.write(lib + "/KWB_bookshelves/printing/booklist.txt",
                   "<BOOK name=pguide alias=\"Printing Guide\">\n");
-        JmStr config(configFor(dir, dir.file("lib")).c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        return true;
     }
 
     // A location of the guide from its text attributes.
@@ -164,6 +171,22 @@ TEST_F(BreviaSourceTest, ManagerOffersItsShelves)
     mgr.shutdown();
     mgr.shutdown();
     EXPECT_EQ(mgr.lib(), nullptr);
+}
+
+// A library whose path holds blanks, colons and semicolons shows its shelves and books.
+TEST_F(BreviaSourceTest, ALibraryPathMayHoldBlanksColonsAndSemicolons)
+{
+    for (const char* name : {"my books/lib", "a:b;c d\tlib"}) {
+        ASSERT_TRUE(makeLibrary(name)) << name;
+        BreviaLocMgr other;
+        JmStr config(configFor(dir, dir.file(name)).c_str());
+        ASSERT_TRUE(other.init(nullptr, config)) << name;
+        ASSERT_EQ(other.lib()->bookShelfsLen(), 1) << name;
+        EXPECT_EQ(std::string(other.lib()->bookShelfs(0)->path()),
+                  dir.file(name) + "/KWB_bookshelves/printing");
+        EXPECT_NE(other.lib()->find("pguide", nullptr), nullptr) << name;
+        other.shutdown();
+    }
 }
 
 TEST_F(BreviaSourceTest, ResolutionFindsElementsByTitle)
