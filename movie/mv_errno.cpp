@@ -12,6 +12,47 @@ namespace {
 int counter = 1000;
 char errorText[256];
 char notMovieReason[128];
+
+struct CodeText {
+    int code;
+    const char* text;
+};
+
+const CodeText codeTexts[] = {
+    {MV_ERR_BAD_ID, "No movie or track has this identifier, or it is of the wrong kind"},
+    {MV_ERR_NOT_MOVIE, "Not a movie this library reads"},
+    {MV_ERR_NO_MEM, "Out of memory for the movie"},
+    {MV_ERR_UNSUPPORTED,
+     "Not supported: a QuickTime image track takes frames bottom row first only, and some "
+     "QuickTime constructs are not read"},
+    {MV_ERR_BAD_VALUE, "A value is missing or cannot be mapped"},
+    {MV_ERR_NO_TRACK, "The movie has no track of this medium"},
+    {MV_ERR_BAD_MEDIUM, "A track holds images or sound only"},
+    {MV_ERR_BAD_FRAME, "The frame number lies outside the track"},
+    {MV_ERR_BAD_SCHEME, "Unknown compression scheme"},
+    {MV_ERR_FRAME_SIZES, "The tracks' frame sizes differ"},
+    {MV_ERR_NOT_EMPTY, "The destination movie already has an image or sound track"},
+    {MV_ERR_QT_WRITE, "The QuickTime movie header could not be written"},
+    {MV_ERR_QT_CODEC, "The QuickTime codec is not installed"},
+    {MV_ERR_AUDIO_FORMAT, "The sound's sample format or width is not supported"},
+    {MV_ERR_IMAGE_PARAM,
+     "An image-track parameter is missing or not allowed (size, rate, compression with this "
+     "packing, interlacing or orientation)"},
+    {MV_ERR_MOVIE_PARAM, "A movie parameter is missing or not allowed"},
+    {MV_ERR_MEM_BOUNDS, "Reading or writing beyond the end of the movie in memory"},
+    {MV_ERR_COMPRESSION, "The compression library failed"},
+    {MV_ERR_NO_RGBX, "The track's packing cannot be read as RGBX"},
+    {MV_ERR_USER_PARAM, "A user parameter must be a string"},
+    {MV_ERR_PARAM_TYPE, "A parameter has a type other than the one expected"},
+};
+
+const char* codeText(int code)
+{
+    for (const CodeText& c : codeTexts)
+        if (c.code == code)
+            return c.text;
+    return "Unknown movie library error";
+}
 } // namespace
 
 void __mvSetErrno(int code)
@@ -58,10 +99,10 @@ const char* mvGetErrorStr(int code)
     if (code < 1000)
         snprintf(errorText, sizeof errorText, "%s", strerror(code));
     else if (code == mvErrno && *mvGetNotMovieReason())
-        snprintf(errorText, sizeof errorText, "Not a movie this library reads: %s",
+        snprintf(errorText, sizeof errorText, "%s: %s", codeText(MV_ERR_NOT_MOVIE),
                  mvGetNotMovieReason());
     else
-        snprintf(errorText, sizeof errorText, "%s", "Unknown movie library error");
+        snprintf(errorText, sizeof errorText, "%s", codeText(code));
     return errorText;
 }
 

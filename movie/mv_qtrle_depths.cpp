@@ -3,6 +3,8 @@
 
 #include "movie/mv_qt.h"
 
+#include "movie/mv_colour15.h"
+
 #include <unordered_map>
 
 namespace {
@@ -137,7 +139,7 @@ void QTRLEPixels(const QTRLEDepth& d, uint32_t code, uint32_t* out)
 {
     if (!d.palette) {
         if (d.depth == 16)
-            out[0] = ((code >> 10) & 31) << 3 | ((code >> 5) & 31) << 11 | (code & 31) << 19;
+            out[0] = Colour15ToRGBX(code);
         else
             out[0] = (code >> 16 & 255) | (code & 0xff00) | (code & 255) << 16;
         return;

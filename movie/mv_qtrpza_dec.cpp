@@ -5,19 +5,16 @@
 
 #include "movie/mv_qt.h"
 
-namespace {
+#include "movie/mv_colour15.h"
 
-uint32_t widen5(uint32_t v)
-{
-    return (v << 3) | (v >> 2);
-}
+namespace {
 
 struct Rgb15Table {
     uint32_t c15to24[32768];
     Rgb15Table()
     {
         for (uint32_t c = 0; c < 32768; c++)
-            c15to24[c] = widen5((c >> 10) & 31) | widen5((c >> 5) & 31) << 8 | widen5(c & 31) << 16;
+            c15to24[c] = Colour15ToRGBX(c);
     }
 };
 

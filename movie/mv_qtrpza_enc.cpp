@@ -4,6 +4,8 @@
 
 #include "movie/mv_qt.h"
 
+#include "movie/mv_colour15.h"
+
 #include <cstdlib>
 
 namespace {
@@ -137,15 +139,9 @@ void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
     PutLong(o, ~word);
 }
 
-uint32_t widen(unsigned c15)
-{
-    auto w = [](unsigned v) { return static_cast<uint32_t>(v << 3 | v >> 2); };
-    return w(c15 >> 10 & 31) | w(c15 >> 5 & 31) << 8 | w(c15 & 31) << 16;
-}
-
 bool is15Bit(uint32_t v)
 {
-    return widen(colour15(channels(v))) == v;
+    return Colour15ToRGBX(colour15(channels(v))) == v;
 }
 
 // A channel's two 5-bit end values whose four colours give want[k] at every index k a pixel
@@ -155,7 +151,7 @@ bool solveChannel(const int want[4], unsigned ends[2])
 {
     auto fixed = [](int v, unsigned* out) {
         *out = static_cast<unsigned>(v) >> 3;
-        return v < 0 || (*out << 3 | *out >> 2) == static_cast<unsigned>(v);
+        return v < 0 || Colour15Widen(*out) == static_cast<unsigned>(v);
     };
     unsigned b0 = 0, a0 = 0;
     if (!fixed(want[0], &b0) || !fixed(want[3], &a0))
@@ -163,7 +159,8 @@ bool solveChannel(const int want[4], unsigned ends[2])
     for (unsigned a = want[3] < 0 ? 0 : a0; a < (want[3] < 0 ? 32 : a0 + 1); a++)
         for (unsigned b = want[0] < 0 ? 0 : b0; b < (want[0] < 0 ? 32 : b0 + 1); b++) {
             uint32_t colours[4];
-            QTRPZAFourColours(widen(a << 10 | a << 5 | a), widen(b << 10 | b << 5 | b), colours);
+            QTRPZAFourColours(Colour15ToRGBX(a << 10 | a << 5 | a),
+                              Colour15ToRGBX(b << 10 | b << 5 | b), colours);
             bool all = true;
             for (int k = 0; k < 4 && all; k++)
                 all = want[k] < 0 || static_cast<int>(colours[k] & 0xff) == want[k];

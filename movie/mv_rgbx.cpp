@@ -4,6 +4,7 @@
 #include "movie/mv_rgbx.h"
 
 #include "movie/mv_bytes.h"
+#include "movie/mv_colour15.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,14 +50,8 @@ void GrayscaleToRGBX(int width, int height, const unsigned char* source, uint32_
 
 void Apple16ToRGBX(int width, int height, const unsigned char* source, uint32_t* target)
 {
-    unsigned char Apple16Table[32];
-    for (int x = 0; x < 32; x++)
-        Apple16Table[x] = static_cast<unsigned char>(x << 3 | x >> 2);
-    for (size_t i = 0, n = pixels(width, height); i < n; i++) {
-        uint32_t v = GetBE(source + 2 * i, 2);
-        target[i] = Apple16Table[(v >> 10) & 31] | Apple16Table[(v >> 5) & 31] << 8 |
-                    static_cast<uint32_t>(Apple16Table[v & 31]) << 16;
-    }
+    for (size_t i = 0, n = pixels(width, height); i < n; i++)
+        target[i] = Colour15ToRGBX(GetBE(source + 2 * i, 2));
 }
 
 void Apple32ToRGBX(int width, int height, const unsigned char* source, uint32_t* target)

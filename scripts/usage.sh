@@ -1,6 +1,7 @@
 # Sourced by the scripts, after they set `usage` to their command line: "--help" (or "-h") as
 # the first argument prints that line and the script's opening comment on standard output and
-# ends the script; usage_error says what is wrong on standard error and ends it with status 2.
+# ends the script; usage_error says what is wrong on standard error and ends it with status 2,
+# and no_options does so for an argument that looks like an option.
 usage_text() {
   echo "Usage: $usage"
   awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
@@ -10,6 +11,15 @@ usage_error() {
   echo "${0##*/}: $*" >&2
   echo "Usage: $usage   (--help says more)" >&2
   exit 2
+}
+
+# For a script whose arguments are all names (of programs, files, folders): one that starts
+# with "-" is a wrong option, not a name.
+no_options() {
+  local arg
+  for arg; do
+    case $arg in -*) usage_error "$arg is no option" ;; esac
+  done
 }
 
 case ${1-} in

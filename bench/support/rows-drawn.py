@@ -83,7 +83,9 @@ def main():
         print(__doc__.strip())
         return
     if len(sys.argv) not in (6, 7):
-        sys.exit(f"rows-drawn: expected WINDOW X Y WIDTH HEIGHT and an optional limit\n{__doc__}")
+        print(f"rows-drawn: expected WINDOW X Y WIDTH HEIGHT and an optional limit\n{__doc__}",
+              file=sys.stderr)
+        sys.exit(2)
     window = int(sys.argv[1], 0)
     x, y, width, height = (int(a) for a in sys.argv[2:6])
     limit_ns = int(float(sys.argv[6] if len(sys.argv) == 7 else 30) * 1e9)

@@ -395,7 +395,9 @@ void JmPrintRun::unmapCB(Widget, XtPointer client, XtPointer)
 void JmPrintRun::helpCB(Widget, XtPointer client, XtPointer)
 {
     JmPrintRun* self = static_cast<JmPrintRun*>(client);
-    KWBHelpMsg(jmResourceOr("printHelp", "print", self->_settings.helpKey), nullptr, nullptr);
+    // The library's own text in every program that shows the dialog: the navigator's help
+    // requests go to a help server of its own.
+    WfHelpShowText(jmResourceOr("printHelp", "print", self->_settings.helpKey), nullptr);
 }
 
 void JmPrintRun::destroyedCB(Widget, XtPointer client, XtPointer)

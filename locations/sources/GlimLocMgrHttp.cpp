@@ -116,7 +116,7 @@ bool GlimLocMgr::cancelled()
 {
     if (theApplication)
         theApplication->handlePendingEvents();
-    if (_cancelSearch)
+    if (_cancelSearch || (theApplication && theApplication->isQuitting()))
         return true;
     return _watchInterrupt && getTheInterruptDialog()->wasInterrupted();
 }

@@ -35,7 +35,9 @@ Widget theHelpDialog()
     return helpDialog;
 }
 
-void postDialog(const char* first, const char* second)
+} // namespace
+
+void WfHelpShowText(const char* first, const char* second)
 {
     if (!theApplication)
         return;
@@ -69,8 +71,6 @@ void postDialog(const char* first, const char* second)
     XtManageChild(dialog);
 }
 
-} // namespace
-
 extern "C" {
 
 int KWBHelpInit(Display*, const char*, const char*)
@@ -80,7 +80,7 @@ int KWBHelpInit(Display*, const char*, const char*)
 
 int KWBHelpMsg(const char* key, const char* book, const char*)
 {
-    postDialog(key, book);
+    WfHelpShowText(key, book);
     return 1;
 }
 

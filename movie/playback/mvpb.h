@@ -25,6 +25,7 @@
 #include "platform/ostrel/ulocks.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <sys/times.h>
 #include <thread>
@@ -105,11 +106,13 @@ struct _MVplayback {
     int audioFrame; // clock
     std::atomic<int> errorCode; // I/O, clock; main clears
     ALport audioPort;
-    usema_t* timerGate;
-    // Whether the gate is open, under gateLock: a halt from any thread and the clock's own
-    // stop at a bound each close it only when it is open, so neither waits on a closed gate.
-    int gateOpen;
+    // The gate the clock waits at while stopped or frozen, under gateLock: whether it is open,
+    // and whether the clock is parked at it. A halt or freeze waits for the clock to be parked,
+    // not for it to answer: a clock that has not come through since the play never will.
+    bool gateOpen;
+    bool clockParked;
     std::mutex gateLock;
+    std::condition_variable gateChanged;
     usema_t* tickSem;
     int tickFD;
     usema_t* requestSem;
@@ -253,6 +256,12 @@ void __mvPB_OpenGate(MVplayback pb);
 void __mvPB_CloseGate(MVplayback pb);
 // Passes the gate once it is open and leaves it open; 1 when the clock is to end instead.
 int __mvPB_WaitAtGate(MVplayback pb);
+// Closes the gate, raises the request (a halt or a freeze) and waits until the clock is parked
+// at the gate; answers 1 when the clock parked without taking the request (it had not come
+// through the gate since the play), which is then cleared.
+int __mvPB_ParkClock(MVplayback pb, std::atomic<int>* request);
+// Lets a clock asked to stop out of its gate.
+void __mvPB_ReleaseClock(MVplayback pb);
 double __mvPB_GetSlowThreshold();
 // Wakes a clock thread out of its sleep.
 void __mvPB_WakeClock(MVplayback pb);

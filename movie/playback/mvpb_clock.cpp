@@ -99,26 +99,43 @@ void stopAtBound(MVplayback pb)
 void __mvPB_OpenGate(MVplayback pb)
 {
     std::lock_guard<std::mutex> hold(pb->gateLock);
-    if (!pb->gateOpen) {
-        usvsema(pb->timerGate);
-        pb->gateOpen = 1;
-    }
+    pb->gateOpen = true;
+    pb->gateChanged.notify_all();
 }
 
 void __mvPB_CloseGate(MVplayback pb)
 {
     std::lock_guard<std::mutex> hold(pb->gateLock);
-    if (pb->gateOpen) {
-        uspsema(pb->timerGate);
-        pb->gateOpen = 0;
-    }
+    pb->gateOpen = false;
 }
 
 int __mvPB_WaitAtGate(MVplayback pb)
 {
-    uspsema(pb->timerGate);
-    usvsema(pb->timerGate);
+    std::unique_lock<std::mutex> hold(pb->gateLock);
+    pb->clockParked = true;
+    pb->gateChanged.notify_all();
+    pb->gateChanged.wait(hold, [pb] { return pb->gateOpen || stopAsked(pb); });
+    pb->clockParked = false;
     return stopAsked(pb);
+}
+
+int __mvPB_ParkClock(MVplayback pb, std::atomic<int>* request)
+{
+    {
+        std::lock_guard<std::mutex> hold(pb->gateLock);
+        pb->gateOpen = false;
+        *request = 1;
+    }
+    __mvPB_WakeClock(pb);
+    std::unique_lock<std::mutex> hold(pb->gateLock);
+    pb->gateChanged.wait(hold, [pb] { return pb->clockParked; });
+    return request->exchange(0);
+}
+
+void __mvPB_ReleaseClock(MVplayback pb)
+{
+    std::lock_guard<std::mutex> hold(pb->gateLock);
+    pb->gateChanged.notify_all();
 }
 
 void __mvPB_WakeClock(MVplayback pb)

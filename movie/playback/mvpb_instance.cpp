@@ -98,9 +98,9 @@ void __mvPB_Init(MVplayback pb, MVid movie, Display* display, Window window, GLX
     pb->audioFrame = -1;
     pb->errorCode = 0;
     pb->audioPort = nullptr;
-    pb->timerGate = pb->tickSem = pb->requestSem = pb->readySem = nullptr;
+    pb->tickSem = pb->requestSem = pb->readySem = nullptr;
     pb->tickFD = pb->requestFD = pb->readyFD = 0;
-    pb->gateOpen = 0;
+    pb->gateOpen = pb->clockParked = false;
     pb->audioEnabled = 1;
     pb->loopLimit = pb->loopCount = 0;
     pb->speed = 1.0;
@@ -157,14 +157,8 @@ int __mvPBapi_InitVideoSemaphores(MVplayback pb)
 
 int __mvPB_StartNewTimerThread(MVplayback pb)
 {
-    usptr_t* arena = __mvPB_Arena();
-    if (!arena || __mvPB_NewPollSema(&pb->tickSem, &pb->tickFD) != 0)
+    if (__mvPB_NewPollSema(&pb->tickSem, &pb->tickFD) != 0)
         return -1;
-    if (!pb->timerGate) {
-        pb->timerGate = usnewsema(arena, 0);
-        if (!pb->timerGate)
-            return __mvFail(errno);
-    }
     // A movie whose sound cannot reach a port plays silently under a timer.
     bool audio = pb->hasAudio && __mvPB_InitAudioPort(pb) == 0;
     if (audio && __mvPB_InitAudioBuffers(pb) != 0) {
@@ -213,7 +207,7 @@ int __mvPB_KillTimerThread(MVplayback pb)
     if (!pb->clock.joinable())
         return 0;
     __mvPB_RequestStop(&pb->clockStop);
-    usvsema(pb->timerGate);
+    __mvPB_ReleaseClock(pb);
     pb->clock.join();
     __mvPB_FreeStop(&pb->clockStop);
     return 0;
@@ -221,10 +215,6 @@ int __mvPB_KillTimerThread(MVplayback pb)
 
 int __mvPB_FreeSemaphores(MVplayback pb)
 {
-    if (pb->timerGate) {
-        usfreesema(pb->timerGate, __mvPB_Arena());
-        pb->timerGate = nullptr;
-    }
     __mvPB_FreePollSema(&pb->tickSem, &pb->tickFD);
     __mvPB_FreePollSema(&pb->requestSem, &pb->requestFD);
     __mvPB_FreePollSema(&pb->readySem, &pb->readyFD);

@@ -131,15 +131,9 @@ void __mvPBmain_SendStop(MVplayback pb)
 // stands for any stop the clock announced at a bound (atEnd), so one stop event is sent.
 void __mvPBmain_HaltTimer(MVplayback pb)
 {
-    if (pb->playEveryFrame) {
-        pb->playing = 0;
-    } else {
-        __mvPB_CloseGate(pb);
-        pb->haltRequest = 1;
-        __mvPB_WakeClock(pb);
-        while (pb->playing)
-            __mvPB_Nap();
-    }
+    if (!pb->playEveryFrame)
+        __mvPB_ParkClock(pb, &pb->haltRequest);
+    pb->playing = 0;
     pb->atEnd = 0;
     __mvPB_ClearFileIORequests(pb);
     pb->tickSeen = 0;
@@ -153,11 +147,9 @@ void __mvPBapi_FreezeTimer(MVplayback pb)
 {
     if (!pb->playEveryFrame)
         return;
-    __mvPB_CloseGate(pb);
-    pb->freezeRequest = 1;
-    __mvPB_WakeClock(pb);
-    while (pb->freezeRequest)
-        __mvPB_Nap();
+    // A clock parked before it took the freeze owes the main thread the tick it would post.
+    if (__mvPB_ParkClock(pb, &pb->freezeRequest))
+        usvsema(pb->tickSem);
 }
 
 void __mvPBmain_Stop(const MVplayCommand& cmd)

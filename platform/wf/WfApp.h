@@ -29,6 +29,8 @@ public:
     virtual int run();
     // Asks every window whether it may quit; when all agree the loop ends.
     virtual void quitYourself();
+    // Whether quitYourself succeeded and the loop is ending: long tasks stop at once.
+    int isQuitting() const { return _quit; }
     // Every event taken from the queue passes here; the default dispatches it to Xt.
     virtual void handleRawEvent(XEvent* event);
 

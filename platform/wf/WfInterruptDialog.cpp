@@ -43,7 +43,7 @@ int WfInterruptDialog::wasInterrupted()
     showWhenDue();
     if (theApplication)
         theApplication->handlePendingEvents();
-    return _interrupted;
+    return _interrupted || (theApplication && theApplication->isQuitting());
 }
 
 void WfInterruptDialog::postAfter(int delayMs, const char* message, WfDialogCallback cancelCallback,

@@ -13,7 +13,8 @@ public:
 
     virtual const char* className();
 
-    // Handles the pending events, then tells whether Cancel was pressed since the posting.
+    // Handles the pending events, then tells whether Cancel was pressed since the posting or
+    // the application is quitting.
     // A posting made with postAfter shows here once its delay has passed, drawn at once.
     int wasInterrupted();
 

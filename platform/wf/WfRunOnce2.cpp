@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfXErrorTrap.h"
 
 const char* const WfRunOnce2::invokedCallback = "invokedCallback";
 
@@ -185,7 +186,8 @@ Boolean WfRunOnce2::convertSelection(Widget w, Atom* selection, Atom* target, At
     XSelectionRequestEvent* req = XtGetSelectionRequest(w, *selection, nullptr);
     if (!req)
         return False;
-    it->second->received(dpy, req->requestor, XInternAtom(dpy, argsProperty, False));
+    if (!it->second->received(dpy, req->requestor, XInternAtom(dpy, argsProperty, False)))
+        return False;
     long* ok = reinterpret_cast<long*>(XtMalloc(sizeof(long)));
     *ok = 1;
     *type = XA_INTEGER;
@@ -195,16 +197,27 @@ Boolean WfRunOnce2::convertSelection(Widget w, Atom* selection, Atom* target, At
     return True;
 }
 
-void WfRunOnce2::received(Display* dpy, Window requestor, Atom property)
+bool WfRunOnce2::received(Display* dpy, Window requestor, Atom property)
 {
     Atom actual = None;
     int actualFormat = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
+    bool gone;
+    {
+        // Any client may ask and go before its window is read.
+        WfXErrorTrap trap(dpy);
+        XGetWindowProperty(dpy, requestor, property, 0, 1L << 20, False, XA_STRING, &actual,
+                           &actualFormat, &count, &after, &data);
+        gone = trap.failed();
+    }
+    if (gone) {
+        if (data)
+            XFree(data);
+        return false;
+    }
     _lastArgs.clear();
-    if (XGetWindowProperty(dpy, requestor, property, 0, 1L << 20, False, XA_STRING, &actual,
-                           &actualFormat, &count, &after, &data) == Success &&
-        data && actualFormat == 8) {
+    if (data && actualFormat == 8) {
         const char* p = reinterpret_cast<const char*>(data);
         const char* end = p + count;
         while (p < end) {
@@ -218,6 +231,7 @@ void WfRunOnce2::received(Display* dpy, Window requestor, Atom property)
     // The callback runs after the reply has gone, so that the waiting process ends first.
     if (!_announceTimer)
         _announceTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(_owner), 0, announce, this);
+    return true;
 }
 
 void WfRunOnce2::announce(XtPointer clientData, XtIntervalId*)

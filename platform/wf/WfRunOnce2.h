@@ -47,7 +47,9 @@ private:
     void chooseName(char** argv, int argc, const char* name, Display* dpy);
     int handOver(Display* dpy, char** argv, int argc);
     void closeCheckDisplay();
-    void received(Display* dpy, Window requestor, Atom property);
+    // Reads the command line from the requesting window; false when the window or its
+    // property is gone, and the request is dropped.
+    bool received(Display* dpy, Window requestor, Atom property);
 
     char _perScreen;
     int _inCharge;

@@ -7,6 +7,7 @@
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWFileManager.h"
 #include "support/ReadFile.h"
+#include "support/Unprivileged.h"
 
 #include <sys/stat.h>
 
@@ -120,30 +121,31 @@ TEST(LinkStoreOpen, AFileThatIsNotAStoreIsRefused)
     EXPECT_EQ(std::string(200, 'x'), readFile(path));
 }
 
+// Run as the user nobody, whom a file's permissions bind.
 TEST(LinkStoreOpen, ReadWriteNeedsWritePermission)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    TempDir dir;
-    JmStrArray configs;
-    InfoTypeMgr registry(testKinds(), numTestKinds);
-    ASSERT_TRUE(registry.init("", configs));
-    std::string path = dir.file("links.db");
-    {
+    expectUnprivileged([] {
+        TempDir dir;
+        JmStrArray configs;
+        InfoTypeMgr registry(testKinds(), numTestKinds);
+        ASSERT_TRUE(registry.init("", configs));
+        std::string path = dir.file("links.db");
+        {
+            InfoLocStore store(registry);
+            RWCString message;
+            ASSERT_TRUE(store.open(message, path.c_str(), InfoLocStore::Write, 0));
+        }
+        ASSERT_EQ(0, chmod(path.c_str(), 0444));
         InfoLocStore store(registry);
         RWCString message;
-        ASSERT_TRUE(store.open(message, path.c_str(), InfoLocStore::Write, 0));
-    }
-    ASSERT_EQ(0, chmod(path.c_str(), 0444));
-    InfoLocStore store(registry);
-    RWCString message;
-    EXPECT_FALSE(store.open(message, path.c_str(), InfoLocStore::Read, 0));
-    EXPECT_EQ("Access permission denied for the database.", message.str());
-    EXPECT_TRUE(store.open(message, path.c_str(), InfoLocStore::ReadOnly, 0));
-    ASSERT_EQ(0, chmod(path.c_str(), 0));
-    store.close();
-    EXPECT_FALSE(store.open(message, path.c_str(), InfoLocStore::ReadOnly, 0));
-    EXPECT_EQ("Database access permission denied.", message.str());
+        EXPECT_FALSE(store.open(message, path.c_str(), InfoLocStore::Read, 0));
+        EXPECT_EQ("Access permission denied for the database.", message.str());
+        EXPECT_TRUE(store.open(message, path.c_str(), InfoLocStore::ReadOnly, 0));
+        ASSERT_EQ(0, chmod(path.c_str(), 0));
+        store.close();
+        EXPECT_FALSE(store.open(message, path.c_str(), InfoLocStore::ReadOnly, 0));
+        EXPECT_EQ("Database access permission denied.", message.str());
+    });
 }
 
 TEST_F(LinkStoreTest, LinksAreFoundByCookieDefinitionAndAliasAfterReopening)

@@ -190,10 +190,19 @@ TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
 TEST(MvCodec, AnimationDecodesEveryDepth)
 {
     uint32_t px[4] = {};
-    // depth 16: 0x7FFF is 248 in every channel.
-    const unsigned char d16[] = {0, 0, 0, 13, 0, 0, 1, 1, 0x7F, 0xFF, 255, 0, 0};
-    QTRLEDecompress(px, d16, sizeof d16, 1, 1, 16);
-    EXPECT_EQ(px[0], rgb(248, 248, 248));
+    // depth 16: a 5-bit channel widens as uncompressed 16-bit pictures do, white to 255.
+    const struct {
+        unsigned char high, low;
+        uint32_t want;
+    } colours16[] = {{0x7F, 0xFF, rgb(255, 255, 255)},
+                     {0x00, 0x00, rgb(0, 0, 0)},
+                     {0x42, 0x10, rgb(132, 132, 132)},
+                     {0x7C, 0x01, rgb(255, 0, 8)}};
+    for (const auto& c : colours16) {
+        const unsigned char d16[] = {0, 0, 0, 13, 0, 0, 1, 1, c.high, c.low, 255, 0, 0};
+        QTRLEDecompress(px, d16, sizeof d16, 1, 1, 16);
+        EXPECT_EQ(px[0], c.want) << std::hex << (c.high << 8 | c.low);
+    }
     // depth 8: one unit of four palette entries.
     const unsigned char d8[] = {0, 0, 0, 14, 0, 0, 1, 1, 0, 215, 255, 245, 255, 0};
     QTRLEDecompress(px, d8, sizeof d8, 4, 1, 8);

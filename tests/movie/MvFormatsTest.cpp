@@ -121,7 +121,7 @@ TEST(MovieSniff, ALeadingFileTypeAtomIsNamed)
     Bytes other = cat(atom("free"), atom("moov"));
     EXPECT_EQ(mvOpenMem(other.data(), static_cast<int>(other.size()), &movie), -1);
     EXPECT_EQ(mvGetErrno(), MV_ERR_NOT_MOVIE);
-    EXPECT_STREQ(mvGetErrorStr(mvGetErrno()), "Unknown movie library error");
+    EXPECT_STREQ(mvGetErrorStr(mvGetErrno()), "Not a movie this library reads");
 }
 
 TEST(MovieSniff, DescriptorStaysWhereItWas)

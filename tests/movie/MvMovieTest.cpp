@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -48,11 +50,23 @@ TEST(MvMovie, IdentifiersCountUpByTenAndKeepTheirBase)
     EXPECT_EQ(mvGetErrno(), MV_ERR_BAD_ID);
 }
 
-TEST(MvMovie, ErrorTextsAreTheSystemsBelowAThousand)
+TEST(MvMovie, ErrorTextsAreTheSystemsBelowAThousandAndEachLibraryCodesOwn)
 {
     EXPECT_STREQ(mvGetErrorStr(2), strerror(2));
-    EXPECT_STREQ(mvGetErrorStr(1019), "Unknown movie library error");
     EXPECT_STREQ(mvGetErrorStr(5000), "Unknown movie library error");
+    const int codes[] = {MV_ERR_BAD_ID,       MV_ERR_NOT_MOVIE,   MV_ERR_NO_MEM,
+                         MV_ERR_UNSUPPORTED,  MV_ERR_BAD_VALUE,   MV_ERR_NO_TRACK,
+                         MV_ERR_BAD_MEDIUM,   MV_ERR_BAD_FRAME,   MV_ERR_BAD_SCHEME,
+                         MV_ERR_FRAME_SIZES,  MV_ERR_NOT_EMPTY,   MV_ERR_QT_WRITE,
+                         MV_ERR_QT_CODEC,     MV_ERR_AUDIO_FORMAT, MV_ERR_IMAGE_PARAM,
+                         MV_ERR_MOVIE_PARAM,  MV_ERR_MEM_BOUNDS,  MV_ERR_COMPRESSION,
+                         MV_ERR_NO_RGBX,      MV_ERR_USER_PARAM,  MV_ERR_PARAM_TYPE};
+    std::set<std::string> texts;
+    for (int code : codes) {
+        std::string text = mvGetErrorStr(code);
+        EXPECT_NE(text, "Unknown movie library error") << code;
+        EXPECT_TRUE(texts.insert(text).second) << code << " says what another code says: " << text;
+    }
 }
 
 TEST(MvMovie, AnEmptyMovieIsNeverWrittenAndDoesNotReopen)

@@ -1,6 +1,7 @@
 // The BSD back end over a capability file made by the test and stand-in programs.
 
 #include "SpoolFixture.h"
+#include "support/Unprivileged.h"
 
 #include <sys/wait.h>
 
@@ -142,6 +143,7 @@ TEST_F(SLBsdTest, LpcReadsAndSetsStates)
     EXPECT_EQ(SLerrno, 13);
 
     fake(SL_PATH_LPC, "lpc", "");
+    unlink((dir.file("lpc") + ".args").c_str());
     const struct {
         int function, state;
         const char* word;
@@ -149,17 +151,23 @@ TEST_F(SLBsdTest, LpcReadsAndSetsStates)
                 {SL_PRINTING, 0, "stop"},
                 {SL_QUEUEING, 1, "enable"},
                 {SL_QUEUEING, 0, "disable"}};
-    for (const auto& s : sets) {
-        ASSERT_EQ(SLSetSpoolerState("lp", s.function, s.state), getuid() == 0 ? 0 : -1);
-        if (getuid() == 0) {
-            EXPECT_EQ(args("lpc"), (std::vector<std::string> {s.word, "lp"}));
+    // Only root changes a state: anyone else (the user nobody here) is refused before lpc runs.
+    expectUnprivileged([&] {
+        for (const auto& s : sets) {
+            EXPECT_EQ(SLSetSpoolerState("lp", s.function, s.state), -1);
+            EXPECT_EQ(SLerrno, SL_E_ROOT);
         }
+    });
+    EXPECT_EQ(args("lpc"), std::vector<std::string> {}) << "lpc ran for an unprivileged user";
+    if (getuid() != 0)
+        return;
+    for (const auto& s : sets) {
+        ASSERT_EQ(SLSetSpoolerState("lp", s.function, s.state), 0);
+        EXPECT_EQ(args("lpc"), (std::vector<std::string> {s.word, "lp"}));
     }
-    if (getuid() == 0) {
-        fake(SL_PATH_LPC, "lpc", "?Ignoring unknown printer lp\n");
-        EXPECT_EQ(SLSetSpoolerState("lp", SL_PRINTING, 1), -1);
-        EXPECT_EQ(SLerrno, 9);
-    }
+    fake(SL_PATH_LPC, "lpc", "?Ignoring unknown printer lp\n");
+    EXPECT_EQ(SLSetSpoolerState("lp", SL_PRINTING, 1), -1);
+    EXPECT_EQ(SLerrno, 9);
 }
 
 TEST_F(SLBsdTest, TheDaemonRunsWhenItsLockNamesALiveProcess)

@@ -1,8 +1,6 @@
 #include "tools/brevia/BreviaViewer.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +8,6 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +17,7 @@
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
 #include "locations/media/JmImgViewMgr.h"
+#include "platform/wf/WfQuitOnSignals.h"
 
 namespace {
 
@@ -32,19 +30,6 @@ const char kShelves[] = "/KWB_bookshelves";
 // book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
-// Written to by the handler of a quitting signal; read by the event loop.
-int quitPipe[2] = {-1, -1};
-
-void noteQuitSignal(int)
-{
-    int saved = errno;
-    char byte = 0;
-    if (write(quitPipe[1], &byte, 1) < 0) {
-        // The pipe is full: a quit is noted already.
-    }
-    errno = saved;
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat st;
@@ -172,22 +157,9 @@ bool BreviaViewer::handOverToRunning()
     return true;
 }
 
-// A viewer ended by its user or the session (SIGTERM, SIGINT, SIGHUP) leaves as it does on
-// Quit, so that the engine context removes its log from the private folder.
-void BreviaViewer::quitOnSignals()
-{
-    if (quitPipe[0] >= 0 || pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    XtAppAddInput(XtWidgetToApplicationContext(_shell), quitPipe[0],
-                  reinterpret_cast<XtPointer>(XtInputReadMask), onQuitSignal, this);
-    struct sigaction action = {};
-    action.sa_handler = noteQuitSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-
-void BreviaViewer::onQuitSignal(XtPointer self, int*, XtInputId*)
+// A viewer ended by its user or the session leaves as it does on Quit, so that the engine
+// context removes its log from the private folder.
+void BreviaViewer::onQuitSignal(void* self)
 {
     static_cast<BreviaViewer*>(self)->_quit = true;
 }
@@ -195,7 +167,7 @@ void BreviaViewer::onQuitSignal(XtPointer self, int*, XtInputId*)
 void BreviaViewer::run()
 {
     XtAppContext app = XtWidgetToApplicationContext(_shell);
-    quitOnSignals();
+    WfQuitOnSignals(app, onQuitSignal, this);
     while (!_quit)
         XtAppProcessEvent(app, XtIMAll);
 }

@@ -62,8 +62,7 @@ private:
     void refuseConversion(XSelectionRequestEvent* event);
     static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);
     static int onQuit(QvmContextId, void* self, void*, void*, void*, void*);
-    void quitOnSignals();
-    static void onQuitSignal(XtPointer self, int*, XtInputId*);
+    static void onQuitSignal(void* self);
 
     Widget _shell;
     Display* _display;

@@ -7,6 +7,7 @@
 
 #include "vordix/controller/VordixMainWindow.h"
 #include "locations/sources/WfHelpAPI.h"
+#include "platform/wf/WfQuitOnSignals.h"
 #include "vordix_build_paths.h"
 
 XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
@@ -60,6 +61,13 @@ void ZnVordApp::createWindows()
     XSetCommand(display(), XtWindow(_mainWindow->baseWidget()), words.data(),
                 static_cast<int>(words.size()));
     _mainWindow->openDefault();
+    // A navigator ended by its user or the session saves its settings and state as on Exit.
+    WfQuitOnSignals(appContext(), quitOnSignal, this);
+}
+
+void ZnVordApp::quitOnSignal(void* self)
+{
+    static_cast<ZnVordApp*>(self)->quitYourself();
 }
 
 void ZnVordApp::rerun(WfCallbackObject*, void*, void*)

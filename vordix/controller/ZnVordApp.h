@@ -28,6 +28,8 @@ public:
     VordixMainWindow* vordIx() const { return _mainWindow; }
 
 private:
+    static void quitOnSignal(void* self);
+
     VordixMainWindow* _mainWindow;
     // The command line as started, for the main window's restart command.
     std::vector<std::string> _command;

@@ -1,6 +1,7 @@
 #include "vordix/watch/KWBHelpClient.h"
 
 #include "locations/sources/ProcessRunner.h"
+#include "platform/wf/WfXErrorTrap.h"
 
 #include <X11/Xatom.h>
 
@@ -21,15 +22,6 @@ const size_t maxLocale = 15;
 const size_t maxTitle = 127;
 // Passes waited for a newly started server, one second each.
 const int maxWaits = 60;
-
-// Set by the error handler installed while a request is written.
-int errorFlag = 0;
-
-int noteError(Display*, XErrorEvent*)
-{
-    errorFlag = 1;
-    return 0;
-}
 
 void sleepOneSecond()
 {
@@ -185,14 +177,12 @@ void KWBHelpClient::showMissingNotice()
 
 bool KWBHelpClient::writeRequest(Window owner, const std::string& text)
 {
-    XErrorHandler previous = XSetErrorHandler(noteError);
-    errorFlag = 0;
+    // The server's window may go at any moment.
+    WfXErrorTrap trap(_display);
     XChangeProperty(_display, owner, _requestAtom, _requestAtom, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.c_str()),
                     static_cast<int>(text.size() + 1));
-    XSync(_display, False);
-    XSetErrorHandler(previous);
-    return errorFlag == 0;
+    return !trap.failed();
 }
 
 int KWBHelpClient::request(const char* command, const char* key, const char* book,

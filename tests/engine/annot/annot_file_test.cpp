@@ -3,6 +3,7 @@
 #include "engine/annot/ann.h"
 #include "list_files.h"
 #include "../container_errors.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -164,13 +165,18 @@ TEST_F(AnnotFile, FailedSaveKeepsTheOldFileByteForByte)
         << "a title the reader would cut is refused, not written short";
     EXPECT_EQ(readFile(path), before);
     ANNOTdeleteItem(store, 7, 1);
+    ANNOTdeleteItem(store, 6, 1);
 
-    if (geteuid() != 0) { // a read-only directory does not stop root
+    {
+        // What is left saves, but not into a read-only directory; which does not stop root: the
+        // save is made as the user nobody.
+        UnprivilegedFiles asNobody(dir.path());
+        ASSERT_TRUE(asNobody.ok());
         chmod(dir.path().c_str(), 0555);
         EXPECT_EQ(ANNOTsave(store, path.c_str(), ANNOT_MASK_ALL), 1);
         chmod(dir.path().c_str(), 0755);
-        EXPECT_EQ(readFile(path), before);
     }
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(ANNOTsave(store, (dir / "missing/dir/x.ann").c_str(), ANNOT_MASK_ALL), 1);
     std::vector<int> numbers = errors.numbers();
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), ENGINE_ERR_FILE_UNWRITABLE), numbers.end());

@@ -33,7 +33,20 @@ bool mapped(Display* d, Window w)
 
 } // namespace
 
-PlaybackDisplay::PlaybackDisplay() : server_(24, std::string(), 1024, 768)
+PlaybackDisplay::PlaybackDisplay() : server_(std::make_unique<XvfbServer>(24, std::string(), 1024, 768))
+{
+    if (server_->ok()) {
+        name_ = server_->display();
+        open();
+    }
+}
+
+PlaybackDisplay::PlaybackDisplay(const std::string& name) : name_(name)
+{
+    open();
+}
+
+void PlaybackDisplay::open()
 {
 #if defined(__SANITIZE_ADDRESS__)
     // llvmpipe compiles shaders with LLVM, which registers their unwinding tables under the
@@ -41,8 +54,8 @@ PlaybackDisplay::PlaybackDisplay() : server_(24, std::string(), 1024, 768)
     // wait for that lock itself. Mesa's other software renderer compiles nothing.
     setenv("GALLIUM_DRIVER", "softpipe", 0);
 #endif
-    if (threadsReady && server_.ok())
-        display_ = XOpenDisplay(server_.display().c_str());
+    if (threadsReady)
+        display_ = XOpenDisplay(name_.c_str());
 }
 
 PlaybackDisplay::~PlaybackDisplay()

@@ -25,10 +25,12 @@ struct GlWindow {
 class PlaybackDisplay {
 public:
     PlaybackDisplay();
+    // On a server already running (":N"), which goes on after this.
+    explicit PlaybackDisplay(const std::string& name);
     ~PlaybackDisplay();
     bool ok() const { return display_ != nullptr; }
     Display* display() const { return display_; }
-    const std::string& name() const { return server_.display(); }
+    const std::string& name() const { return name_; }
     // A mapped window of the size with an RGBA visual and a direct GL context; ok() false on
     // failure.
     GlWindow window(int width, int height);
@@ -36,7 +38,10 @@ public:
     std::vector<unsigned char> read(const GlWindow& w);
 
 private:
-    XvfbServer server_;
+    void open();
+
+    std::unique_ptr<XvfbServer> server_;
+    std::string name_;
     Display* display_ = nullptr;
     std::vector<GlWindow> windows_;
 };

@@ -13,10 +13,13 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "WfTestSupport.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfRunOnce2.h"
 #include "support/Eventually.h"
+#include "support/RunOnceRequest.h"
 
 extern char** environ;
 
@@ -198,4 +201,44 @@ TEST(WfRunOnce2, TakeChargeOwnsTheSelectionOfThisUser)
     Display* dpy = theApplication->display();
     Atom sel = XInternAtom(dpy, once.selectionName().c_str(), False);
     EXPECT_NE(XGetSelectionOwner(dpy, sel), static_cast<Window>(None));
+}
+
+namespace {
+
+class InvocationLog : public WfCallbackObject {
+public:
+    void invoked(WfCallbackObject*, void*, void* callData)
+    {
+        WfRunOnceArgs* args = static_cast<WfRunOnceArgs*>(callData);
+        heard.push_back(args->argc > 1 ? args->argv[1] : "");
+    }
+    std::vector<std::string> heard;
+};
+
+} // namespace
+
+// Any client may ask and go: a request whose window is gone before the running instance reads
+// its command line is dropped, and the instance lives on to serve the next.
+TEST(WfRunOnce2, ARequestWhoseWindowWentIsDroppedAndTheNextIsServed)
+{
+    static char prog[] = "wfrunonce";
+    char* argv[] = {prog, nullptr};
+    WfRunOnce2 once(0);
+    std::string name = "wfGone" + std::to_string(getpid());
+    ASSERT_EQ(once.notifyOthers(argv, 1, 0, name.c_str()), 0);
+    ASSERT_EQ(once.takeCharge(), 1);
+    InvocationLog listener;
+    once.addCallback(WfRunOnce2::invokedCallback, &listener, &InvocationLog::invoked);
+    RunOnceRequest later(DisplayString(theApplication->display()), once.selectionName());
+    ASSERT_TRUE(later.ok());
+
+    later.send("vanished", true);
+    pumpPending();
+    Window next = later.send("present", false);
+    bool taken = false;
+    ASSERT_TRUE(pumpUntil([&] { return later.answered(next, &taken); }));
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(pumpUntil([&] { return !listener.heard.empty(); }));
+    pumpPending();
+    EXPECT_EQ(listener.heard, std::vector<std::string>({"present"}));
 }

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -137,7 +139,8 @@ private:
 
 std::string pathOf(const std::string& program)
 {
-    bool script = program.rfind("scripts/", 0) == 0 || program.rfind("bench/", 0) == 0;
+    bool script = program.rfind("scripts/", 0) == 0 || program.rfind("bench/", 0) == 0 ||
+                  program.rfind(".ci/", 0) == 0;
     return (script ? VORDIX_SOURCE_DIR "/" : VORDIX_BINARY_DIR "/") + program;
 }
 
@@ -185,6 +188,42 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
         Outcome wrong = run(dir, c.program, c.wrong);
         EXPECT_GT(wrong.status, 0);
         EXPECT_NE(wrong.errors.find(c.says), std::string::npos) << wrong.errors;
+        EXPECT_EQ(wrong.output, "");
+        EXPECT_EQ(tripwires.tripped(), "");
+    }
+}
+
+// The scripts of the tree: the executable files below scripts/, bench/ and .ci/, by their paths
+// from the top of the tree. scripts/run is not among them: its options are the navigator's,
+// which answers a wrong one itself (kCommandLines), once the script has built it.
+std::vector<std::string> scripts()
+{
+    std::vector<std::string> found;
+    const std::string top = VORDIX_SOURCE_DIR "/";
+    for (const char* folder : {"scripts", "bench", ".ci"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top + folder)) {
+            std::string path = entry.path().string();
+            if (entry.is_regular_file() && access(path.c_str(), X_OK) == 0)
+                found.push_back(path.substr(top.size()));
+        }
+    }
+    found.erase(std::remove(found.begin(), found.end(), "scripts/run"), found.end());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(CommandLine, EveryScriptAnswersAWrongOptionWithItsUsageAndStatusTwo)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    Tripwires tripwires(dir);
+    std::vector<std::string> all = scripts();
+    EXPECT_GT(all.size(), 20u);
+    for (const std::string& script : all) {
+        SCOPED_TRACE(script);
+        Outcome wrong = run(dir, script, {"--no-such-option"});
+        EXPECT_EQ(wrong.status, 2) << wrong.errors;
+        EXPECT_NE(wrong.errors.find("Usage"), std::string::npos) << wrong.errors;
         EXPECT_EQ(wrong.output, "");
         EXPECT_EQ(tripwires.tripped(), "");
     }

@@ -35,5 +35,8 @@ void answerWhenPosted(WfDialogManager* dialog, std::string* message);
 void actWhenPosted(WfDialogManager* dialog, std::function<void()> action);
 // Presses the dialog's button as the user would.
 void press(Widget button);
+// A socket listening on 127.0.0.1 at a port of the system's choice, for a stand-in service;
+// -1 when none could be made. *port is set to the port.
+int loopbackListener(int* port);
 
 #endif

@@ -16,6 +16,7 @@
 #include "locations/sources/ProcessRunner.h"
 #include "RunningNavigator.h"
 #include "platform/wf/WfApp.h"
+#include "support/RunOnceRequest.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
@@ -94,6 +95,35 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     EXPECT_EQ(rc[6], "os=9.7");
     EXPECT_EQ(rc[10], "defBreviaLib=/books");
     EXPECT_EQ(rc[11], "breviaMap=5.3=/books|6.2=/books");
+}
+
+// Any client may ask the running navigator and go: a request whose window is gone before the
+// navigator reads it is dropped, and the navigator lives on, serves the next start and saves
+// its settings when closed.
+TEST(Program, ARequestWhoseWindowWentIsDroppedAndTheNextStartIsServed)
+{
+    TempDir home;
+    std::string lib = home.file("lib");
+    makeLibrary(lib, {"8.6"});
+    // A name of its own, so that no other navigator on the display takes the requests.
+    const std::string name = "vordix-gone";
+    RunningNavigator first(home.path(), {name, "-lib", lib, "-os", "8.6"});
+    Display* dpy = theApplication->display();
+    ASSERT_TRUE(first.waitWindow("Vordixon -- Ostrel 8.6"));
+    Window win = first.window();
+    XUnmapWindow(dpy, win);
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(dpy, win); }));
+
+    RunOnceRequest request(DisplayString(dpy), runOnceSelection(name));
+    ASSERT_TRUE(request.ok());
+    for (int gone = 0; gone < 3; gone++)
+        request.send("-os", true);
+    std::string err;
+    EXPECT_EQ(runProgram({name, "-os", "8.6"}, home.path(), &err), 0) << err;
+    EXPECT_TRUE(pumpUntil([&] { return viewable(dpy, win); }, 10000));
+    EXPECT_EQ(waitpid(first.pid(), nullptr, WNOHANG), 0) << "the navigator ended";
+    ASSERT_EQ(first.close(), 0);
+    EXPECT_NE(readFile(home.file(".vordixrc")).find("os=8.6\n"), std::string::npos);
 }
 
 // On a screen of 1024 by 768 the whole main window is on the screen, its lowest buttons too.

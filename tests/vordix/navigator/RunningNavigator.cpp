@@ -12,6 +12,7 @@
 #include "NavigatorTestSupport.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
+#include "support/Unprivileged.h"
 #include "vordix_build_paths.h"
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
@@ -70,7 +71,7 @@ std::string optionValue(const std::vector<std::string>& args, const std::string&
 }
 
 RunningNavigator::RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& env)
+                                   const std::vector<std::string>& env, bool unprivileged)
     : _pid(-1), _window(None)
 {
     std::string resources = std::string(VORDIX_SOURCE_DIR) + "/data/app-defaults/%N";
@@ -85,7 +86,8 @@ RunningNavigator::RunningNavigator(const std::string& home, const std::vector<st
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execv(navigatorProgram.c_str(), args.data());
+    if (!unprivileged || dropToNobody())
+        execv(navigatorProgram.c_str(), args.data());
     _exit(127);
 }
 
@@ -120,6 +122,17 @@ int RunningNavigator::close(int ms)
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     XSendEvent(dpy, _window, False, NoEventMask, &ev);
     XFlush(dpy);
+    return waitEnd(ms);
+}
+
+int RunningNavigator::terminate(int ms)
+{
+    kill(_pid, SIGTERM);
+    return waitEnd(ms);
+}
+
+int RunningNavigator::waitEnd(int ms)
+{
     int status = -1;
     if (!pumpUntil([&] { return waitpid(_pid, &status, WNOHANG) == _pid; }, ms))
         return -1;

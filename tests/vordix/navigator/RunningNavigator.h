@@ -29,9 +29,10 @@ std::string optionValue(const std::vector<std::string>& args, const std::string&
 class RunningNavigator {
 public:
     // Starts the program with argv (argv[0] is the name it runs under) and HOME set to home;
-    // env adds "NAME=value" settings. The application's resource file is the project's.
+    // env adds "NAME=value" settings. The application's resource file is the project's. An
+    // unprivileged program runs as the user nobody when the test runs as root.
     RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                     const std::vector<std::string>& env = {});
+                     const std::vector<std::string>& env = {}, bool unprivileged = false);
     // A program still running is killed.
     ~RunningNavigator();
     RunningNavigator(const RunningNavigator&) = delete;
@@ -44,12 +45,16 @@ public:
     // Asks the main window to close (WM_DELETE_WINDOW) and waits for the program's end;
     // returns its exit status, -1 when it did not end normally in time.
     int close(int ms = 20000);
+    // Sends SIGTERM, as a session ending does, and waits as close does.
+    int terminate(int ms = 20000);
     // Runs xdotool with these arguments; true when it succeeded.
     bool xdo(const std::vector<std::string>& args);
     // Writes a PNG picture of the main window; true when it was written.
     bool screenshot(const std::string& path);
 
 private:
+    int waitEnd(int ms);
+
     pid_t _pid;
     Window _window;
 };

@@ -302,16 +302,9 @@ class SearchService {
 public:
     explicit SearchService(bool slow) : _answer(!slow)
     {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(_listener, 4) != 0 ||
-            getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        _listener = loopbackListener(&_port);
+        if (_listener < 0)
             return;
-        _port = ntohs(address.sin_port);
         _thread = std::thread([this] { serve(); });
     }
     ~SearchService()

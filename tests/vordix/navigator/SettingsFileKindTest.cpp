@@ -1,6 +1,7 @@
 // Whatever lies at the settings file's name, the navigator starts: a missing file is no error, a
 // regular one is read, and anything that cannot be read as a file (a directory, a FIFO, a file
 // without read permission) brings the error dialog and leaves the settings at their defaults.
+// The file is read as the user nobody, whom a file's permissions bind.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "RunningNavigator.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/Unprivileged.h"
 #include "vordix/controller/Vord.h"
 
 namespace {
@@ -53,8 +55,6 @@ class SettingsFileKind : public NavigatorFixture, public ::testing::WithParamInt
 protected:
     void SetUp() override
     {
-        if (GetParam().kind == RcKind::Unreadable && geteuid() == 0)
-            GTEST_SKIP() << "root reads a file whatever its permissions";
         NavigatorFixture::SetUp();
         switch (GetParam().kind) {
         case RcKind::Missing:
@@ -83,6 +83,8 @@ protected:
 
 TEST_P(SettingsFileKind, TheNavigatorStartsWithTheErrorOnlyForWhatCannotBeRead)
 {
+    UnprivilegedFiles asNobody(home.path());
+    ASSERT_TRUE(asNobody.ok());
     {
         PostingLog errors(getTheErrorDialog());
         vord->loadSettings();
@@ -95,8 +97,9 @@ TEST_P(SettingsFileKind, TheNavigatorStartsWithTheErrorOnlyForWhatCannotBeRead)
     // The program: its window comes up with the library's title, which the settings are
     // applied for after the file was read, so an error dialog would be up by then.
     makeLibrary(lib(), {"9.4"});
-    RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm",
-                                       "*watchLibrary: False"});
+    RunningNavigator nav(
+        home.path(),
+        {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm", "*watchLibrary: False"}, {}, true);
     ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.4")) << "the navigator did not start";
     Display* dpy = theApplication->display();
     auto errorShown = [dpy] { return shownTitled(dpy, "Error"); };

@@ -10,6 +10,7 @@
 #include "vordix/controller/VordixMainWindow.h"
 #include "platform/wf/WfMenuToggle.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ TEST_F(SettingsFile, QuittingWithAFailedWriteWaitsUntilTheUserSawIt)
 }
 
 // The file is written where it is: a symbolic link stays a link and its target gets the text;
-// a file of mode 000 keeps its mode (root writes it all the same, anyone else is refused and
-// told, the file unchanged).
+// a file of mode 000 keeps its mode: root writes it all the same, anyone else (the user nobody
+// here) is refused and told, the file unchanged.
 TEST_F(SettingsFile, ALinkedOrLockedFileIsWrittenWhereItIs)
 {
     const std::string old = "saveOnExit=0\ncheckAvail=1\n";
@@ -195,22 +196,30 @@ TEST_F(SettingsFile, ALinkedOrLockedFileIsWrittenWhereItIs)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(lines(readFile(target)).size(), 14u);
     EXPECT_FALSE(getTheErrorDialog()->isPosted());
-
     ASSERT_EQ(unlink(rcPath().c_str()), 0);
-    home.write(".vordixrc", old);
-    ASSERT_EQ(chmod(rcPath().c_str(), 0), 0);
-    vord->saveSettings(false, false);
-    ASSERT_EQ(lstat(rcPath().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0u);
-    chmod(rcPath().c_str(), 0600);
+
+    auto saveLocked = [&] {
+        home.write(".vordixrc", old);
+        ASSERT_EQ(chmod(rcPath().c_str(), 0), 0);
+        vord->saveSettings(false, false);
+        ASSERT_EQ(lstat(rcPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0u);
+        chmod(rcPath().c_str(), 0600);
+    };
     if (geteuid() == 0) {
+        saveLocked();
         EXPECT_EQ(lines(readFile(rcPath())).size(), 14u);
-    } else {
-        EXPECT_EQ(readFile(rcPath()), old);
-        EXPECT_TRUE(getTheErrorDialog()->isPosted());
-        getTheErrorDialog()->unpost();
+        EXPECT_FALSE(getTheErrorDialog()->isPosted());
     }
+    {
+        UnprivilegedFiles asNobody(home.path());
+        ASSERT_TRUE(asNobody.ok());
+        saveLocked();
+    }
+    EXPECT_EQ(readFile(rcPath()), old);
+    EXPECT_TRUE(getTheErrorDialog()->isPosted());
+    getTheErrorDialog()->unpost();
 }
 
 } // namespace

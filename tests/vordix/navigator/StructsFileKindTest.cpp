@@ -1,6 +1,7 @@
 // Whatever lies at the name of a release's structure file, the navigator starts and a release
 // switch goes through: a structure file that is not a regular file it can read (a directory, a
 // FIFO, a file without read permission) is named in the error dialog, and the other tabs load.
+// The files are read as the user nobody, whom a file's permissions bind.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/Unprivileged.h"
 #include "vordix/controller/Vord.h"
 
 namespace {
@@ -31,8 +33,6 @@ class StructsFileKind : public NavigatorFixture,
 protected:
     void SetUp() override
     {
-        if (GetParam().kind == Kind::Unreadable && geteuid() == 0)
-            GTEST_SKIP() << "root reads a file whatever its permissions";
         NavigatorFixture::SetUp();
         makeLibrary(lib(), {"9.4", "9.5"});
         for (const char* release : {"9.4", "9.5"})
@@ -75,6 +75,8 @@ protected:
 
 TEST_P(StructsFileKind, TheFileIsNamedAndTheNavigatorGoesOn)
 {
+    UnprivilegedFiles asNobody(home.path());
+    ASSERT_TRUE(asNobody.ok());
     {
         PostingLog errors(getTheErrorDialog());
         vord->applySettings(true, libraryRecord(lib(), "9.4"));
@@ -85,8 +87,9 @@ TEST_P(StructsFileKind, TheFileIsNamedAndTheNavigatorGoesOn)
         EXPECT_STREQ(vord->prefs().os, "9.5");
         getTheErrorDialog()->unpost();
     }
-    RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm",
-                                       "*watchLibrary: False"});
+    RunningNavigator nav(
+        home.path(),
+        {navigatorProgram, "-lib", lib(), "-os", "9.4", "-xrm", "*watchLibrary: False"}, {}, true);
     ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.4")) << "the navigator did not start";
     EXPECT_EQ(nav.close(), 0) << "the navigator did not live on to its end";
 }

@@ -1,0 +1,15 @@
+// A program asked to end by its user or the session (SIGTERM, SIGINT, SIGHUP) leaves as it
+// does on its own Quit. The signal handler only writes a byte to a pipe; the event loop
+// watches the pipe and calls quit there, where saving and closing windows are safe.
+#ifndef WF_QUIT_ON_SIGNALS_H
+#define WF_QUIT_ON_SIGNALS_H
+
+#include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
+
+// The first call of the process sets the handlers; later calls change nothing and return
+// false, as does a pipe that cannot be made.
+bool WfQuitOnSignals(XtAppContext app, void (*quit)(void* data), void* data);
+
+#pragma GCC visibility pop
+#endif
