@@ -142,9 +142,11 @@ void BreviaLocMgr::maybeStartBrevia()
     for (unsigned int i = 0; i < libs.length() && !different; i++)
         different = !servesLibrary(libs[i], _libPath);
     if (different) {
+        // The request waits for the answer: the warning asks the user to quit the other viewer
+        // first, and this library's viewer is started after it.
         if (WfMessageDialog* warning = getTheWarningDialog())
             warning->setButtonLabels("Continue", nullptr, nullptr);
-        jmPostMessage(JM_WARNING_DIALOG, JM_POST_BLOCKED, "breviaOtherLibWarn");
+        jmPostMessage(JM_WARNING_DIALOG, JM_POST_WAIT, "breviaOtherLibWarn");
     } else if (libs.length() > 0) {
         return;
     }
