@@ -225,6 +225,19 @@ void printPeaks()
     }
 }
 
+// Both sides of the checked-shelf figures are ours: what the check adds is said apart from the
+// ratios to a peer.
+void printCheckCost()
+{
+    RatioReporter::printPair("book opens", "on a checked shelf", openedChecked.perSecond(),
+                             "by a plain name", openedPlain.perSecond(), "opens/s");
+    double checked = openedChecked.perCpuSecond(), plain = openedPlain.perCpuSecond();
+    if (openedChecked.clock != Tally::kNoCpu && openedPlain.clock != Tally::kNoCpu &&
+        checked > 0 && plain > 0)
+        printf("an open on a checked shelf costs %.2f opens by a plain name in CPU time\n",
+               plain / checked);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,8 +249,7 @@ int main(int argc, char** argv)
     if (input().size && !printCompiles(input()))
         printf("no compile figures: the compiler or onsgmls could not read the document\n");
     RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
-    RatioReporter::printRates("book opens", "on a checked shelf", openedChecked, "by a plain name",
-                              openedPlain, "opens/s");
+    printCheckCost();
     if (input().size)
         printPeaks();
     OSrmdir(input().dir.c_str(), 1);

@@ -3,8 +3,10 @@
 // loading it (with the progressive draw) and replaying it; and our translation of the file to
 // PostScript (cgm2eps) beside NCAR Graphics' own (ctrans -d ps.color) of the same metafile, the
 // two taking turns, in CPU time with each one's start-up taken out (a run on the plot of a single
-// two-point line). ctrans reads NCAR's record-wrapped form of the metafile, ours the plain form
-// that ncgm2cgm makes of it: the same elements. Prints the throughputs and the ratio.
+// two-point line); and both translating a small plot of the same walks (about 0.6 MB) as a user
+// runs them, start-up and all, where the start-up weighs most. ctrans reads NCAR's
+// record-wrapped form of the metafile, ours the plain form that ncgm2cgm makes of it: the same
+// elements. Prints the throughputs and the ratios.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -33,6 +35,7 @@ namespace {
 
 const int kDatasets = 40;
 const int kPointsEach = 50000;
+const int kSmallPointsEach = 3600;
 const int kRounds = 5;
 
 // Draws `lines` lines of `points` values from the file `data` into the metafile `out`.ncgm, all
@@ -48,10 +51,10 @@ end
 )";
 
 // A private folder with the data, the plot's metafile in NCAR's form (.ncgm) and the plain form
-// (.cgm), for the whole plot and for the one of a single short line.
+// (.cgm), for the whole plot, a small one of the same walks and the one of a single short line.
 struct Workspace {
     std::string dir, data, script;
-    long cgm_bytes = 0;
+    long cgm_bytes = 0, small_bytes = 0;
     Workspace()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "cgmbenchXXXXXX").string();
@@ -77,6 +80,8 @@ struct Workspace {
         if (plot("plot", kDatasets, kPointsEach) && plot("empty", 1, 2) &&
             stat(cgm("plot").c_str(), &st) == 0)
             cgm_bytes = long(st.st_size);
+        if (plot("small", kDatasets, kSmallPointsEach) && stat(cgm("small").c_str(), &st) == 0)
+            small_bytes = long(st.st_size);
     }
     ~Workspace()
     {
@@ -247,7 +252,8 @@ double peerTranslation(const Workspace& space)
         "plot", "empty", space.dir + "/peer.ps");
 }
 
-// The two translations' figures, from rounds in which they take turns.
+// The two translations' figures, from rounds in which they take turns: of the plot without the
+// start-up, and of the small plot with it.
 void printTranslations(const Workspace& space)
 {
     if (!peerDraws(space)) {
@@ -260,6 +266,23 @@ void printTranslations(const Workspace& space)
     if (!translations.print("translation to PostScript", "cgm2eps", "ctrans -d ps.color",
                             space.cgm_bytes / 1e6, "MB", 1))
         printf("no translation figures: cgm2eps or ctrans failed\n");
+    printf("small plot: %ld bytes, the same walks of %d points\n", space.small_bytes,
+           kSmallPointsEach);
+    PairedRounds small;
+    small.run(
+        kRounds,
+        [&] {
+            return programCpuSeconds(
+                {VORDIX_BINARY_DIR "/cgm2eps", space.cgm("small"), space.dir + "/ours.eps"});
+        },
+        [&] {
+            return programCpuSeconds({"ctrans", "-d", "ps.color", space.ncgm("small")},
+                                     space.dir + "/peer.ps");
+        });
+    if (space.small_bytes == 0 ||
+        !small.print("translation of the small plot, start-up included", "cgm2eps",
+                     "ctrans -d ps.color", space.small_bytes / 1e6, "MB", 2))
+        printf("no small-plot figures: the plot was not made, or cgm2eps or ctrans failed\n");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/ChildCost.h"
 #include "support/RatioReporter.h"
 #include "support/Usage.h"
 
@@ -88,43 +89,9 @@ int ascending(const void* a, const void* b, void*)
     return order < 0 ? 1 : order > 0 ? -1 : 0;
 }
 
-// CPU seconds and peak resident size of one child, the engine's sort or the system's.
-struct ChildCost {
-    double cpu = 0;
-    long peakKiB = 0;
-};
 long engineGrowthKiB = 0; // the engine child's peak beyond what it was resident with at its start
-
-long residentKiB()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+// Both sorts run as children, so that their CPU times and peak sizes are measured alike.
 ChildCost engineCost, systemCost;
-
-// Runs the work in a child and waits for it: true when it exited with 0. Both sorts run as
-// children so that their CPU times and peak sizes are measured alike.
-template <typename Work>
-bool runChild(ChildCost* cost, Work work)
-{
-    pid_t child = fork();
-    if (child == 0)
-        _exit(work());
-    int status = -1;
-    rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child)
-        return false;
-    cost->cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    cost->peakKiB = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void UTILsortFile_50MB(benchmark::State& state)
 {

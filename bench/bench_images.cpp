@@ -1,7 +1,10 @@
 // The image library's decoders beside the Debian reference decoders on the same files, made
 // in this run by Debian's tools: decode MB/s (file bytes, CPU time) of each. The peers run as
 // programs writing Netpbm to /dev/null, so their figures hold starting a process and writing
-// the picture out, which ours, decoding in this process, does not do: no ratio is printed.
+// the picture out, which ours, decoding in this process, does not do. For the Netpbm and GIF
+// decoders a ratio line follows: the peer's start-up is taken out (its run on a picture of one
+// pixel of the same kind from its run on the file), ours and its runs take turns, and the
+// median round of each is compared; the peer still writes the picture out.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,7 +20,9 @@
 #include "engine/base/err.h"
 #include "engine/image/img.h"
 #include "support/CpuTime.h"
+#include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
+#include "support/Rounds.h"
 #include "support/Usage.h"
 
 extern char** environ;
@@ -26,6 +31,8 @@ namespace {
 
 const char* const CONVERT = "/usr/bin/convert";
 const int PEER_RUNS = 5;
+// Rounds of the ratio lines, and the decodes of ours in each (a few milliseconds apiece).
+const int ROUNDS = 7, OUR_DECODES = 20;
 
 bool run(const std::vector<std::string>& argv, const std::string& out)
 {
@@ -77,6 +84,11 @@ const Files& files()
             {{"pamtotiff", "-g4", at("text.pbm")}, "text-g4.tif"},
             {{CONVERT, at("colour.ppm"), "GIF87:" + at("colour.gif")}, "convert.log"},
             {{CONVERT, at("text.pbm"), "CALS:" + at("text.cal")}, "convert.log"},
+            // Pictures of one pixel: a peer's start-up, to be taken out of its runs.
+            {{"pbmmake", "1", "1"}, "pixel.pbm"},
+            {{"pgmmake", "0.5", "1", "1"}, "pixel.pgm"},
+            {{"ppmmake", "red", "1", "1"}, "pixel.ppm"},
+            {{CONVERT, at("pixel.ppm"), "GIF87:" + at("pixel.gif")}, "convert.log"},
         };
         made.ready = true;
         for (const auto& step : steps)
@@ -138,6 +150,47 @@ void quiet(void*, const char*, const char*, int)
 {
 }
 
+// CPU seconds of one decode of ours, over OUR_DECODES of them; 0 when the file is refused.
+double ourDecodeSeconds(const std::string& path)
+{
+    double start = processCpuSeconds();
+    for (int i = 0; i < OUR_DECODES; i++) {
+        FILE* file = fopen(path.c_str(), "rb");
+        _Image* image = file ? IMAGEnew(file, 0) : nullptr;
+        if (file)
+            fclose(file);
+        if (!image)
+            return 0;
+        benchmark::DoNotOptimize(IMAGEinqBits(image));
+        IMAGEdestroy(image);
+    }
+    return (processCpuSeconds() - start) / OUR_DECODES;
+}
+
+// Ours and the peer in turns on one file; the peer's start-up taken out with the picture of one
+// pixel of the kind.
+void printRatio(const char* what, const std::string& file, const std::string& pixel,
+                const char* peer)
+{
+    const Files& f = files();
+    if (!f.ready)
+        return;
+    PairedRounds decodes;
+    decodes.run(
+        ROUNDS, [&] { return ourDecodeSeconds(f.at(file)); },
+        [&] {
+            return workCpuSeconds(
+                [&](const std::string& path) {
+                    return std::vector<std::string> {peer, path};
+                },
+                f.at(file), f.at(pixel));
+        });
+    std::string line = std::string(what) + " decode of " + file + " (" + peer +
+                       "'s start-up taken out; it also writes the picture out)";
+    if (!decodes.print(line, "ours", peer, 1, "pictures", 1))
+        printf("%s: no figures (%s failed)\n", what, peer);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(decode, p4_bitmap, std::string("text.pbm"),
@@ -179,7 +232,11 @@ int main(int argc, char** argv)
                     "The image library's decoders beside the Debian reference decoders.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    RatioReporter::printNoRatio("the reference decoders",
+    printRatio("PBM", "text.pbm", "pixel.pbm", "pamtopnm");
+    printRatio("PGM", "ramp.pgm", "pixel.pgm", "pamtopnm");
+    printRatio("PPM", "colour.ppm", "pixel.ppm", "pamtopnm");
+    printRatio("GIF", "colour.gif", "pixel.gif", "giftopnm");
+    RatioReporter::printNoRatio("the other reference decoders",
                                 "they are whole programs that also start and write the picture "
                                 "out as Netpbm; ours decode in this process");
     return 0;

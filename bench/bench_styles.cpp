@@ -1,17 +1,21 @@
 // Stylesheets: reading a large sheet (the LinuxDoc full-text sheet repeated under new style
-// names to about 2 and 8 MB) against the reference parser (onsgmls -s) reading the same file with
-// the sheet's document type (the elements and attributes the sheet reader knows), and resolving
-// every element of the compiled LinuxDoc guide against its sheet from an empty cache. Prints MB
-// per CPU second of both readers with their ratio (the two taking turns, onsgmls's start-up taken
-// out), and elements resolved per second.
+// names to about 1, 4 and 8 MB) against the reference parser (onsgmls -s) reading the same file
+// with the sheet's document type (the elements and attributes the sheet reader knows), and
+// resolving every element of the compiled LinuxDoc guide against its sheet from an empty cache.
+// Each read is cold, in a process of its own: ours in a forked child, the peer as a program.
+// Prints MB per CPU second of both readers with their ratio (the two taking turns, each side's
+// read of an empty sheet taken out), the memory each read grew by, and elements resolved per
+// second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <stdio.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "support/ProgramCpu.h"
+#include "support/ChildCost.h"
 #include "support/RatioReporter.h"
 #include "support/Rounds.h"
 #include "support/Usage.h"
@@ -23,9 +27,9 @@
 
 namespace {
 
-// Two sizes, a quarter and the whole, so that the figures show whether reading stays linear.
-const size_t kTargetSizes[] = {2u << 20, 8u << 20};
-const int kSizes = 2;
+// Three sizes, so that the figures show whether reading stays linear.
+const size_t kTargetSizes[] = {1u << 20, 4u << 20, 8u << 20};
+const int kSizes = 3;
 // onsgmls's start-up varies by about as much as its reading of the smaller sheet takes.
 const int kRounds = 9;
 const std::string kSamples = VORDIX_BINARY_DIR "/samples";
@@ -96,7 +100,8 @@ Input makeInput(size_t targetSize)
 
 const Input& input(int i)
 {
-    static Input in[kSizes] = {makeInput(kTargetSizes[0]), makeInput(kTargetSizes[1])};
+    static Input in[kSizes] = {makeInput(kTargetSizes[0]), makeInput(kTargetSizes[1]),
+                               makeInput(kTargetSizes[2])};
     return in[i];
 }
 
@@ -106,46 +111,57 @@ void quiet(void*, const char*, const char*, int)
 {
 }
 
-// CPU seconds of one read of the sheet by ours; 0 when it did not read.
-double ourRead(const Input& in)
+// One cold read of a sheet by ours, in a forked child: its CPU seconds (-1 when it did not
+// read), and what the sheet read holds resident. A child's peak size is no measure: it starts
+// from its parent's.
+struct ColdRead {
+    double cpu = -1;
+    long heldKiB = 0;
+};
+
+ColdRead ourRead(const std::string& path)
 {
-    double start = processCpuSeconds();
-    _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
-    if (!sheet)
-        return 0;
-    STYLESdestroy(sheet);
-    return processCpuSeconds() - start;
+    ColdRead done;
+    int report[2];
+    if (pipe(report) != 0)
+        return done;
+    // The heap this process freed goes back first: else the child would read into it warm.
+    malloc_trim(0);
+    ChildCost cost;
+    bool ok = runChild(&cost, [&] {
+        long start = residentKiB();
+        _Styles* sheet = STYLESnewFromFile(nullptr, path.c_str());
+        long held = residentKiB() - start;
+        return sheet && write(report[1], &held, sizeof held) == (ssize_t)sizeof held ? 0 : 1;
+    });
+    close(report[1]);
+    if (ok && read(report[0], &done.heldKiB, sizeof done.heldKiB) == (ssize_t)sizeof done.heldKiB)
+        done.cpu = cost.cpu;
+    close(report[0]);
+    return done;
 }
 
-// CPU seconds of onsgmls's reading of the sheet with its document type, its start-up taken out;
-// a run that finds the sheet invalid fails.
-double peerRead(const Input& in)
+// CPU seconds of a read by onsgmls with the sheet's document type; -1 when it failed or found
+// the sheet invalid.
+double peerRead(const Input& in, const std::string& path)
 {
-    return workCpuSeconds(
-        [&](const std::string& sheet) {
-            return std::vector<std::string> {"onsgmls", "-s", in.doctype, sheet};
-        },
-        in.path, in.empty);
+    ChildCost cost;
+    bool ok = runChild(&cost, [&] {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("onsgmls", "onsgmls", "-s", in.doctype.c_str(), path.c_str(), (char*)nullptr);
+        return 127;
+    });
+    return ok ? cost.cpu : -1;
 }
 
-void BM_ReadSheet(benchmark::State& state)
+// A read of the sheet less a read of the empty one: the work of reading without the start-up;
+// 0 or less when a read failed.
+double work(double all, double none)
 {
-    const int i = (int)state.range(0);
-    const Input& in = input(i);
-    if (!in.size) {
-        state.SkipWithError("no sheet to read");
-        return;
-    }
-    for (auto _ : state)
-        if (ourRead(in) <= 0)
-            return state.SkipWithError("the sheet did not read");
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+    return all < 0 || none < 0 ? -1 : all - none;
 }
-BENCHMARK(BM_ReadSheet)
-    ->DenseRange(0, kSizes - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
 
 void BM_ResolveBook(benchmark::State& state)
 {
@@ -185,13 +201,24 @@ int main(int argc, char** argv)
         if (!in.size)
             continue;
         PairedRounds reads;
-        reads.run(
-            kRounds, [&] { return ourRead(in); }, [&] { return peerRead(in); });
+        long heldKiB = 0;
+        auto ours = [&] {
+            ColdRead all = ourRead(in.path), none = ourRead(in.empty);
+            heldKiB = all.heldKiB - none.heldKiB;
+            return work(all.cpu, none.cpu);
+        };
+        reads.run(kRounds, ours,
+                  [&] { return work(peerRead(in, in.path), peerRead(in, in.empty)); });
         char what[64];
         snprintf(what, sizeof what, "reading a sheet of %.1f MB", in.size / 1e6);
         if (!reads.print(what, "sheet reader", "onsgmls -s with the sheet's DTD", in.size / 1e6,
-                         "MB", 1))
+                         "MB", 1)) {
             printf("no figures: the sheet did not read, or onsgmls failed or found it invalid\n");
+            continue;
+        }
+        printf("memory the sheet reader holds for a sheet of %.1f MB: %.1f MiB, %.1f times the "
+               "sheet\n",
+               in.size / 1e6, heldKiB / 1024.0, heldKiB * 1024.0 / (double)in.size);
     }
     RatioReporter::printFigure("resolution of the guide, scripts included", resolved.perSecond(),
                                "elements/s");

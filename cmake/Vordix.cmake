@@ -109,8 +109,8 @@ function(vordix_test_modules test)
   set_property(TARGET ${test} PROPERTY VORDIX_TEST_MODULES ${ARGN})
 endfunction()
 
-# Links every test program with the library or with the modules named for it; called once every
-# module is declared.
+# Links every test and benchmark program with the library or with the modules named for it;
+# called once every module is declared.
 function(vordix_link_tests)
   get_property(tests GLOBAL PROPERTY VORDIX_TEST_PROGRAMS)
   foreach(test IN LISTS tests)
@@ -132,7 +132,9 @@ function(vordix_benchmarks)
   foreach(f IN LISTS bsrcs)
     get_filename_component(name ${f} NAME_WE)
     add_executable(${name} ${f})
-    target_link_libraries(${name} PRIVATE vordix vordix_build_paths benchmark::benchmark)
+    # The library, or the modules cmake/tests/ names for it, as for a test program.
+    target_link_libraries(${name} PRIVATE vordix_build_paths benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     list(APPEND names ${name})
   endforeach()

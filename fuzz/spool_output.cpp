@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ftw.h>
 #include <string>
 #include <sys/stat.h>
@@ -49,7 +50,7 @@ void setUp()
     write(dir + "/spool/class/c", "p\n");
     write(dir + "/lpd.lock", std::to_string(getpid()) + "\n");
     std::string script = dir + "/program";
-    write(script, "#!/bin/sh\nexec cat \"$0.out\"\n");
+    write(script, "#!/bin/sh\nexec /bin/cat \"$0.out\"\n");
     chmod(script.c_str(), 0755);
     const std::pair<SLPathKey, const char*> programs[] = {
         {SL_PATH_LPSTAT, "lpstat"}, {SL_PATH_LPQ, "lpq"}, {SL_PATH_LPC, "lpc"},
@@ -127,11 +128,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             write(dir + "/" + name + ".out", sections[i]);
     }
-    exercise(SL_SPOOLER_SYSV);
-    write(dir + "/liblp", "");
-    exercise(SL_SPOOLER_SYSV);
-    unlink((dir + "/liblp").c_str());
-    exercise(SL_SPOOLER_BSD);
+    // One arrangement per input, picked by its bytes: each runs the stand-ins a dozen times,
+    // and a program's start costs far more than the reading, so three an input would cut the
+    // inputs tried to a third.
+    switch (std::hash<std::string> {}(text) % 3) {
+    case 0:
+        exercise(SL_SPOOLER_SYSV);
+        break;
+    case 1:
+        write(dir + "/liblp", "");
+        exercise(SL_SPOOLER_SYSV);
+        unlink((dir + "/liblp").c_str());
+        break;
+    default:
+        exercise(SL_SPOOLER_BSD);
+        break;
+    }
     for (const char* q : {"lp-14 root 1290 Jan 10 14:02 on lp", ""})
         _SLParseTimestamp(q);
     _SLParseTimestamp(sections[3].c_str());

@@ -31,16 +31,19 @@ const char* const kSheets[] = {
 };
 
 // The printer's folder: one printer and one typeface measured with the widths of a Debian
-// metric file (its character lines only: each job reads the file anew).
+// metric file: its lines of the printable ASCII characters only, since each job reads the file
+// anew and its 855 lines took most of an input's time; the text under test is what is printed.
 void makePsDir()
 {
     fuzz::writeFile("ps/config.dat", "lp 612 792 lp\nfont times iso8859-1 m,m,m,m Times-Roman,"
                                      "Times-Bold,Times-Italic,Times-BoldItalic\n");
     std::ifstream afm("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm");
     std::string widths;
-    for (std::string line; std::getline(afm, line);)
-        if (line.compare(0, 2, "C ") == 0)
+    for (std::string line; std::getline(afm, line);) {
+        int code = line.compare(0, 2, "C ") == 0 ? atoi(line.c_str() + 2) : -1;
+        if (code >= 32 && code <= 126)
             widths += line + "\n";
+    }
     fuzz::writeFile("ps/m.afm", widths);
 }
 

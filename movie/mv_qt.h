@@ -2,7 +2,8 @@
 #define MOVIE_MV_QT_H
 
 // The QuickTime Video (rpza) and Animation (rle) coders, and the bounded big-endian writer
-// their encoders share.
+// their encoders share: the movie module's own, reached by the library's users through the
+// codec table (mv_codec.h).
 //
 // Apple Video chunk:                       Apple Animation chunk:
 //   offset size  meaning                     offset size  meaning
@@ -16,7 +17,6 @@
 #include "movie/mv_codec.h"
 
 #include <stddef.h>
-#pragma GCC visibility push(default)
 
 // A writer over a fixed buffer: every put checks the room left and marks the writer
 // overflowed instead of writing past the end.
@@ -75,5 +75,4 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
 // Sum of squared channel differences of two RGBX pixels.
 int PixelDifference(uint32_t a, uint32_t b);
 
-#pragma GCC visibility pop
 #endif

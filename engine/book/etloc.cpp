@@ -5,6 +5,7 @@
 #include "engine/base/str.h"
 #include "engine/base/utlword.h"
 #include "engine/book/etpriv.h"
+#include "engine/book/etvd.h"
 
 enum { ET_LOC_WORD_MAX = 256 };
 
@@ -84,6 +85,8 @@ int ETgetWordCount(_Et* et, EtElement el)
 int ETgetWordPosition(_Et* et, EtElement el, int n, EtElement* textEl, int* wordInText,
                       int* charOffset, int toEnd)
 {
+    if (et && et->isVirtual)
+        return _ETvdGetWordPosition(et, el, n, textEl, wordInText, charOffset, toEnd);
     int w0 = ETgetWordNum(et, el);
     if (w0 < 0)
         return -1;

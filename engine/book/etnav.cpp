@@ -381,6 +381,9 @@ int ETgetWordNum(_Et* et, EtElement el)
 {
     if (!et || !el)
         return -1;
+    // Word numbers are those of each subdocument: the search for the next one stays inside it.
+    if (et->isVirtual)
+        return _ETvdGetWordNum(et, el);
     int word;
     if (ownWordNum(et, el, &word))
         return word;

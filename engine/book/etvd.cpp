@@ -225,8 +225,20 @@ int _ETvdGetTagNum(_Et* vbook, EtElement v)
 int _ETvdGetWordNum(_Et* vbook, EtElement v)
 {
     EtElement e;
-    _Et* sub = etSubFor(vbook, v, &e);
+    _Et* sub = _ETvdContentHolder(vbook, v, &e);
     return sub ? ETgetWordNum(sub, e) : -1;
+}
+
+int _ETvdGetWordPosition(_Et* vbook, EtElement v, int n, EtElement* textEl, int* wordInText,
+                         int* charOffset, int toEnd)
+{
+    EtElement e = 1, real = 0;
+    int i = 0;
+    _Et* sub = v == 1 ? _ETvdContentHolder(vbook, v, &e) : etSubFor(vbook, v, &e, &i);
+    int k = sub ? ETgetWordPosition(sub, e, n, &real, wordInText, charOffset, toEnd) : -1;
+    if (k >= 0 && textEl)
+        *textEl = etMapUp(&vbook->vd->entries[i], real);
+    return k;
 }
 
 int _ETvdGetElementType(_Et* vbook, EtElement v)

@@ -15,8 +15,8 @@ struct Magic {
 
 /* First match wins; GIF87a exactly, later GIF versions are not ours (and are told so). */
 const Magic MAGICS[] = {
-    {"P4", IMAGE_P4},          {"P6", IMAGE_P6}, {"P5", IMAGE_P5},
-    {"G4", IMAGE_G4},          {"srcdocid:", IMAGE_CALS}, {"GIF87a", IMAGE_GIF},
+    {"P4", IMAGE_P4}, {"P6", IMAGE_P6},          {"P5", IMAGE_P5},
+    {"G4", IMAGE_G4}, {"srcdocid:", IMAGE_CALS}, {"GIF87a", IMAGE_GIF},
 };
 
 /* A TIFF names its byte order and then the version, 42, in that order. */
@@ -55,14 +55,34 @@ int readDimensions(_Image* image, FILE* file, const char* kind)
     return 0;
 }
 
+/* A greymap or pixmap whose largest sample cannot be read or lies outside what the format
+ * allows has no sample that could be scaled: the file is refused. */
+int readMaxval(_Image* image, FILE* file, const char* kind)
+{
+    enum { PNM_MAXVAL_MAX = 65535 };
+    char line[IMAGE_LINE_MAX];
+    int maxval = 0;
+    if (!_IMAGEreadDataLine(file, line, sizeof line) || sscanf(line, "%d", &maxval) != 1 ||
+        maxval < 1 || maxval > PNM_MAXVAL_MAX) {
+        _IMAGEreportRefusal(kind, "its maximum sample value is not a whole number from 1 to 65535");
+        return IMAGE_FAIL;
+    }
+    image->maxval = maxval;
+    return 0;
+}
+
 int readHeader(_Image* image, FILE* file, int type)
 {
     switch (type) {
     case IMAGE_P5:
-    case IMAGE_P6:
+    case IMAGE_P6: {
         image->depth = 8;
         image->lutSize = 256;
-        return readDimensions(image, file, type == IMAGE_P5 ? "greymap" : "pixmap");
+        const char* kind = type == IMAGE_P5 ? "greymap" : "pixmap";
+        if (readDimensions(image, file, kind) == IMAGE_FAIL)
+            return IMAGE_FAIL;
+        return readMaxval(image, file, kind);
+    }
     case IMAGE_P4:
         return readDimensions(image, file, "bitmap");
     case IMAGE_G4:

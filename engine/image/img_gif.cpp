@@ -279,17 +279,6 @@ int decodeCode(GifWork& w)
     return GIF_OK;
 }
 
-int getPixel(GifWork& w, int* pixel)
-{
-    if (w.stackCount == 0) {
-        int result = decodeCode(w);
-        if (result != GIF_OK)
-            return result;
-    }
-    *pixel = w.stack[--w.stackCount];
-    return GIF_OK;
-}
-
 bool setSize(_Image* image, const GifWork& w)
 {
     if (_IMAGErefuseOversize("Gif", w.width, w.height))
@@ -331,6 +320,36 @@ long interlacedRow(long n, long height)
     return -1;
 }
 
+/* Stores a colour index in a pixel of `bytes` bytes, most significant first. */
+void storePixel(unsigned char* out, int bytes, int pixel)
+{
+    if (bytes == 1) {
+        *out = (unsigned char)pixel;
+        return;
+    }
+    for (int b = bytes - 1; b >= 0; b--)
+        out[bytes - 1 - b] = (unsigned char)(b < 4 ? (pixel >> (8 * b)) & 0xff : 0);
+}
+
+/* A row's pixels go out a code's string at a time. */
+int readRow(GifWork& w, unsigned char* out, long width, int bytes, long row)
+{
+    for (long x = 0; x < width;) {
+        if (w.stackCount == 0) {
+            int result = decodeCode(w);
+            if (result != GIF_OK)
+                return result;
+        }
+        if (row >= w.rowsReached)
+            w.rowsReached = row + 1;
+        long n = width - x < w.stackCount ? width - x : w.stackCount;
+        for (long i = 0; i < n; i++, out += bytes)
+            storePixel(out, bytes, w.stack[--w.stackCount]);
+        x += n;
+    }
+    return GIF_OK;
+}
+
 int readPixels(_Image* image, GifWork& w)
 {
     int bytes = _IMAGEbytesPerPixel(image);
@@ -339,16 +358,9 @@ int readPixels(_Image* image, GifWork& w)
         unsigned char* out = _IMAGErowAt(image, row);
         if (!isImageSpaceOK(out, image, 0, (long)image->width * bytes))
             return GIF_READ;
-        for (long x = 0; x < image->width; x++, out += bytes) {
-            int pixel;
-            int result = getPixel(w, &pixel);
-            if (result != GIF_OK)
-                return result;
-            if (row >= w.rowsReached)
-                w.rowsReached = row + 1;
-            for (int b = bytes - 1; b >= 0; b--)
-                out[bytes - 1 - b] = (unsigned char)(b < 4 ? (pixel >> (8 * b)) & 0xff : 0);
-        }
+        int result = readRow(w, out, image->width, bytes, row);
+        if (result != GIF_OK)
+            return result;
     }
     return GIF_OK;
 }

@@ -112,30 +112,46 @@ int readSamples(FILE* file, unsigned char* row, long count, int maxval, const un
     return 1;
 }
 
-/* Stores the indices of one row of samples (1 grey or 3 RGB bytes a pixel). */
-int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, unsigned char* out,
+/* The index for a value the table has no room for: stopping reports at once (-1, the row
+ * ends); going on with index 0 reports the first such value, so that the caller knows the
+ * picture is not what the file holds. */
+int overflowIndex(LutBuilder& builder, Overflow overflow)
+{
+    if (overflow == OVERFLOW_STOP || !builder.overflowed)
+        ERRraise(nullptr, IMAGE_ERR_LUT_FULL);
+    if (overflow == OVERFLOW_STOP)
+        return -1;
+    builder.overflowed = true;
+    return 0;
+}
+
+/* Stores the indices of one row of samples (1 grey or 3 RGB bytes a pixel). The pixel loop is
+ * made for each kind: a grey pixel is then one look-up in the grey table. */
+template <int Channels>
+int storeRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out,
              Overflow overflow)
 {
     _Image* image = builder.image;
     if (!isImageSpaceOK(out, image, 0, image->width))
         return 0;
     for (int x = 0; x < image->width; x++) {
-        const unsigned char* s = samples + (long)x * channels;
-        int index =
-            channels == 1 ? greyIndexOf(builder, s[0]) : colourIndexOf(builder, s[0], s[1], s[2]);
-        if (index < 0) {
-            /* Stopping reports at once; going on with index 0 reports the first such colour,
-             * so that the caller knows the picture is not what the file holds. */
-            if (overflow == OVERFLOW_STOP || !builder.overflowed)
-                ERRraise(nullptr, IMAGE_ERR_LUT_FULL);
-            if (overflow == OVERFLOW_STOP)
-                return 0;
-            builder.overflowed = true;
-            index = 0;
-        }
+        const unsigned char* s = samples + (long)x * Channels;
+        int index = Channels == 1 ? builder.grey[s[0]] : -1;
+        if (index < 0)
+            index = Channels == 1 ? greyIndexOf(builder, s[0])
+                                  : colourIndexOf(builder, s[0], s[1], s[2]);
+        if (index < 0 && (index = overflowIndex(builder, overflow)) < 0)
+            return 0;
         out[x] = (unsigned char)index;
     }
     return 1;
+}
+
+int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, unsigned char* out,
+             Overflow overflow)
+{
+    return channels == 1 ? storeRow<1>(builder, samples, out, overflow)
+                         : storeRow<3>(builder, samples, out, overflow);
 }
 
 bool startBuilder(LutBuilder& builder, _Image* image)

@@ -28,6 +28,7 @@ struct _Image {
     int32_t fileType;
     size_t bitsSize; /* bytes allocated for bits */
     int32_t rowsFilled; /* file rows the data reached; the picture is cut to them afterwards */
+    int32_t maxval; /* a Netpbm greymap's or pixmap's largest sample, from its header */
 };
 
 /* Detected file types. */

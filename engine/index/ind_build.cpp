@@ -229,11 +229,18 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset)
                  (long)ETgetElementCount(index->book));
         return 2;
     }
+    _INDEXrecoverRuns(index);
+    // Flush files that are not what the log says (emptied, cut, swapped) would lose the words
+    // before the resume point.
+    std::string wrong = _INDEXcheckRuns(index, at);
+    if (!wrong.empty()) {
+        ERRraise(nullptr, IND_ERR_RESUME_FLUSH_FILES, index->path, wrong.c_str());
+        return 2;
+    }
     if (element)
         *element = at;
     if (offset)
         *offset = where;
-    _INDEXrecoverRuns(index);
     return _INDEXrestoreWrap(index) == 0 ? 1 : -1;
 }
 

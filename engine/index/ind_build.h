@@ -127,6 +127,9 @@ int _INDEXbuildTable(_Index* index, FILE* file, _Strpool** pool, bool stopList);
 void _INDEXbuildRelease(_Index* index);
 // After a resume: counts the wrap markers that earlier flushes hold.
 int _INDEXrestoreWrap(_Index* index);
+// Before a resume from element: "" when the flush files that the log counts are whole and hold
+// the book up to that element, else what is wrong with them.
+std::string _INDEXcheckRuns(_Index* index, long element);
 
 // Flush and merge.
 int _INDEXflushTree(_Index* index, long element);

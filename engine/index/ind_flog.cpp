@@ -1,6 +1,7 @@
 // The flush log, index.log: one line per flush and merge, each written through at once, so
 // that an interrupted build knows how many flush files it made and where its input stood.
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -63,12 +64,15 @@ void readHeader(_IndexFlushLog* log, const char* header)
         copyText(log->date, sizeof log->date, value);
 }
 
-// A flush record's element as written, or 0 (no point to resume from) when it is no number.
+// A flush record's element as written, or 0 (no point to resume from) when it is no number;
+// one too large for a number lies past any book's end, which the resume tells.
 long flushElement(const char* digits)
 {
     errno = 0;
     char* end = nullptr;
     long element = strtol(digits, &end, 10);
+    if (errno == ERANGE && element == LONG_MAX && !*end)
+        return LONG_MAX;
     return errno || *end || element < 0 ? 0 : element;
 }
 

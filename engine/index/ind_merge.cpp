@@ -381,6 +381,75 @@ int _INDEXmergeRuns(_Index* index, int first, int n)
 
 // A resumed build counts the wrap markers that its earlier flushes already hold, so that it
 // adds each further marker once, as an uninterrupted build does.
+namespace {
+// One flush run read through: its vocab.N lines and index.N entries name the same keys in
+// ascending order and every entry's postings are there. Its lowest and highest element other
+// than 0 (words without a place) go to low and high; "" when whole, else what is wrong.
+std::string readRun(_Index* index, int i, uint32_t* low, uint32_t* high)
+{
+    std::string name = "flush " + std::to_string(i);
+    FILE* entries = OSfopen(_INDEXfilename(index, 5, i), "rb");
+    FILE* vocab = entries ? OSfopen(_INDEXfilename(index, 1, i), "rb") : nullptr;
+    std::string wrong;
+    MergeEntry entry, line, last;
+    long keys = 0;
+    *low = UINT32_MAX;
+    *high = 0;
+    while (vocab && wrong.empty()) {
+        int a = _INDEXgetNewData(entries, &entry, 5), b = _INDEXgetNewData(vocab, &line, 1);
+        if (a == 0 && b == 0)
+            break;
+        IndexGroupCounts counts;
+        uint32_t n = 0;
+        if (a <= 0 || b <= 0 || entry.key != line.key || !readEntryCounts(entries, &counts, &n))
+            wrong = name + " is cut or its two files differ";
+        else if (keys++ && IBASEbcomp(last.key.data(), (int)last.key.size(), entry.key.data(),
+                                      (int)entry.key.size()) >= 0)
+            wrong = name + " is out of order";
+        last.key.swap(entry.key);
+        IndexPosting p;
+        for (uint32_t k = 0; k < n && wrong.empty(); k++) {
+            if (!readPosting(entries, &p))
+                wrong = name + " is cut";
+            else if (p.element) {
+                *low = std::min(*low, p.element);
+                *high = std::max(*high, p.element);
+            }
+        }
+    }
+    if (!vocab)
+        wrong = name + " is missing";
+    else if (wrong.empty() && keys == 0)
+        wrong = name + " is empty";
+    if (entries)
+        fclose(entries);
+    if (vocab)
+        fclose(vocab);
+    return wrong;
+}
+} // namespace
+
+std::string _INDEXcheckRuns(_Index* index, long element)
+{
+    int n = 0;
+    _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
+    if (n < 2)
+        return "no flush file";
+    // Each run holds the words from the place the one before ended at, the last up to the
+    // word at the resume point.
+    uint32_t before = 0;
+    for (int i = 1; i < n; i++) {
+        uint32_t low, high;
+        std::string wrong = readRun(index, i, &low, &high);
+        if (!wrong.empty())
+            return wrong;
+        if (low < before || (i == n - 1 && high != (unsigned long)element))
+            return "flush " + std::to_string(i) + " holds other places of the book";
+        before = high;
+    }
+    return "";
+}
+
 int _INDEXrestoreWrap(_Index* index)
 {
     int n = 0;

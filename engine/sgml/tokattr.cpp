@@ -199,6 +199,16 @@ static int skipBlanks(_Tok* tok)
     return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 0);
 }
 
+// The input, or the entity the start tag began in, ended inside it: told.
+static bool tagCut(_Tok* tok, int ch)
+{
+    if (ch == -1)
+        TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
+    else if (ch == -2)
+        TOKERR(tok, "7.4", TOK_ERR_ENTITY_ENDS_IN_START_TAG, tok->entityStack->entity->name);
+    return ch < 0;
+}
+
 struct AttrScratch {
     char* name;
     char* value;
@@ -254,7 +264,10 @@ static void checkInGroup(_Tok* tok, const TokAttrDef* def, const AttrScratch* s)
 static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* quote)
 {
     _TOKconsumeDelim(tok, DL_VI);
-    skipBlanks(tok);
+    if (tagCut(tok, skipBlanks(tok))) {
+        s->value[0] = 0;
+        return false;
+    }
     if (_TOKat(tok, DL_TAGC)) {
         // The TAGC still ends the tag; left unread it would turn into data.
         TOKERR(tok, "7.9.1", TOK_ERR_NO_VALUE_AFTER_VI, s->name);
@@ -304,10 +317,8 @@ static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s)
 static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScratch* s)
 {
     for (;;) {
-        if (skipBlanks(tok) == -1) {
-            TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
+        if (tagCut(tok, skipBlanks(tok)))
             return 0;
-        }
         if (_TOKat(tok, DL_TAGC)) {
             _TOKconsumeDelim(tok, DL_TAGC);
             return 0;
@@ -330,10 +341,8 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
             s->name[0] = 0;
             s->quiet = true;
         }
-        if (skipBlanks(tok) == -1) {
-            TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
+        if (tagCut(tok, skipBlanks(tok)))
             return 0;
-        }
         _TOKfoldIf(tok, 17, s->name);
         char quote = 0;
         if (!_TOKat(tok, DL_VI))

@@ -582,7 +582,10 @@ static int parseUsemap(_Tok* tok, char* keyword, char* text)
         TOKERR(tok, "11.6", TOK_ERR_NAME_START_EXPECTED, ch, ch);
         token = TOKEN_ERROR;
     } else if (tok->instanceStarted) {
-        _TOKuseMapHere(tok, text);
+        if (!_TOKuseMapHere(tok, text)) {
+            TOKERR(tok, "11.6", TOK_ERR_SHORTREF_MAP_UNDEFINED, text);
+            token = TOKEN_ERROR;
+        }
     } else {
         if (!empty) {
             ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
@@ -635,6 +638,9 @@ static int pushMarkedSection(_Tok* tok, int code)
     if (tok->msTop <= 0)
         tok->markedSectionLine = _TOKline(tok);
     tok->msStack[++tok->msTop] = code;
+    tok->msEntityDepth = tok->entityDepth;
+    tok->msLine = _TOKline(tok);
+    tok->msCutTold = 0;
     return 1;
 }
 
@@ -695,14 +701,24 @@ int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs)
     return TOKEN_MS_START;
 }
 
+// Declarations of the document type, which the instance may not hold: what they declared
+// would take effect for the rest of the document.
+static bool declaresType(int code)
+{
+    return code == SDCL_ATTLIST || code == SDCL_ELEMENT || code == SDCL_ENTITY ||
+           code == SDCL_NOTATION || code == SDCL_SHORTREF;
+}
+
 static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, char* pub, char* sys)
 {
     _TOKgrabName(tok, keyword, tok->nameMax);
     _TOKfoldIf(tok, 17, keyword);
     if (strcmp(keyword, "SGML") == 0)
         return refuse(tok, keyword, TOK_ERR_DECLARATION_SKIPPED);
-    int token;
-    switch (SDCLinqEnum(tok->reservedNames, keyword)) {
+    int token, code = SDCLinqEnum(tok->reservedNames, keyword);
+    if (tok->instanceStarted && declaresType(code))
+        return refuse(tok, keyword, TOK_ERR_DECLARATION_IN_INSTANCE);
+    switch (code) {
     case SDCL_ATTLIST:
         _TOKpushMode(tok, MODE_MD);
         token = _TOKparseAttlist(tok, keyword, text, attrs);
@@ -726,8 +742,6 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
     case SDCL_USEMAP:
         return parseUsemap(tok, keyword, text);
     case SDCL_SHORTREF:
-        if (tok->instanceStarted)
-            return refuse(tok, keyword, TOK_ERR_DECLARATION_IN_INSTANCE);
         return _TOKparseShortref(tok, keyword);
     case SDCL_LINK:
     case SDCL_LINKTYPE:
@@ -746,6 +760,8 @@ int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs)
     char* sys = pub ? _TOKtakeScratch(tok) : nullptr;
     int token = TOKEN_ERROR;
     tok->declarationDepth = tok->entityDepth;
+    tok->declarationEntity = tok->entityStack ? tok->entityStack->entity : nullptr;
+    tok->declarationCutTold = 0;
     tok->declarationLine = _TOKline(tok);
     if (sys) {
         pub[0] = sys[0] = 0;

@@ -248,6 +248,8 @@ static int ignoredSection(_Tok* tok)
             _TOKconsumeDelim(tok, DL_MDO);
             continue;
         }
+        if (ch == -2)
+            _TOKentityEndInMarkedSection(tok);
         _TOKnextchar(tok);
     }
 }
@@ -258,8 +260,9 @@ static int endTag(_Tok* tok, TokBuffers* b)
     _TOKpushMode(tok, MODE_TAG);
     _TOKgrabName(tok, b->text, tok->textMax);
     _TOKfoldIf(tok, 17, b->text);
-    _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1);
-    if (_TOKat(tok, DL_TAGC))
+    if (_TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1) == -2)
+        TOKERR(tok, "7.5", TOK_ERR_ENTITY_ENDS_IN_END_TAG, tok->entityStack->entity->name);
+    else if (_TOKat(tok, DL_TAGC))
         _TOKconsumeDelim(tok, DL_TAGC);
     else if (!_TOKopt(tok, 35) || !_TOKat(tok, DL_STAGO))
         TOKERR(tok, "7.5", TOK_ERR_END_TAG_NOT_CLOSED, b->text);
@@ -351,6 +354,23 @@ static int processingInstruction(_Tok* tok)
     return TOKEN_ENGINE_PI;
 }
 
+static int endProcessingInstruction(_Tok* tok)
+{
+    _TOKpopMode(tok);
+    int token = tok->inEnginePI ? TOKEN_ENGINE_PI_END : TOKEN_PI_END;
+    tok->inEnginePI = 0;
+    tok->copyEcho = 1;
+    return token;
+}
+
+// The entity that a processing instruction began in ended inside it: the instruction ends
+// there, and what follows the reference is read as it stands.
+static int processingInstructionCut(_Tok* tok)
+{
+    TOKERR(tok, "8", TOK_ERR_ENTITY_ENDS_IN_PI, tok->entityStack->entity->name, tok->piLine);
+    return endProcessingInstruction(tok);
+}
+
 static int dataEntityReference(_Tok* tok, TokBuffers* b)
 {
     _TOKconsumeDelim(tok, DL_ERO);
@@ -408,14 +428,9 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b)
         return endMarkedSection(tok);
     case DL_NET:
         return nullEndTag(tok, b);
-    case DL_PIC: {
+    case DL_PIC:
         _TOKconsumeDelim(tok, DL_PIC);
-        _TOKpopMode(tok);
-        int token = tok->inEnginePI ? TOKEN_ENGINE_PI_END : TOKEN_PI_END;
-        tok->inEnginePI = 0;
-        tok->copyEcho = 1;
-        return token;
-    }
+        return endProcessingInstruction(tok);
     case DL_PIO:
         return processingInstruction(tok);
     case DL_STAGO:
@@ -470,20 +485,46 @@ static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
     return token;
 }
 
+// Data in a document's instance where no element is open, before the document element or
+// after it ended, belongs to no element: it is told (its first words) and dropped.
+static bool dataOutsideElement(_Tok* tok, const char* text)
+{
+    if (!tok->doctypeName || tok->tagTop >= 0 || tok->pendingEvent)
+        return false;
+    while (*text && _TOKis(tok, (unsigned char)*text, DV_SEPARATOR))
+        text++;
+    char words[48];
+    _TOKcopy(words, text, sizeof words);
+    for (char* p = words; *p; p++)
+        if (*p == tok->reChar || *p == tok->rsChar)
+            *p = ' ';
+    for (size_t n = strlen(words); n && words[n - 1] == ' '; n--)
+        words[n - 1] = 0;
+    TOKERR(tok, "7.1", TOK_ERR_DATA_OUTSIDE_ELEMENT, words);
+    return true;
+}
+
 // The text scan and what ends it.
 static int scannedToken(_Tok* tok, TokBuffers* b)
 {
     for (;;) {
-        if (_TOKpeekChar(tok, 1) == -1)
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
             return TOKEN_EOD;
+        if (ch == -2 && _TOKmode(tok) == MODE_PI)
+            return processingInstructionCut(tok);
         int before = tok->totalChars, textClass;
         int d = _TOKgrabText(tok, b->text, tok->textMax, &textClass);
         int mode = _TOKmode(tok);
         if (!tok->subsetSeen && !tok->prologEnded && mode == MODE_CON &&
             (textClass == 97 || (d && d != DL_MDO))) {
             tok->prologEnded = 1;
+            if (textClass == 97)
+                dataOutsideElement(tok, b->text);
             return TOKEN_PROLOG_END;
         }
+        if (textClass == 97 && mode == MODE_CON && dataOutsideElement(tok, b->text))
+            textClass = 32; // dropped: what ends it is read as after separators
         if (textClass == 97) {
             if (tok->inCommentDcl && !tok->inComment)
                 TOKERR(tok, "10.3", TOK_ERR_DATA_IN_COMMENT);
@@ -566,6 +607,9 @@ static void reportUnclosed(_Tok* tok)
         return;
     tok->unclosedTold = 1;
     reportUnfinishedMarkup(tok);
+    // A document type was declared, but no element of it came.
+    if (tok->doctypeName && !tok->instanceStarted)
+        TOKERR(tok, "7.1", TOK_ERR_NO_DOCUMENT_ELEMENT);
     for (int i = tok->tagTop; i >= 0; i--) {
         const TokElement* d = tok->tagStack[i].decl;
         if (d && d->declared && !d->endOmissible)

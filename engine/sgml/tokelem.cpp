@@ -458,7 +458,8 @@ void _TOKnameEmptyStartTag(_Tok* tok, char* name)
     }
 }
 
-// The innermost element is closed to make room for a tag that fits further out.
+// The innermost element is closed to make room for a tag that fits further out: an error
+// where its declaration requires the end tag, else told when inferred end tags are asked for.
 static void inferEnd(_Tok* tok, char* name)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -466,6 +467,49 @@ static void inferEnd(_Tok* tok, char* name)
     bool omissible = e->decl && e->decl->endOmissible;
     if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible))
         TOKERR(tok, "7.3.1", TOK_ERR_END_TAG_INFERRED, e->name);
+    else if (e->decl && e->decl->declared && !omissible)
+        TOKERR(tok, "7.3.1.2", TOK_ERR_END_TAG_OMITTED, e->name);
+}
+
+// Whether an element whose start tag may be omitted admits `name` as its first content: its
+// model names it, or (byInclusion) its inclusions do, and no exclusion of its own keeps it out.
+static bool omittedStartAdmits(const TokElement* d, const char* name, bool byInclusion)
+{
+    if (!d || !d->startOmissible || d->contentType != SDCL_MODEL || !d->model)
+        return false;
+    if (!byInclusion)
+        return _TOKisWordOf(d->model, name, modelSeparators);
+    return d->inclusions && _TOKisWordOf(d->inclusions, name, modelSeparators) &&
+           !(d->exclusions && _TOKisWordOf(d->exclusions, name, modelSeparators));
+}
+
+// The first element that `model` names after `after` (from its start when null) and that
+// admits `name` (omittedStartAdmits); its name goes to `implied`.
+static TokElement* modelElementAdmitting(_Tok* tok, const char* model, const char* after,
+                                         const char* name, char* implied, bool byInclusion)
+{
+    const char* p = model;
+    bool passed = !after;
+    while (*p) {
+        while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR))
+            p++;
+        int n = 0;
+        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
+            n++;
+        if (!n || n >= tok->textMax)
+            break;
+        memcpy(implied, p, n);
+        implied[n] = 0;
+        p += n;
+        if (!passed) {
+            passed = strcmp(implied, after) == 0;
+            continue;
+        }
+        TokElement* d = _TOKlookupElement(tok, implied);
+        if (omittedStartAdmits(d, name, byInclusion))
+            return d;
+    }
+    return nullptr;
 }
 
 // An element whose start tag may be omitted and that would admit `name`: the document type's
@@ -483,24 +527,10 @@ static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, c
     }
     if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model)
         return nullptr;
-    const char* p = e->decl->model;
-    while (*p) {
-        while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR))
-            p++;
-        int n = 0;
-        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
-            n++;
-        if (!n || n >= tok->textMax)
-            break;
-        memcpy(implied, p, n);
-        implied[n] = 0;
-        p += n;
-        TokElement* d = _TOKlookupElement(tok, implied);
-        if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
-            _TOKisWordOf(d->model, name, modelSeparators))
-            return d;
-    }
-    return nullptr;
+    TokElement* d = modelElementAdmitting(tok, e->decl->model, nullptr, name, implied, false);
+    // One that only its inclusions admit comes after the element that ended last: an
+    // omitted HEAD opens for a META that comes first, not again once HEAD has ended.
+    return d ? d : modelElementAdmitting(tok, e->decl->model, e->lastChild, name, implied, true);
 }
 
 static bool takesData(const TokElement* d)
@@ -538,10 +568,7 @@ static TokElement* requiredStart(_Tok* tok, const char* name, char* implied)
         !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
         return nullptr;
     TokElement* d = _TOKlookupElement(tok, implied);
-    return d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
-                   _TOKisWordOf(d->model, name, modelSeparators)
-               ? d
-               : nullptr;
+    return omittedStartAdmits(d, name, false) || omittedStartAdmits(d, name, true) ? d : nullptr;
 }
 
 bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
@@ -675,7 +702,12 @@ static int handleEndTag(_Tok* tok, char* name, char net)
     char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
     if (v == 'I') {
         TokElement* d = _TOKlookupElement(tok, name);
-        ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d ? d->lastCloseLine : -1);
+        // One never closed has no line to name: the report keeps its number, in other words.
+        if (d && d->lastCloseLine > 0)
+            ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d->lastCloseLine);
+        else
+            ERRerrNumText(tok->err, TOK_ERR_END_TAG_NOT_OPEN,
+                          "End tag %s of an element that is not open", name);
         return TOKEN_ERROR;
     }
     if (v == 'E') {

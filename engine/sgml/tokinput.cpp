@@ -126,7 +126,7 @@ int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long
     else if (u.readFault == Z_BUF_ERROR || closed == Z_BUF_ERROR) // the stream was cut short
         ERRraise(err, TOK_ERR_GZIP_CUT, path, (long)u.total);
     else if (!read || closed != Z_OK)
-        ERRraise(err, TOK_ERR_GZIP_DAMAGED, path, (long)u.total);
+        ERRraise(err, TOK_ERR_GZIP_DAMAGED, path);
     else
         return 1;
     return 0;

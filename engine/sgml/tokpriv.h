@@ -156,6 +156,8 @@ struct TokEvent {
 
 enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
 
+enum { TOK_TEXT_SEAMS = 8 };
+
 struct _Tok {
     _Strpool* strings;
     TokFrame* entityStack;
@@ -179,6 +181,11 @@ struct _Tok {
     int32_t pendingDelim;
     char* lastTagName;
     int16_t msTop, msCapacity;
+    // The entity depth at which the innermost marked section began, the line it began on
+    // there, and whether that entity's end inside it was told.
+    int16_t msEntityDepth;
+    int32_t msLine;
+    char msCutTold;
     int32_t modeStack[TOK_MODE_DEPTH];
     int16_t modeTop;
     int16_t netCount;
@@ -201,9 +208,19 @@ struct _Tok {
     // The entity depth at which the markup declaration being read began: bad markup is not
     // skipped past the end of that entity.
     int16_t declarationDepth;
+    const _TokEntity* declarationEntity; // that entity
+    char declarationCutTold; // that entity's end inside the declaration was told
     int32_t declarationLine; // and the line it began on, within that entity
     struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
     int32_t textEndLine; // the line where the last text read ends, within its entity
+    const _TokEntity* textEndEntity; // that entity
+    // Where the last text read passed from one entity to another: its length there, and the
+    // entity it left with the line there; the first TOK_TEXT_SEAMS of them.
+    struct TokTextSeam {
+        int32_t length, line;
+        const _TokEntity* entity;
+    } textSeams[TOK_TEXT_SEAMS];
+    int16_t textSeamCount;
     _Strpool* elements;
     _Strpool* notations;
     TokTagEntry* tagStack;
@@ -357,6 +374,12 @@ int _TOKskip(_Tok* tok);
 int _TOKskipSep(_Tok* tok, char* buf, int size);
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
+// At an entity end inside a markup declaration (a comment declaration too): the end of the
+// entity that the declaration began in is told; one referenced inside it may end there.
+void _TOKentityEndInDeclaration(_Tok* tok);
+// At an entity end inside a marked section whose content is character data or ignored: it can
+// be none but that of the entity the section began in, which is told.
+void _TOKentityEndInMarkedSection(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
 // Whether the character reference names a number that no text can hold as a character: one
 // beyond the 8-bit character set, or NUL, which would end the text. Such a reference is kept as
@@ -381,8 +404,8 @@ int _TOKparseShortref(_Tok* tok, char* keyword);
 // The element or group of elements after a USEMAP declaration's map name.
 void _TOKnoteUsemap(_Tok* tok, const char* map);
 // A USEMAP declaration in the instance: the map (or #EMPTY) is in force in the innermost open
-// element, and in it alone.
-void _TOKuseMapHere(_Tok* tok, const char* map);
+// element, and in it alone. False, and nothing changed, when no map of that name is declared.
+bool _TOKuseMapHere(_Tok* tok, const char* map);
 // Reports each delimiter of the map in force that the data text holds, once a document: the
 // text as read, before the data options change it; start is the count of characters read
 // where it began.

@@ -108,6 +108,9 @@ static bool setupStream()
                 o.outDir);
     }
     TOKsetOption(state.tok, 1, flag('g'));
+    // Attribute values are read as the book compiler reads them, references replaced: the
+    // two tools tell the same faults of a document.
+    TOKsetOption(state.tok, 9, 1);
     // Verifying more reports inferred end tags.
     if (flag('v'))
         TOKsetOption(state.tok, 8, 1);

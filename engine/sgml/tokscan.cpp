@@ -191,8 +191,20 @@ static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size,
     return -1;
 }
 
+// The text read so far leaves the innermost entity here (its end, or a reference).
+static void noteTextSeam(_Tok* tok, int length)
+{
+    if (tok->textSeamCount >= TOK_TEXT_SEAMS || !tok->entityStack)
+        return;
+    _Tok::TokTextSeam& seam = tok->textSeams[tok->textSeamCount++];
+    seam.length = length;
+    seam.line = _TOKline(tok);
+    seam.entity = tok->entityStack->entity;
+}
+
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
 {
+    tok->textSeamCount = 0;
     *textClass = 0;
     buf[0] = 0;
     if (size <= 1)
@@ -209,6 +221,11 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         if (ch == -1)
             break;
         if (ch == -2) {
+            // A processing instruction ends in the entity it began in.
+            if (_TOKmode(tok) == MODE_PI)
+                break;
+            _TOKentityEndInMarkedSection(tok);
+            noteTextSeam(tok, n);
             _TOKnextchar(tok);
             if (_TOKinRawEntity(tok)) {
                 ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
@@ -218,6 +235,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         }
         int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
         if (d == DL_ERO) {
+            noteTextSeam(tok, n);
             if (!dataEntityRef(tok, names))
                 break;
             continue;
@@ -253,6 +271,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     if (trimmed)
         buf[--n] = 0;
     tok->textEndLine = _TOKline(tok) - (trimmed ? 1 : 0);
+    tok->textEndEntity = tok->entityStack ? tok->entityStack->entity : nullptr;
     if (_TOKmode(tok) == MODE_CON &&
         (*textClass == 97 || (*textClass == 32 && _TOKseparatorsAreData(tok))))
         _TOKcheckShortRefs(tok, buf, start);
@@ -292,9 +311,10 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
     for (;;) {
         n = classRun(tok, buf, n, size, table, bits);
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1)
+        if (ch == -1 || (ch == -2 && _TOKmode(tok) == MODE_TAG))
             break;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -326,6 +346,7 @@ int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char cros
         if (ch == -1)
             break;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -665,7 +686,11 @@ int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments)
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1)
             return -1;
+        // A tag ends in the entity it began in; that entity's end is left for the caller.
+        if (ch == -2 && _TOKmode(tok) == MODE_TAG)
+            return -2;
         if (ch == -2) {
+            _TOKentityEndInDeclaration(tok);
             _TOKnextchar(tok);
             continue;
         }
@@ -742,21 +767,54 @@ static bool tagAhead(_Tok* tok)
                           DV_NAMESTART);
 }
 
+// The entity that a markup declaration began in ended inside it: told once a declaration.
+static void tellDeclarationCut(_Tok* tok)
+{
+    if (tok->declarationCutTold)
+        return;
+    tok->declarationCutTold = 1;
+    const _TokEntity* ent = tok->declarationEntity;
+    TOKERR(tok, "10", TOK_ERR_ENTITY_ENDS_IN_DECLARATION, ent ? ent->name : "",
+           tok->declarationLine);
+}
+
+void _TOKentityEndInDeclaration(_Tok* tok)
+{
+    if (_TOKmode(tok) == MODE_MD && tok->entityDepth <= tok->declarationDepth)
+        tellDeclarationCut(tok);
+}
+
+void _TOKentityEndInMarkedSection(_Tok* tok)
+{
+    int code = tok->msTop > 0 ? tok->msStack[tok->msTop] : 0;
+    if ((code != SDCL_CDATA && code != SDCL_RCDATA && code != SDCL_IGNORE) || tok->msCutTold ||
+        tok->entityDepth > tok->msEntityDepth)
+        return;
+    tok->msCutTold = 1;
+    const char* keyword = SDCLinqKey(tok->reservedNames, code);
+    TOKERR(tok, "10.4", TOK_ERR_ENTITY_ENDS_IN_MARKED_SECTION, tok->entityStack->entity->name,
+           keyword ? keyword : "", tok->msLine);
+}
+
 int _TOKbypass(_Tok* tok)
 {
     int startLine = _TOKline(tok), count = 0, level = 0;
     // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
     // cut short would take the document with it.
-    if (tok->entityDepth < tok->declarationDepth)
+    if (tok->entityDepth < tok->declarationDepth) {
+        tellDeclarationCut(tok);
         return _TOKpeekChar(tok, 1);
+    }
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
             TOKERR(tok, "10", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
             return ch;
         }
-        if (ch == -2 && tok->entityDepth <= tok->declarationDepth)
+        if (ch == -2 && tok->entityDepth <= tok->declarationDepth) {
+            tellDeclarationCut(tok);
             break;
+        }
         if (ch == -2) {
             _TOKnextchar(tok);
             continue;
@@ -829,6 +887,9 @@ int _TOKinterpretCharRef(_Tok* tok, char* name)
     case SDCL_SPACE:
         return (unsigned char)tok->spaceChar;
     }
+    // TAB is the fourth function of the reference concrete syntax, a separator character.
+    if (strcmp(name, "TAB") == 0)
+        return '\t';
     TOKERR(tok, "9.5", TOK_ERR_CHARACTER_NAME_UNKNOWN, name);
     return (unsigned char)tok->spaceChar;
 }

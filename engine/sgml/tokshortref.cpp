@@ -146,11 +146,15 @@ void _TOKnoteUsemap(_Tok* tok, const char* map)
     _TOKgiveScratch(tok, name);
 }
 
-void _TOKuseMapHere(_Tok* tok, const char* map)
+bool _TOKuseMapHere(_Tok* tok, const char* map)
 {
+    std::string name = upper(map);
+    if (name != "#EMPTY" && !shortRefs(tok)->maps.count(name))
+        return false;
     TokTagEntry* inner = _TOKinnerTag(tok);
     if (inner)
-        inner->usemap = STRPOOLadd(tok->strings, upper(map).c_str(), TOK_MARK);
+        inner->usemap = STRPOOLadd(tok->strings, name.c_str(), TOK_MARK);
+    return true;
 }
 
 // The map that the element's USEMAP names, if it has one.
@@ -224,14 +228,28 @@ static size_t unreported(TokShortRefs* refs, TokShortRefs::Map* map)
     return map->unreported;
 }
 
-// The line of a place in the text just read: the line where the text ends less the line
-// breaks from there on.
-static int lineOf(_Tok* tok, const char* at)
+// The place of a character in the text just read (carried characters of the text before
+// stand first), "Line N", with the entity when it is not the document: the line where the
+// entity's part of the text ends less the line breaks from there on.
+static std::string placeOf(_Tok* tok, const char* text, size_t carried, const char* at)
 {
+    long offset = (long)(at - text) - (long)carried;
     int line = tok->textEndLine;
-    for (const char* p = at; *p; p++)
+    const _TokEntity* entity = tok->textEndEntity;
+    const char* end = at + strlen(at);
+    for (int i = 0; offset >= 0 && i < tok->textSeamCount; i++)
+        if (offset < tok->textSeams[i].length) {
+            line = tok->textSeams[i].line;
+            entity = tok->textSeams[i].entity;
+            end = text + carried + tok->textSeams[i].length;
+            break;
+        }
+    for (const char* p = at; p < end; p++)
         line -= *p == '\n';
-    return line;
+    std::string place = "Line " + std::to_string(line);
+    if (entity && entity->name && entity->name[0] != '#')
+        place += std::string(" of entity ") + entity->name;
+    return place;
 }
 
 namespace {
@@ -239,6 +257,8 @@ struct Check {
     _Tok* tok;
     TokShortRefs* refs;
     TokShortRefs::Map* map;
+    const char* text;
+    size_t carried;
 };
 } // namespace
 
@@ -248,7 +268,8 @@ static bool met(void* data, int delimiter, const char* at)
     Check* c = static_cast<Check*>(data);
     const TokShortRefs::Delimiter& d = c->map->delimiters[(size_t)delimiter];
     if (c->map->reportable[(size_t)delimiter] && c->refs->reported.insert(d.written).second)
-        ERRraise(c->tok->err, TOK_ERR_SHORT_REFERENCE_MET, lineOf(c->tok, at), d.written.c_str(),
+        ERRraise(c->tok->err, TOK_ERR_SHORT_REFERENCE_MET,
+                 placeOf(c->tok, c->text, c->carried, at).c_str(), d.written.c_str(),
                  d.entity.c_str());
     return unreported(c->refs, c->map) > 0;
 }
@@ -277,13 +298,15 @@ void _TOKcheckShortRefs(_Tok* tok, const char* text, int32_t start)
         return;
     // A text cut where the buffer filled goes on in the next: the delimiter may lie across.
     std::string joined;
+    size_t carried = 0;
     if (start == refs->carryEnd && !refs->carry.empty()) {
+        carried = refs->carry.size();
         joined = refs->carry + text;
         text = joined.c_str();
     }
     size_t length = strlen(text), span = _TOKshortDelimsSpan(map->recogniser);
     refs->carry.assign(text + length - std::min(length, span));
     refs->carryEnd = tok->totalChars;
-    Check check = {tok, refs, map};
+    Check check = {tok, refs, map, text, carried};
     _TOKrecogniseShortDelims(map->recogniser, text, met, &check);
 }

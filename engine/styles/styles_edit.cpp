@@ -42,6 +42,12 @@ bool nextRecord(_Strpool* pool, bool named, _StyleSoftStruct** style, char** nam
     return false;
 }
 
+// The row of a field or flag of a style; null for no style or no such field.
+const StyleFieldEntry* commentRow(const _StyleSoftStruct* style, int field, bool isFlag)
+{
+    return style ? _STYLESrowOf(field, isFlag) : nullptr;
+}
+
 } // namespace
 
 _StyleSoftStruct* STYLESquerySoft(_Styles* sheet, const char* name, char create)
@@ -206,12 +212,14 @@ char* STYLESinqStyleComment(_StyleSoftStruct* style)
 
 char* STYLESinqFieldComment(_StyleSoftStruct* style, StyleFields field)
 {
-    return style && validField(field) ? style->fieldComments[field] : nullptr;
+    const StyleFieldEntry* row = commentRow(style, field, false);
+    return row ? _STYLESsoftComment(style, row) : nullptr;
 }
 
 char* STYLESinqFlagComment(_StyleSoftStruct* style, StyleFlagFields flag)
 {
-    return style && validFlag(flag) ? style->flagComments[flag] : nullptr;
+    const StyleFieldEntry* row = commentRow(style, flag, true);
+    return row ? _STYLESsoftComment(style, row) : nullptr;
 }
 
 void STYLESsetStyleComment(_StyleSoftStruct* style, const char* comment)
@@ -222,12 +230,12 @@ void STYLESsetStyleComment(_StyleSoftStruct* style, const char* comment)
 
 void STYLESsetFieldComment(_StyleSoftStruct* style, StyleFields field, const char* comment)
 {
-    if (style && validField(field))
-        style->fieldComments[field] = _STYLESpool(style->styles, comment);
+    if (const StyleFieldEntry* row = commentRow(style, field, false))
+        _STYLESsetSoftComment(style, row, comment);
 }
 
 void STYLESsetFlagComment(_StyleSoftStruct* style, StyleFlagFields flag, const char* comment)
 {
-    if (style && validFlag(flag))
-        style->flagComments[flag] = _STYLESpool(style->styles, comment);
+    if (const StyleFieldEntry* row = commentRow(style, flag, true))
+        _STYLESsetSoftComment(style, row, comment);
 }

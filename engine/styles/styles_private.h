@@ -53,8 +53,9 @@ struct _StyleSoftStruct {
     _Styles* styles;
     char* fieldStrings[STYLE_FIELD_COUNT];
     char* flagStrings[STYLE_FLAG_COUNT];
-    char* fieldComments[STYLE_FIELD_COUNT];
-    char* flagComments[STYLE_FLAG_COUNT];
+    // The fields' comments, fields first and flags after them; null until one has a comment, as
+    // few have one and a large sheet holds tens of thousands of styles.
+    char** fieldComments;
     char* comment;
     _StyleSoftStruct* nextQualified;
 };
@@ -63,7 +64,10 @@ struct _StyleSoftStruct {
 const StyleFieldEntry* _STYLESrowOf(int field, bool isFlag);
 // A row's slot of a named style: its field text or its flag text.
 char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row);
-char** _STYLESsoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row);
+char* _STYLESsoftComment(const _StyleSoftStruct* style, const StyleFieldEntry* row);
+// Pools the comment into the row's slot; false when memory ran out.
+bool _STYLESsetSoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row,
+                           const char* comment);
 bool _STYLESinherited(const StyleFieldEntry* row);
 void _STYLESinitPropValues(const char* dataDir);
 

@@ -130,8 +130,8 @@ int loadStyle(Reader& r, _StyleSoftStruct* style)
         case TOKEN_END:
             if (closed)
                 return 1;
-            if (row)
-                *_STYLESsoftComment(style, row) = takeComment(r);
+            if (row && !_STYLESsetSoftComment(style, row, takeComment(r)))
+                ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
             inField = false;
             closed = true;
             break;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "engine/base/err.h"
+#include "engine/base/fal.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 
@@ -113,10 +114,30 @@ char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row)
                                              : &style->fieldStrings[row->field];
 }
 
-char** _STYLESsoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row)
+static int commentSlot(const StyleFieldEntry* row)
 {
-    return row->valueType == STYLE_TYPE_FLAG ? &style->flagComments[row->field]
-                                             : &style->fieldComments[row->field];
+    return row->valueType == STYLE_TYPE_FLAG ? STYLE_FIELD_COUNT + row->field : row->field;
+}
+
+char* _STYLESsoftComment(const _StyleSoftStruct* style, const StyleFieldEntry* row)
+{
+    return style->fieldComments ? style->fieldComments[commentSlot(row)] : nullptr;
+}
+
+bool _STYLESsetSoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row,
+                           const char* comment)
+{
+    if (!style->fieldComments && !comment)
+        return true;
+    if (!style->fieldComments) {
+        int size = (int)sizeof(char*) * (STYLE_FIELD_COUNT + STYLE_FLAG_COUNT);
+        style->fieldComments = (char**)FALLOCalloc(style->styles->arena, size, 1);
+        if (!style->fieldComments)
+            return false;
+    }
+    char* pooled = _STYLESpool(style->styles, comment);
+    style->fieldComments[commentSlot(row)] = pooled;
+    return pooled || !comment;
 }
 
 bool _STYLESinherited(const StyleFieldEntry* row)

@@ -35,7 +35,7 @@ struct _MgrEvent;
 class Pdraw;
 class Pfont;
 class Pfonts;
-class Pcolor;
+struct Pcolor;
 class Pcolors;
 class Raster;
 class Browser;

@@ -1,6 +1,7 @@
 #include "locations/media/JmImage.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "engine/base/os.h"
 #include "image/vsk.h"
+#include "locations/media/JmEngineReport.h"
 
 namespace {
 
@@ -60,9 +62,25 @@ unsigned tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned he
     return bad;
 }
 
+// Why a picture of this size is not read, naming the size (a sentence); empty when it is read.
+JmStr refusal(unsigned width, unsigned height, size_t bytes)
+{
+    char why[160] = "";
+    if (!width || !height || width > 0xffff || height > 0xffff)
+        snprintf(why, sizeof why, "%u by %u pixels is not a size a picture can be shown at.", width,
+                 height);
+    else if (bytes > JmImage::MAX_IMAGE_BYTES)
+        snprintf(why, sizeof why,
+                 "%u by %u pixels take %zu MB, more than the %zu MB a picture may take.", width,
+                 height, (bytes + (1 << 20) - 1) >> 20, JmImage::MAX_IMAGE_BYTES >> 20);
+    return JmStr(why);
+}
+
 } // namespace
 
-JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0), _badRows(0)
+JmImage::JmImage()
+    : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0), _badRows(0),
+      _damaged(false)
 {
 }
 
@@ -80,7 +98,11 @@ const char* JmImage::className()
 int JmImage::createGID(QvmContextId context, QvmGui* gui, const char* path, int vector)
 {
     _gId = QVMnewGraphicFromGUI(context, gui, vector ? 1 : 0);
-    if (!_gId || QVMloadGraphicFile(_gId, path) != 0) {
+    JmEngineReport report(context);
+    int loaded = _gId ? QVMloadGraphicFile(_gId, path) : -1;
+    _reason = report.text();
+    _damaged = loaded == 0 && report.damage();
+    if (loaded != 0) {
         if (_gId)
             QVMdestroyGraphic(_gId);
         _gId = nullptr;
@@ -108,7 +130,8 @@ int JmImage::read(const char* path)
     unsigned width = vskXsize(image), height = vskYsize(image);
     size_t bytes = size_t(width) * height * 4;
     uint32_t* pixels = nullptr;
-    if (width && height && width <= 0xffff && height <= 0xffff && bytes <= MAX_IMAGE_BYTES)
+    _reason = refusal(width, height, bytes);
+    if (_reason.length() == 0)
         pixels = static_cast<uint32_t*>(malloc(bytes));
     unsigned bad = pixels ? tocpack(image, pixels, width, height) : height;
     vskClose(image);
@@ -122,6 +145,7 @@ int JmImage::read(const char* path)
     _height = static_cast<unsigned short>(height);
     _imgsize = bytes;
     _badRows = bad;
+    _damaged = bad > 0;
     return 1;
 }
 
@@ -136,4 +160,5 @@ void JmImage::close()
         _imgsize = 0;
         _badRows = 0;
     }
+    _damaged = false;
 }

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "jmds/JmStr.h"
 #include "jqr/qvm/qvm.h"
 #pragma GCC visibility push(default)
 
@@ -27,6 +28,12 @@ public:
     // An engine graphic (vector 1 for a vector picture) in gui's window, loaded from path.
     int createGID(QvmContextId context, QvmGui* gui, const char* path, int vector);
 
+    // Why the last picture read or loaded was refused, or what is wrong with one that was
+    // shown (the engine's message, a sentence); empty when nothing was said.
+    const JmStr& reason() const { return _reason; }
+    // Whether the picture shown lacks rows that could not be read.
+    bool damaged() const { return _damaged; }
+
     QvmGraphicId gId() const { return _gId; }
     const uint32_t* bits() const { return _bits; }
     unsigned short width() const { return _width; }
@@ -41,6 +48,8 @@ private:
     unsigned short _height;
     size_t _imgsize;
     unsigned _badRows;
+    JmStr _reason;
+    bool _damaged;
 };
 
 #pragma GCC visibility pop

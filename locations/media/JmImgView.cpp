@@ -18,6 +18,7 @@
 #include "locations/media/JmImage.h"
 #include "locations/media/JmImgViewMgr.h"
 #include "locations/media/JmMediaText.h"
+#include "movie/mv.h"
 #include "movie/player/MovieController.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfIconButton.h"
@@ -177,7 +178,10 @@ int JmImgView::determineType()
     }
     unsigned char word[4] = {0, 0, 0, 0};
     ssize_t got = ::read(fd, word, sizeof word);
+    bool movie = got == 4 && isMovie(fd);
     ::close(fd);
+    if (movie)
+        return MOVIE;
     if (got == 4) {
         unsigned magic = unsigned(word[0]) << 8 | word[1];
         if (magic == 474)
@@ -187,6 +191,14 @@ int JmImgView::determineType()
             return VECTOR;
     }
     return isSoundClip(_fname) ? AUDIO : ENGINE_RASTER;
+}
+
+// A movie, or a file the movie library knows as one it does not read (it names why when the
+// window opens).
+bool JmImgView::isMovie(int fd)
+{
+    mvErrno = 0;
+    return lseek(fd, 0, SEEK_SET) == 0 && (mvIsMovieFD(fd) || *mvGetNotMovieReason());
 }
 
 void JmImgView::closeBook(QvmBookId book)

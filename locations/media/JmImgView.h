@@ -57,7 +57,8 @@ public:
     int openView();
     // Builds the display for the type in parent; its top widget, or null with err() set.
     Widget create(Widget parent);
-    // The type the file's first bytes or the audio-file library tell; -1 when it cannot be read.
+    // The type the file's first bytes, the movie library or the audio-file library tell; -1
+    // when it cannot be read.
     int determineType();
     // Releases players, picture, hotspots and widgets; with remove the manager also takes the
     // window out of its list and destroys it.
@@ -120,9 +121,11 @@ public:
 
 private:
     // Builders by type.
-    // The label above the picture: the help of an engine picture, or what is missing from a
-    // damaged RGB image file; null for a whole one and in place.
+    // The label above the picture: that the picture is damaged, or else the help of an engine
+    // picture with hotspots; null for a whole one without and in place.
+    void attachNote(Widget parent);
     Widget createNote(Widget parent);
+    Widget damageNote(Widget parent);
     Widget createGrfxWnd(Widget parent);
     Widget update(Widget parent);
     Widget updateGl(Widget parent);
@@ -143,6 +146,8 @@ private:
     void destroyScene();
     // The audio-file library identifies path as a playable sound clip.
     static bool isSoundClip(const char* path);
+    // The movie library knows the file open on fd as a movie (read from its start).
+    static bool isMovie(int fd);
 
     unsigned char _bHasGl;
     unsigned char _bWarned;

@@ -43,6 +43,17 @@ int preferredHeight(Widget w)
     return std::max<int>(current, (reply.request_mode & CWHeight) ? reply.height : 0);
 }
 
+// A refusal followed by the reader's message (a sentence), on a line of its own.
+JmStr withReason(const JmStr& refusal, const JmStr& reason)
+{
+    if (reason.length() == 0)
+        return refusal;
+    JmStr said(refusal);
+    said.append("\n");
+    said.append(reason);
+    return said;
+}
+
 void glProjection(int w, int h)
 {
     glViewport(0, 0, w, h);
@@ -70,41 +81,52 @@ void JmImgView::addButton(const char* name, XtCallbackProc callback, Widget* sto
 
 Widget JmImgView::createNote(Widget parent)
 {
-    if (_bInline || (_itype == RGB_FILE && !_image->badRows()))
+    if (_bInline)
         return nullptr;
+    if (_image->damaged())
+        return damageNote(parent);
     // The line about hotspots is for pictures that have some.
-    if (_itype != RGB_FILE) {
-        int hot = openHotFile();
-        if (hot < 0)
-            return nullptr;
-        ::close(hot);
-    }
-    Widget note = XtVaCreateManagedWidget(_itype == RGB_FILE ? "damaged" : "help",
-                                          xmLabelWidgetClass, parent, XmNtopAttachment,
-                                          XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
-    // A picture with rows missing says so above what could be read.
-    if (_itype == RGB_FILE) {
-        const char* path = _fname;
-        const char* slash = strrchr(path, '/');
-        JmStr said = JmMediaFormat("objRGBDamaged", slash ? slash + 1 : path);
-        XmString text = XmStringCreateLocalized(said);
-        XtVaSetValues(note, XmNlabelString, text, nullptr);
-        XmStringFree(text);
-    }
+    if (_itype == RGB_FILE)
+        return nullptr;
+    int hot = openHotFile();
+    if (hot < 0)
+        return nullptr;
+    ::close(hot);
+    return XtVaCreateManagedWidget("help", xmLabelWidgetClass, parent, XmNtopAttachment,
+                                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+}
+
+// The note goes above the picture once it is read: only then is its damage known.
+void JmImgView::attachNote(Widget parent)
+{
+    _helpLabelW = createNote(parent);
+    if (_helpLabelW)
+        _docArea->setTopAttachment(_helpLabelW);
+}
+
+// A picture with rows missing says so above what could be read, in place of the help.
+Widget JmImgView::damageNote(Widget parent)
+{
+    const char* path = _fname;
+    const char* slash = strrchr(path, '/');
+    JmStr said = JmMediaFormat(_itype == RGB_FILE ? "objRGBDamaged" : "objDamaged",
+                               slash ? slash + 1 : path);
+    XmString text = XmStringCreateLocalized(said);
+    Widget note = XtVaCreateManagedWidget("damaged", xmLabelWidgetClass, parent, XmNlabelString,
+                                          text, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                          XmATTACH_FORM, nullptr);
+    XmStringFree(text);
     return note;
 }
 
 Widget JmImgView::createGrfxWnd(Widget parent)
 {
-    _helpLabelW = createNote(parent);
     _docArea = new JmDocDisplayArea(parent, JmDocDisplayArea::PICTURE, "displayArea");
     Widget base = _docArea->baseWidget();
     if (!base)
         return nullptr;
     if (_itype == RGB_FILE)
         XtManageChild(_docArea->imgDoc());
-    if (_helpLabelW)
-        _docArea->setTopAttachment(_helpLabelW);
     if (!_bInline) {
         _docArea->show();
         XtManageChild(base);
@@ -126,9 +148,10 @@ Widget JmImgView::update(Widget parent)
     Widget base = createGrfxWnd(parent);
     QvmGui gui = {theApplication->display(), theApplication->appContext(), base};
     if (!base || !_image->createGID(bookContext(), &gui, _fname, _itype == VECTOR)) {
-        _err = JmMediaFormat("objDispErr", _fname);
+        _err = withReason(JmMediaFormat("objDispErr", _fname), _image->reason());
         return nullptr;
     }
+    attachNote(parent);
     if (!_bInline) {
         loadHotSpots();
         addButton("original", originalCB);
@@ -148,7 +171,9 @@ Widget JmImgView::updateGl(Widget parent)
         return nullptr;
     }
     if (!_image->read(_fname)) {
-        _err = JmMediaFormat("objRGBReadErr", _fname);
+        const JmStr& reason = _image->reason();
+        _err = reason.length() > 0 ? withReason(JmMediaFormat("objDispErr", _fname), reason)
+                                   : JmMediaFormat("objRGBReadErr", _fname);
         return nullptr;
     }
     Widget base = createGrfxWnd(parent);
@@ -157,6 +182,7 @@ Widget JmImgView::updateGl(Widget parent)
         return nullptr;
     }
     _docArea->buildGlDoc(_bHasGl);
+    attachNote(parent);
     if (!_bInline) {
         loadHotSpots();
         addButton("print", printCB, &_print);

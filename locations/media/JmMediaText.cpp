@@ -22,6 +22,8 @@ const MediaDefault mediaDefaults[] = {
     {"objRGBReadErr", "The RGB image file %s cannot be read: it is damaged or of another kind."},
     {"objRGBDamaged",
      "The RGB image file %s is damaged: rows that could not be read are shown black."},
+    {"objDamaged",
+     "The picture %s is damaged or cut short: only the part that could be read is shown."},
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},

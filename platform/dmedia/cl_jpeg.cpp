@@ -94,6 +94,10 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
     cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, h->quality, TRUE);
+    // Colour keeps the pictures' resolution: halved, it smears the hard colour edges of drawn
+    // pictures and test cards down to some 20 dB at the default quality.
+    for (int c = 0; c < cinfo.num_components; c++)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         const unsigned char* src =

@@ -5,6 +5,7 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/ScrollBar.h>
+#include <Xm/ScrollBarP.h>
 #include <Xm/NavigatorT.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TraitP.h>
@@ -138,20 +139,60 @@ void barDestroyed(Widget bar, XtPointer, XtPointer)
     graphOfBar().erase(bar);
 }
 
-// The graph's bar answers the scrolled window in its window's terms from now on.
+// The class of the graph's bars: the scroll bar's, but for the navigator trait, which is the
+// class's and not a widget's; so the other scroll bars of the program keep the toolkit's.
+XmScrollBarClassRec graphBarClassRec;
+
+WidgetClass graphBarClass()
+{
+    static WidgetClass made = nullptr;
+    if (made)
+        return made;
+    XtInitializeWidgetClass(xmScrollBarWidgetClass);
+    windowTerms = static_cast<XmNavigatorTrait>(
+        XmeTraitGet(reinterpret_cast<XtPointer>(xmScrollBarWidgetClass), XmQTnavigator));
+    if (!windowTerms)
+        return nullptr;
+    const CoreClassPart& bar = xmScrollBarClassRec.core_class;
+    CoreClassPart& core = graphBarClassRec.core_class;
+    core.superclass = xmScrollBarWidgetClass;
+    core.class_name = const_cast<char*>("WfGraphScrollBar");
+    core.widget_size = bar.widget_size;
+    core.realize = XtInheritRealize;
+    core.compress_motion = bar.compress_motion;
+    core.compress_exposure = bar.compress_exposure;
+    core.compress_enterleave = bar.compress_enterleave;
+    core.visible_interest = bar.visible_interest;
+    core.resize = XtInheritResize;
+    core.expose = XtInheritExpose;
+    core.set_values_almost = XtInheritSetValuesAlmost;
+    core.accept_focus = XtInheritAcceptFocus;
+    core.version = XtVersion;
+    core.tm_table = XtInheritTranslations;
+    core.query_geometry = XtInheritQueryGeometry;
+    core.display_accelerator = XtInheritDisplayAccelerator;
+    XmPrimitiveClassPart& primitive = graphBarClassRec.primitive_class;
+    primitive.border_highlight = XmInheritBorderHighlight;
+    primitive.border_unhighlight = XmInheritBorderUnhighlight;
+    primitive.translations = XtInheritTranslations;
+    made = reinterpret_cast<WidgetClass>(&graphBarClassRec);
+    XtInitializeWidgetClass(made);
+    layoutTerms = *windowTerms;
+    layoutTerms.setValue = setInLayoutTerms;
+    layoutTerms.getValue = getInWindowTerms;
+    XmeTraitSet(reinterpret_cast<XtPointer>(made), XmQTnavigator, &layoutTerms);
+    return made;
+}
+
+// The graph's bar answers the scrolled window in its window's terms from now on. The scrolled
+// window makes its bars itself: the graph's become of the graph's class, which adds nothing to
+// a scroll bar's record or methods.
 void speakInWindowTerms(Widget bar, Widget graph)
 {
-    if (!windowTerms) {
-        windowTerms = static_cast<XmNavigatorTrait>(
-            XmeTraitGet(reinterpret_cast<XtPointer>(xmScrollBarWidgetClass), XmQTnavigator));
-        if (!windowTerms)
-            return;
-        layoutTerms = *windowTerms;
-        layoutTerms.setValue = setInLayoutTerms;
-        layoutTerms.getValue = getInWindowTerms;
-        XmeTraitSet(reinterpret_cast<XtPointer>(xmScrollBarWidgetClass), XmQTnavigator,
-                    &layoutTerms);
-    }
+    WidgetClass graphBar = graphBarClass();
+    if (!graphBar)
+        return;
+    bar->core.widget_class = graphBar;
     graphOfBar()[bar] = graph;
     XtAddCallback(bar, XmNdestroyCallback, barDestroyed, nullptr);
 }

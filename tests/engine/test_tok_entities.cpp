@@ -66,7 +66,8 @@ TEST_F(TokEntities, ErrorsOfReferences)
     } cases[] = {
         {"<a>x&u;y&u;z&v;</a>", {4514, 4514}},
         {"<!DOCTYPE a [<!ENTITY r \"x&r;y\">]><a>&r;</a>", {4516}},
-        {"<a>&#300;&#TAB;&#RE;&#400;</a>", {2530, 4577}},
+        // TAB is a function of the reference concrete syntax; BOGUS names none.
+        {"<a>&#300;&#TAB;&#RE;&#400;&#BOGUS;</a>", {2530, 4577}},
     };
     for (const auto& c : cases) {
         reports.clear();

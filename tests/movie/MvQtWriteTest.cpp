@@ -14,6 +14,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -169,6 +170,58 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
     ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
                             "-map", "0:a", "-f", nativeS16, raw}));
     EXPECT_EQ(slurpFile(raw), pcm);
+}
+
+// PSNR of an RGBX frame (bottom row first) against rgb24 rows (top row first).
+double psnrAgainstRgb24(const std::vector<uint32_t>& frame, const unsigned char* rgb, int w, int h)
+{
+    double se = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++) {
+                double ours = frame[static_cast<size_t>((h - 1 - y) * w + x)] >> (8 * c) & 255;
+                se += std::pow(ours - rgb[static_cast<size_t>((y * w + x) * 3 + c)], 2);
+            }
+    return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * w * h * 3 / se);
+}
+
+// ffmpeg's test card in a JPEG track keeps its colour edges: ffmpeg and our reader both decode
+// it close to the frame inserted, as close as Apple Video keeps it.
+TEST_F(QtWrite, JpegFramesKeepTheirColourEdges)
+{
+    const int w = 160, h = 120;
+    std::string card = dir.file("card.rgb");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "testsrc=size=160x120:rate=1", "-frames:v", "1", "-f", "rawvideo",
+                            "-pix_fmt", "rgb24", card}));
+    std::vector<unsigned char> rgb = slurpFile(card);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(w * h * 3));
+    std::vector<uint32_t> frame(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const unsigned char* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
+            frame[static_cast<size_t>((h - 1 - y) * w + x)] = p[0] | p[1] << 8 | p[2] << 16;
+        }
+    for (const char* scheme : {"JPEG", "Apple Video"}) {
+        SCOPED_TRACE(scheme);
+        create();
+        OwnedParams p = NewOwnedParams();
+        dmSetImageDefaults(p.get(), w, h, DM_PACKING_RGBX);
+        dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme);
+        ASSERT_EQ(mvAddTrack(movie, DM_IMAGE, p.get(), nullptr, &image), 0) << mvGetErrno();
+        ASSERT_EQ(mvInsertFrames(image, 0, 1, w * h * 4, frame.data()), 0) << mvGetErrno();
+        std::vector<uint32_t> back(frame.size());
+        ASSERT_EQ(mvReadFrames(image, 0, 1, w * h * 4, back.data()), 0) << mvGetErrno();
+        EXPECT_GE(psnrAgainstRgb24(back, rgb.data(), w, h), 30.0);
+        ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
+        movie = 0;
+        std::string decoded = dir.file("decoded.rgb");
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
+                                "-f", "rawvideo", "-pix_fmt", "rgb24", decoded}));
+        std::vector<unsigned char> peer = slurpFile(decoded);
+        ASSERT_EQ(peer.size(), rgb.size());
+        EXPECT_GE(psnrAgainstRgb24(frame, peer.data(), w, h), 30.0);
+    }
 }
 
 TEST_F(QtWrite, OurReaderGetsTheMovieBack)

@@ -12,7 +12,9 @@ int bookMissingFigures(_Et* et, const std::string& figuresDir, FILE* out)
     char file[1024];
     EtElement count = ETgetElementCount(et);
     for (EtElement el = 1; el <= count; el++) {
-        if (!ETgetAttr(et, el, "FILEREF", file, sizeof file, strXtab_upper) || !file[0])
+        // An SDATA entity's node holds its text beside its name, no attributes to look in.
+        if ((ETgetElementType(et, el) & ET_KIND_SDATA) ||
+            !ETgetAttr(et, el, "FILEREF", file, sizeof file, strXtab_upper) || !file[0])
             continue;
         // An absolute name is looked for where it points.
         std::string path = file[0] == '/' ? std::string(file) : figuresDir + "/" + file;

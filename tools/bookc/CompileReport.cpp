@@ -63,7 +63,9 @@ void CompileReport::report(const char* package, const char* text, int number)
     if (number >= ERROR_CLASS)
         errorCount++;
     endProgress();
-    fprintf(stderr, "%s %s\n", package, text);
+    // A report raised without a package handle bears the stand-in name "Error", which would
+    // read "Error Warning": it is shown as this program's.
+    fprintf(stderr, "%s %s\n", strcmp(package, "Error") == 0 ? "bookc" : package, text);
     noteDue |= number == TOK_ERR_SHORT_REFERENCE_MET && !shortReferencesTold;
 }
 

@@ -142,16 +142,25 @@ private:
     }
 };
 
+// The toolkit's own nodes, which its types make again once the checked read is over.
+void* makeFile()
+{
+    return new SoFile;
+}
+
+void* makeTexture()
+{
+    return new SoTexture2;
+}
+
 } // namespace
 
+// The checked nodes stand for the toolkit's only while a checked read lasts: other reads of the
+// process, and nodes made by a program after, get the toolkit's own.
 JmSceneIncludes::JmSceneIncludes(int folder, JmSceneOpenProc open) : _folder(folder), _open(open)
 {
-    static bool replaced = false;
-    if (!replaced) {
-        SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::make);
-        SoType::overrideType(SoTexture2::getClassTypeId(), CheckedTexture::make);
-        replaced = true;
-    }
+    SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::make);
+    SoType::overrideType(SoTexture2::getClassTypeId(), CheckedTexture::make);
     const SbStringList& searched = SoInput::getDirectories();
     for (int i = 0; i < searched.getLength(); i++)
         _searched.push_back(searched[i]->getString());
@@ -163,6 +172,8 @@ JmSceneIncludes::JmSceneIncludes(int folder, JmSceneOpenProc open) : _folder(fol
 JmSceneIncludes::~JmSceneIncludes()
 {
     _active = nullptr;
+    SoType::overrideType(SoFile::getClassTypeId(), makeFile);
+    SoType::overrideType(SoTexture2::getClassTypeId(), makeTexture);
     SoInput::clearDirectories();
     for (const std::string& folder : _searched)
         SoInput::addDirectoryLast(folder.c_str());

@@ -1,9 +1,9 @@
 // The files a checked scene names, other scene files it includes and the pictures of its
 // textures, opened only under the folder that still holds the scene. The toolkit would look
 // them up by name, in each folder of its search list, then the current one, and take absolute
-// names and ".." as given; its file-include and texture nodes are replaced by ones that open
-// what they name through a checked open under the held folder, and read it from that
-// descriptor.
+// names and ".." as given; while a checked read lasts, its file-include and texture nodes are
+// replaced by ones that open what they name through a checked open under the held folder, and
+// read it from that descriptor.
 #ifndef LOCATIONS_MEDIA_SCENE_JMSCENEINCLUDES_H
 #define LOCATIONS_MEDIA_SCENE_JMSCENEINCLUDES_H
 

@@ -230,6 +230,29 @@ TEST_F(BookReal, DataOpensTheElementWhoseStartTagIsOmitted)
     }
 }
 
+// HTML documents whose HTML, HEAD and BODY start tags are left out, where the element that
+// comes first is one that only an omitted element's inclusions admit (META in HEAD, INS in
+// BODY): the omitted elements open around it as the reference parser opens them.
+TEST_F(BookReal, InclusionsOfAnOmittedElementOpenIt)
+{
+    const std::string doctype = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n";
+    const char* bodies[] = {
+        "<meta name=\"KEYWORDS\" content=\"b\">\n<title>T</title>\n<p>x\n",
+        "<link rel=\"stylesheet\" href=\"s.css\">\n<title>T</title>\n<p>x\n",
+        "<title>T</title>\n<ins>new</ins>\n<p>x\n",
+        "<title>T</title>\n<script type=\"text/javascript\">var a;</script>\n<p>x\n",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        std::string source = write("case.html", doctype + body);
+        ASSERT_EQ(compileFile("case", source), 0) << readFile(lastErrors);
+        _Et* et = open("case");
+        ASSERT_NE(et, nullptr);
+        expectBookIs(et, reference(source));
+        close(et);
+    }
+}
+
 // Documents of DTDs of their own where tags are left out and null end tags close elements,
 // each read back as the reference parser reads it; no element is said to be closed by another
 // end tag than the null end tag its start tag enabled.

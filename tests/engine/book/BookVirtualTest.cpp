@@ -145,4 +145,51 @@ TEST_F(BookVirtual, AMissingSubdocumentFailsTheWholeBook)
     EXPECT_TRUE(reported(4190));
 }
 
+// Word numbers are each subdocument's own: in a virtual book of two and of three books, every
+// word of every text element is found where the book that holds it alone finds it, and every
+// element has that book's word number, the last ones of a book included.
+TEST_F(BookVirtual, WordPositionsAreThoseOfEachSubdocument)
+{
+    const char* dtd = "<!DOCTYPE d [ <!ELEMENT d - - (a+, b?)> <!ELEMENT a - - (#PCDATA|i)*>"
+                      " <!ELEMENT i - - (#PCDATA)> <!ELEMENT b - O EMPTY> ]>\n";
+    ASSERT_NE(book("one", std::string(dtd) + "<d><a>alpha beta gamma</a></d>\n"), nullptr);
+    ASSERT_NE(book("two", std::string(dtd) +
+                              "<d><a>one two <i>three four</i> five</a><a>six seven</a><b></d>\n"),
+              nullptr);
+    ASSERT_NE(book("three", std::string(dtd) + "<d><a>red</a><a>green blue</a></d>\n"), nullptr);
+    const std::vector<std::vector<std::string>> virtuals = {
+        {"one", "two"}, {"two", "one"}, {"one", "two", "three"}, {"three", "two", "one"}};
+    int checked = 0;
+    for (const auto& subs : virtuals) {
+        std::vector<std::string> argv = {VORDIX_BOOKC, "virtual", dir, "v" + std::to_string(checked)};
+        argv.insert(argv.end(), subs.begin(), subs.end());
+        ASSERT_EQ(runProgramToFiles(argv, dir + "/v.out", dir + "/v.err"), 0);
+        _Et* v = open(argv[3]);
+        ASSERT_NE(v, nullptr);
+        for (EtElement e = 2; e <= ETgetLast(v, 1); e++) {
+            _Et* sub = nullptr;
+            EtElement real = 0;
+            ASSERT_EQ(ETmapToReal(v, e, &sub, &real), 1) << e;
+            std::string where = argv[3] + " element " + std::to_string(e);
+            EXPECT_EQ(ETgetWordNum(v, e), ETgetWordNum(sub, real)) << where;
+            if (!(ETgetElementType(v, e) & ET_KIND_TEXT))
+                continue;
+            for (int k = 1; k <= ETgetWordCount(sub, real); k++) {
+                EtElement inV = 0, inSub = 0;
+                int wordV = 0, wordSub = 0, charV = -1, charSub = -2;
+                EXPECT_EQ(ETgetWordPosition(v, e, k, &inV, &wordV, &charV, 0),
+                          ETgetWordPosition(sub, real, k, &inSub, &wordSub, &charSub, 0))
+                    << where << " word " << k;
+                EtElement expected = 0;
+                ASSERT_EQ(ETmapToVirtual(sub, inSub, v, &expected), 1);
+                EXPECT_EQ(inV, expected) << where << " word " << k;
+                EXPECT_EQ(wordV, wordSub) << where << " word " << k;
+                EXPECT_EQ(charV, charSub) << where << " word " << k;
+            }
+        }
+        checked++;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
 } // namespace

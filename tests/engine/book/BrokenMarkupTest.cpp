@@ -19,6 +19,26 @@ struct Row {
     std::string anyLine = ""; // some line of both holds this
 };
 
+bool holds(const std::vector<std::string>& lines, const std::string& part)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+std::string shown(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& l : lines)
+        all += "\n  " + l;
+    return all;
+}
+
+// A row of a document that both tools refuse, the first line of each saying why.
+Row told(const std::string& file, const std::string& first)
+{
+    return {file, 1, first, 1, first};
+}
+
 class BrokenMarkup : public BookTest {
 protected:
     // The program's exit status and the lines it printed on standard error.
@@ -50,6 +70,35 @@ protected:
         return text;
     }
 
+    // Each row's document through bookc and markvet: their exit statuses and first lines, and
+    // for a document both take, the reference parser's text.
+    void expectTable(const std::vector<Row>& table)
+    {
+        int books = 0;
+        for (const Row& r : table) {
+            std::string path = source(r.file), book = "b" + std::to_string(books++);
+            std::vector<std::string> compiled, checked;
+            int bookc = run({VORDIX_BOOKC, "compile", "-n", dir, book, path}, &compiled);
+            int markvet = run({VORDIX_MARKVET, "-q", "-f", path}, &checked);
+            std::string first = compiled.empty() ? "" : compiled[0];
+            EXPECT_EQ(bookc, r.bookc) << "bookc " << r.file << shown(compiled);
+            EXPECT_NE(first.find(r.bookcFirst), std::string::npos)
+                << "bookc " << r.file << shown(compiled);
+            EXPECT_EQ(markvet, r.markvet) << "markvet " << r.file << shown(checked);
+            first = checked.empty() ? "" : checked[0];
+            EXPECT_NE(first.find(r.markvetFirst), std::string::npos)
+                << "markvet " << r.file << shown(checked);
+            EXPECT_TRUE(r.anyLine.empty() ||
+                        (holds(compiled, r.anyLine) && holds(checked, r.anyLine)))
+                << r.file << ": " << r.anyLine << shown(compiled) << shown(checked);
+            if (r.bookc == 0) {
+                EXPECT_EQ(Esis::withoutBlanks(bookText(book)),
+                          Esis::withoutBlanks(referenceText(path)))
+                    << r.file;
+            }
+        }
+    }
+
     std::string bookText(const std::string& name)
     {
         _Et* et = open(name);
@@ -61,20 +110,6 @@ protected:
         return text;
     }
 };
-
-bool holds(const std::vector<std::string>& lines, const std::string& part)
-{
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-std::string shown(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& l : lines)
-        all += "\n  " + l;
-    return all;
-}
 
 // Every input but the attribute-value ones (checked where attribute values are). Short
 // references are not read: a valid document whose data holds one is refused, naming it.
@@ -130,8 +165,8 @@ TEST_F(BrokenMarkup, EachToolSaysWhatIsWrongAndWhere)
          "Markup declaration that begins on line 3 is not closed: the input ends inside it"},
         {dir + "/cdatams.sgml", 1, "Marked section CDATA that begins on line 3 is not closed", 1,
          "Marked section CDATA that begins on line 3 is not closed"},
-        {dir + "/usemaparg.sgml", 1, "Markup skipped from line 2 to line 2", 1,
-         "Markup skipped from line 2 to line 2"},
+        {dir + "/usemaparg.sgml", 1, "Short reference map m is not defined", 1,
+         "Short reference map m is not defined", "Markup skipped from line 2 to line 2"},
         {dir + "/subset.sgml", 1, "Declaration subset that begins on line 1 is not closed", 1,
          "Declaration subset that begins on line 1 is not closed"},
         {dir + "/literal.sgml", 1, "Literal that begins on line 2 is not closed", 1,
@@ -139,25 +174,141 @@ TEST_F(BrokenMarkup, EachToolSaysWhatIsWrongAndWhere)
         {dir + "/groupdata.sgml", 0, "", 0, ""},
         {dir + "/blankentity.sgml", 1, "Line 5: " + met + "\"_\"", 1, "Line 5: " + met + "\"_\""},
     };
-    int books = 0;
-    for (const Row& r : table) {
-        std::string path = source(r.file), book = "b" + std::to_string(books++);
-        std::vector<std::string> compiled, checked;
-        int bookc = run({VORDIX_BOOKC, "compile", "-n", dir, book, path}, &compiled);
-        int markvet = run({VORDIX_MARKVET, "-q", "-f", path}, &checked);
-        std::string first = compiled.empty() ? "" : compiled[0];
-        EXPECT_EQ(bookc, r.bookc) << "bookc " << r.file << shown(compiled);
-        EXPECT_NE(first.find(r.bookcFirst), std::string::npos) << "bookc " << r.file << shown(compiled);
-        EXPECT_EQ(markvet, r.markvet) << "markvet " << r.file << shown(checked);
-        first = checked.empty() ? "" : checked[0];
-        EXPECT_NE(first.find(r.markvetFirst), std::string::npos)
-            << "markvet " << r.file << shown(checked);
-        EXPECT_TRUE(r.anyLine.empty() || (holds(compiled, r.anyLine) && holds(checked, r.anyLine)))
-            << r.file << ": " << r.anyLine << shown(compiled) << shown(checked);
-        if (r.bookc == 0) {
-            EXPECT_EQ(Esis::withoutBlanks(bookText(book)), Esis::withoutBlanks(referenceText(path))) << r.file;
-        }
+    expectTable(std::vector<Row>(std::begin(table), std::end(table)));
+}
+
+// Markup begun in an entity and finished after it, in each kind of entity: the entity's end
+// inside it is told, in the compiler and the checker alike, where it was silently joined to
+// what follows the reference. Also the inputs found with it: text before the document
+// element, declarations in the instance, a document without elements, references in
+// attribute values, and end or start tags left out that their declaration requires.
+TEST_F(BrokenMarkup, MarkupCutByTheEndOfItsEntityIsTold)
+{
+    const std::string head = "<!DOCTYPE d [\n<!ELEMENT d - - (p+)>\n<!ELEMENT p - O (#PCDATA|q)*>\n"
+                             "<!ELEMENT q - - (#PCDATA)>\n<!ATTLIST p t CDATA #IMPLIED>\n"
+                             "<!ENTITY sp \" \">\n<!SHORTREF m \"_\" sp>\n";
+    struct Cut {
+        std::string name, open, close, told;
+    };
+    const Cut cuts[] = {
+        {"pi", "<?x", ">", "ends inside the processing instruction that begins on its line 1"},
+        {"stag", "<q", ">x</q>", "ends inside a start tag"},
+        {"etag", "<q>x</q", ">", "ends inside an end tag"},
+        {"usemap", "<!USEMAP m", ">",
+         "ends inside the markup declaration that begins on its line 1"},
+        {"comment", "<!-- c", " -- >",
+         "ends inside the markup declaration that begins on its line 1"},
+        {"cdata", "<![ CDATA [ x", " ]]>",
+         "ends inside the CDATA marked section that begins on its line 1"},
+    };
+    std::vector<Row> table;
+    for (const Cut& c : cuts) {
+        // an internal entity, and a chapter file
+        std::string name = dir + "/ent-" + c.name + ".sgml";
+        write("ent-" + c.name + ".sgml", head + "<!ENTITY e \"" + c.open +
+                                             "\">\n]>\n<d><p>alpha &e;" + c.close +
+                                             " beta\n<p>tail</d>\n");
+        table.push_back(told(name, "Entity e " + c.told));
+        write("ch-" + c.name + ".sgml", "<p>chapter " + c.open);
+        name = dir + "/ext-" + c.name + ".sgml";
+        write("ext-" + c.name + ".sgml", head + "<!ENTITY ch SYSTEM \"ch-" + c.name +
+                                             ".sgml\">\n]>\n" + "<d><p>alpha\n&ch;" + c.close +
+                                             "\n<p>tail</d>\n");
+        table.push_back(told(name, "Entity ch " + c.told));
     }
+    // a parameter entity in the declaration subset
+    const Cut subsetCuts[] = {
+        {"pi", "<?x", ">", "ends inside the processing instruction that begins on its line 1"},
+        {"element", "<!ELEMENT x - - (#PCDATA)", ">",
+         "ends inside the markup declaration that begins on its line 1"},
+        {"comment", "<!-- c", " -- >",
+         "ends inside the markup declaration that begins on its line 1"},
+    };
+    for (const Cut& c : subsetCuts) {
+        write("pe-" + c.name + ".sgml", head + "<!ENTITY % pp \"" + c.open + "\">\n%pp;" + c.close +
+                                            "\n]>\n<d><p>alpha\n<p>tail</d>\n");
+        table.push_back(told(dir + "/pe-" + c.name + ".sgml", "Entity pp " + c.told));
+    }
+    const std::string fifth = kFixtures + "fifth/";
+    const std::string notAllowed = " is not allowed in the document instance";
+    write("inst-attlist.sgml", head + "]>\n<d><p>alpha<!ATTLIST p u CDATA #IMPLIED> beta</d>\n");
+    write("inst-notation.sgml", head + "]>\n<d><p>alpha<!NOTATION n SYSTEM \"n\"> beta</d>\n");
+    write("inst-element.sgml", head + "]>\n<d><p>alpha<!ELEMENT x - - (#PCDATA)> beta</d>\n");
+    write("inst-usemap.sgml", head + "]>\n<d><p>alpha<!USEMAP nomap> beta</d>\n");
+    write("after-root.sgml", head + "]>\n<d><p>alpha</d>\ntrailing words\n");
+    write("stag-required.sgml", "<!DOCTYPE d [<!ELEMENT d - - (s)><!ELEMENT s - - (#PCDATA)>]>\n"
+                                "<d>text</d>\n");
+    write("tab.sgml",
+          head + "<!ENTITY e \"a&#TAB;b\">\n]>\n<d><p t=\"a&#TAB;b\">x&#TAB;y &e;</d>\n");
+    write("no-root-tag.sgml", "<!DOCTYPE d [<!ELEMENT d - - (t)><!ELEMENT t - - (#PCDATA)>]>\n"
+                              "<t>x</t></d>\n");
+    write("ch-sr.sgml", "<p>chapter_one two\nthree_four\n");
+    write("ext-sr.sgml", head + "<!USEMAP m p>\n<!ENTITY ch SYSTEM \"ch-sr.sgml\">\n]>\n"
+                                "<d><p>alpha\n&ch;\n<p>tail</d>\n");
+    write("big-attribute.sgml",
+          "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)><!ATTLIST d a CDATA #IMPLIED>]>\n"
+          "<d a=\"x &#300; y\">t</d>\n");
+    const Row found[] = {
+        told(fifth + "db1.sgml",
+             "Data outside the document element: Draft notes: check chapter two"),
+        told(fifth + "ent-unclosed-pi.sgml",
+             "Entity e ends inside the processing instruction that begins on its line 1"),
+        told(fifth + "ext-unclosed-pi.sgml",
+             "Entity ch ends inside the processing instruction that begins on its line 1"),
+        told(fifth + "href.html", "Entity b is not defined"),
+        told(fifth + "av2.sgml", "Character name BOGUS unknown"),
+        told(fifth + "nodoc.sgml", "The document holds no element"),
+        told(fifth + "ent-inst-use.sgml", "Declaration ENTITY" + notAllowed),
+        told(fifth + "ext-unclosed-decl.sgml", "Short reference map x is not defined"),
+        told(fifth + "o3.sgml", "End tag of S left out, where its declaration does not allow it"),
+        told(dir + "/inst-attlist.sgml", "Declaration ATTLIST" + notAllowed),
+        told(dir + "/inst-notation.sgml", "Declaration NOTATION" + notAllowed),
+        told(dir + "/inst-element.sgml", "Declaration ELEMENT" + notAllowed),
+        told(dir + "/inst-usemap.sgml", "Short reference map nomap is not defined"),
+        told(dir + "/after-root.sgml", "Data outside the document element: trailing words"),
+        told(dir + "/stag-required.sgml",
+             "Start tag of S left out before data, where its declaration does not allow it"),
+        {dir + "/tab.sgml", 0, "", 0, ""},
+        {dir + "/big-attribute.sgml", 0, "Character reference &#300; lies beyond", 0,
+         "Character reference &#300; lies beyond"},
+        told(dir + "/ext-sr.sgml", "Line 1 of entity ch: the data holds the short reference \"_\""),
+        {dir + "/no-root-tag.sgml", 1, "", 1, "", "End tag D of an element that is not open."},
+    };
+    table.insert(table.end(), std::begin(found), std::end(found));
+    expectTable(table);
+}
+
+// A chapter file cut short at every byte: wherever the reference parser finds an error, the
+// compile fails too (a cut inside a tag, a declaration or an instruction of the chapter no
+// longer runs on into the master document).
+TEST_F(BrokenMarkup, CutChapterIsNeverCompiledAsWhole)
+{
+    const std::string chapter = "<p t='one'>Chapter <q>quoted</q> text<?pi x>\n"
+                                "<!-- note --><p>more<!USEMAP m> words</p>\n";
+    std::string master = write(
+        "master.sgml", "<!DOCTYPE d [\n<!ELEMENT d - - (p+)>\n<!ELEMENT p - O (#PCDATA|q)*>\n"
+                       "<!ELEMENT q - - (#PCDATA)>\n<!ATTLIST p t CDATA #IMPLIED>\n"
+                       "<!ENTITY sp \" \">\n<!SHORTREF m \"_\" sp>\n"
+                       "<!ENTITY ch SYSTEM \"ch.sgml\">\n]>\n<d><p>alpha\n&ch;\n<p>tail</d>\n");
+    int failing = 0;
+    for (size_t cut = 1; cut < chapter.size(); cut++) {
+        write("ch.sgml", chapter.substr(0, cut));
+        runProgramToFiles({"onsgmls", "-s", master}, dir + "/ref.out", dir + "/ref.err");
+        std::istringstream reference(readFile(dir + "/ref.err"));
+        std::string wrong;
+        for (std::string line; std::getline(reference, line);)
+            if (line.find(":E: ") != std::string::npos)
+                wrong = line;
+        if (wrong.empty())
+            continue;
+        failing++;
+        std::vector<std::string> lines;
+        EXPECT_NE(
+            run({VORDIX_BOOKC, "compile", "-n", dir, "cut" + std::to_string(cut), master}, &lines),
+            0)
+            << "chapter cut after " << cut << " bytes; onsgmls: " << wrong << shown(lines);
+    }
+    EXPECT_GE(failing, 40);
 }
 
 // A real document cut short at 40 places, among them inside a start tag: wherever the

@@ -152,6 +152,50 @@ TEST_F(DamagedBookTools, IndexDamageIsNotTakenForLackOfMemory)
               (unsigned)INDEX_STATUS_DAMAGED);
 }
 
+// An index build resumed from a flush log whose flush files do not hold the book up to its
+// resume point (emptied files, none at all, a point too large for a number) is built afresh,
+// said on the first line, and finds what the intact book's index finds.
+TEST_F(DamagedBookTools, ResumeThatItsFlushFilesDoNotCoverIsBuiltAfresh)
+{
+    std::vector<std::string> errors;
+    const std::vector<std::string> query = {VORDIX_BINARY_DIR "/idxquery", "@", "manual", "frob"};
+    ASSERT_EQ(run(query, dir, &errors), 0);
+    const std::string intact = readFile(dir + "/run.out");
+    ASSERT_NE(intact.find("hits 37"), std::string::npos) << intact;
+    const struct {
+        const char* name;
+        const char* element;
+        bool emptyRun;
+        const char* said;
+    } cases[] = {
+        {"empty-run", "6", true, "bookc Warning: The flush files in "},
+        {"no-run", "40", false, "bookc Warning: The flush files in "},
+        {"overflow", "88888888888888888888888888", false, "bookc Warning: The flush log in "},
+    };
+    for (const auto& c : cases) {
+        std::string copy = dir + "/" + c.name, index = copy + "/books/manual/index";
+        std::filesystem::create_directories(copy);
+        std::filesystem::copy(dir + "/books", copy + "/books",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(index + "/index.dat");
+        std::filesystem::remove(index + "/vocab.dat");
+        write(std::string(c.name) + "/books/manual/index/index.log",
+              std::string("<MKLOG version='-1'>\n\nFLUSH    ") + (c.emptyRun ? "2" : "1") +
+                  ": Element " + c.element + ", offset    1, on x.\n\n");
+        if (c.emptyRun) {
+            write(std::string(c.name) + "/books/manual/index/index.1", "");
+            write(std::string(c.name) + "/books/manual/index/vocab.1", "");
+        }
+        errors.clear();
+        EXPECT_EQ(run({VORDIX_BOOKC, "index", "-r", "@", "manual"}, copy, &errors), 0) << c.name;
+        ASSERT_FALSE(errors.empty()) << c.name;
+        EXPECT_EQ(errors[0].rfind(c.said, 0), 0u) << c.name << ": " << errors[0];
+        errors.clear();
+        EXPECT_EQ(run(query, copy, &errors), 0) << c.name;
+        EXPECT_EQ(readFile(dir + "/run.out"), intact) << c.name;
+    }
+}
+
 // What the dump of a toc cut between entries still shows: its whole entries, none of them
 // linked to an entry the file does not hold.
 TEST_F(DamagedBookTools, ACutTocKeepsItsWholeEntriesAndNoLinkPastThem)

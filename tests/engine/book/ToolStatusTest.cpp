@@ -20,6 +20,9 @@ protected:
         const char* dtd = "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>]>\n";
         write("note.sgml", std::string(dtd) + "<note>frobnicate the widget</note>\n");
         write("undefined.sgml", std::string(dtd) + "<note>&nosuch; frob</note>\n");
+        write("sdata.sgml",
+              "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>\n"
+              "<!ENTITY copy SDATA \"[copy  ]\">]>\n<note>&copy; frob &copy;</note>\n");
         write("sub/a.dtd", "<!ELEMENT note - - (#PCDATA)>\n");
         write("relative.sgml", "<!DOCTYPE note SYSTEM \"sub/a.dtd\">\n<note>x</note>\n");
         write("nodtd.sgml", "<!DOCTYPE note SYSTEM \"sub/none.dtd\">\n<note>x</note>\n");
@@ -112,8 +115,14 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
          "/note.sgml): name its catalogue with -C, or compile without a DTD with -N"},
         {{bookc, "compile", "-N", "@", "unlisted", "@/unlisted.sgml"}, 0, "No DTD found"},
         {{bookc, "index", "@", "note"}, 0, "", "Index"},
+        // An SDATA entity's node holds no attributes to look for figures in.
+        {{bookc, "compile", "@", "sdata", "@/sdata.sgml"}, 0, "", "Error"},
+        {{bookc, "figures", "@", "sdata"}, 0, "", "Warning"},
         // A converter's run is progress, shown on a terminal only, and no error.
-        {{bookc, "compile", "-k", "@/control", "@", "equation", "@/equation.sgml"}, 0, "", "Running"},
+        {{bookc, "compile", "-k", "@/control", "@", "equation", "@/equation.sgml"},
+         0,
+         "",
+         "Running"},
         {{bookc, "compile", "@", "zipped", "@/note.sgml.gz"}, 0, "", "Error"},
         {{idxquery, "@", "zipped", "frobnicate"}, 0, "status 0x0 hits 1"},
         {{idxquery}, 2, "usage: idxquery"},

@@ -9,6 +9,7 @@
 #include "engine/engine_support.h"
 #include "engine/image/error_log.h"
 #include "engine/image/image_support.h"
+#include "engine/image/picture_headers.h"
 
 namespace {
 
@@ -60,17 +61,6 @@ std::string sunHeader(uint32_t width, uint32_t height, uint32_t depth, uint32_t 
            be32(mapType) + be32(mapLength);
 }
 
-// A little-endian TIFF with one directory; entries are (tag, type, count, value).
-std::string tiffFile(const std::vector<std::array<uint32_t, 4>>& entries, const std::string& data)
-{
-    std::string out = "II" + le16(42) + le32(8) + le16((int)entries.size());
-    for (const auto& e : entries) {
-        out += le16((int)e[0]) + le16((int)e[1]) + le32(e[2]);
-        out += e[1] == 3 && e[2] == 1 ? le16((int)e[3]) + le16(0) : le32(e[3]);
-    }
-    return out + data;
-}
-
 const uint32_t DATA_AT = 8 + 2 + 12 * 9; // after a directory of 9 entries
 
 std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = DATA_AT,
@@ -92,36 +82,6 @@ std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = 
     return file.replace(4, 4, le32(ifd));
 }
 
-// A CALS header of sixteen 128-byte records counting `counts` ("width,height") in the ninth.
-std::string calsHeader(const std::string& counts)
-{
-    std::string out;
-    for (int i = 1; i <= 16; i++) {
-        std::string record = i == 1 ? "srcdocid: NONE" : i == 9 ? "rpelcnt: " + counts : "";
-        out += record + std::string(128 - record.size(), ' ');
-    }
-    return out;
-}
-
-// The start of a grey TIFF declaring width x height in one raw strip, cut after a few bytes.
-std::string cutGreyTiff(uint32_t width, uint32_t height)
-{
-    return tiffFile({{256, 4, 1, width},
-                     {257, 4, 1, height},
-                     {258, 3, 1, 8},
-                     {262, 3, 1, 1},
-                     {273, 4, 1, 8 + 2 + 12 * 6},
-                     {279, 4, 1, width * height}},
-                    std::string(16, '\x11'));
-}
-
-// The start of an interlaced GIF87a declaring width x height, cut after its first codes.
-std::string cutInterlacedGif(int width, int height)
-{
-    return "GIF87a" + le16(width) + le16(height) + std::string("\0\0\0", 3) + "," + le16(0) +
-           le16(0) + le16(width) + le16(height) + "\x40\x07\x04\x80\x01\x02\x03";
-}
-
 const Refusal REFUSALS[] = {
     {"unknown", "hello\n", 2202},
     {"gif89a", "GIF89a" + std::string(20, '\0'), 2208, "GIF89a"},
@@ -131,6 +91,14 @@ const Refusal REFUSALS[] = {
     {"eps_without_preview", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\n", 0},
     {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 2201, "CALS"},
     {"size_past_cap", "P5\n30000 30000\n255\n", 2208, "more than the 256 MB"},
+    // A maximum sample value that is no number from 1 to 65535: no sample could be scaled.
+    {"pgm_maximum_not_a_number", "P5\n16000 1\nxx\n0123456789abcdef", 2208, "maximum sample"},
+    {"ppm_maximum_not_a_number", "P6\n9000 9000\nxx\n0123456789abcdef", 2208, "maximum sample"},
+    {"pgm_maximum_0", "P5\n16000 1\n0\n0123456789abcdef", 2208, "maximum sample"},
+    {"pgm_maximum_70000", "P5\n16000 1\n70000\n0123456789abcdef", 2208, "maximum sample"},
+    {"pgm_maximum_empty", "P5\n16000 1\n\n0123456789abcdef", 2208, "maximum sample"},
+    {"pgm_maximum_negative", "P5\n16000 1\n-255\n0123456789abcdef", 2208, "maximum sample"},
+    {"ppm_maximum_missing", "P6\n2 2\n", 2208, "maximum sample"},
     {"size_that_wraps_32_bits", "P6\n32767 32767\n255\n", 2208, "more than the 256 MB"},
     {"cut_tiff_20000_a_side", cutGreyTiff(20000, 20000), 2208,
      "20000 by 20000 pixels take 382 MB, more than the 256 MB"},
@@ -142,8 +110,7 @@ const Refusal REFUSALS[] = {
      "%!PS-Adobe-3.0 EPSF-3.0\n%%BeginPreview: 40000 2 1 2\n% ffff\n%%EndPreview\n", 2208,
      "40000 by 2"},
     {"pbm_wider_than_32767", "P4\n40000 2\n" + std::string(10000, '\0'), 2208, "40000 by 2"},
-    {"pgm_taller_than_32767", "P5\n2 40000\n255\n" + std::string(80000, '\0'), 2208,
-     "2 by 40000"},
+    {"pgm_taller_than_32767", "P5\n2 40000\n255\n" + std::string(80000, '\0'), 2208, "2 by 40000"},
     {"gif_wider_than_32767",
      "GIF87a" + le16(40000) + le16(2) + std::string("\0\0\0", 3) + "," + le16(0) + le16(0) +
          le16(40000) + le16(2) + std::string("\0\2", 2),
@@ -218,18 +185,24 @@ TEST(ImageTiff, CountsAreBoundedByTheFile)
         int height; // 0: refused
     } cases[] = {
         {"strip offsets of an unknown type with a huge count",
-         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {273, 65535, huge, 8}, {279, 4, 1, 4}}, ""),
-         1},
+         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {273, 65535, huge, 8}, {279, 4, 1, 4}}, ""), 1},
         {"a huge BitsPerSample count of numbers past the file",
          tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {258, 3, huge, 8}, {273, 4, 1, 8}}, ""), 0},
         {"a huge BitsPerSample count of an undefined type",
-         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {258, 7, huge - 15, 8}, {273, 4, 1, 8},
+         tiffFile({{256, 3, 1, 16},
+                   {257, 3, 1, 2},
+                   {258, 7, huge - 15, 8},
+                   {273, 4, 1, 8},
                    {279, 4, 1, 4}},
                   ""),
          2},
         {"a tiny file with a large raw strip",
-         tiffFile({{256, 3, 1, 16000}, {257, 3, 1, 16000}, {258, 3, 1, 8}, {262, 3, 1, 1},
-                   {273, 4, 1, 8 + 2 + 12 * 6}, {279, 4, 1, 0x7fffffff}},
+         tiffFile({{256, 3, 1, 16000},
+                   {257, 3, 1, 16000},
+                   {258, 3, 1, 8},
+                   {262, 3, 1, 1},
+                   {273, 4, 1, 8 + 2 + 12 * 6},
+                   {279, 4, 1, 0x7fffffff}},
                   std::string(4, '\x11')),
          1},
     };
@@ -372,21 +345,6 @@ TEST(ImageNetpbm, ShortFileKeepsTheRowsRead)
     EXPECT_EQ(IMAGEinqHeight(image), 1);
     EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 1), std::string("\xff", 1));
     IMAGEdestroy(image);
-}
-
-// A maximum value that is not a number: no row can be read, so none of the declared rows are
-// kept (the picture is one blank row, not the 256 MB the header declares).
-TEST(ImageNetpbm, UnreadableMaximumKeepsNoDeclaredRows)
-{
-    for (const char* magic : {"P5", "P6"}) {
-        SCOPED_TRACE(magic);
-        ErrorLog log;
-        _Image* image = openBytes(std::string(magic) + "\n9000 9000\nxx\n0123456789abcdef", 0);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(IMAGEinqHeight(image), 1);
-        EXPECT_TRUE(log.has(2203));
-        IMAGEdestroy(image);
-    }
 }
 
 TEST(ImageSun, ByteEncodedRuns)

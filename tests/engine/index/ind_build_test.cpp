@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include "engine/base/bio.h"
 #include "engine/base/fal.h"
 #include "engine/index/ibs.h"
@@ -518,6 +520,72 @@ void copyDir(const std::string& from, const std::string& to)
     mkdir(to.c_str(), 0755);
     for (const std::string& name : entries(from))
         OScopyFile((from + "/" + name).c_str(), (to + "/" + name).c_str());
+}
+
+// A killed build whose flush files are not what its log says (emptied, cut, swapped, missing,
+// or a log whose resume point no flush file covers) is not resumed: the build starts afresh,
+// and the index equals one built whole.
+TEST_F(IndexBuild, DamagedFlushFilesAreBuiltAfresh)
+{
+    auto words = manyWords(1500);
+    std::string whole = tmp.file("whole"), killed = tmp.file("killed");
+    ASSERT_EQ(build(whole, words, 60000), 0);
+    ASSERT_TRUE(killedBuild(killed, words, 60000, [](int flushes) { return flushes == 4; }));
+    auto cut = [](const std::string& path, double part) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 &&
+               truncate(path.c_str(), (off_t)(st.st_size * part)) == 0;
+    };
+    auto swap = [](const std::string& a, const std::string& b) {
+        std::string t = a + ".t";
+        return rename(a.c_str(), t.c_str()) == 0 && rename(b.c_str(), a.c_str()) == 0 &&
+               rename(t.c_str(), b.c_str()) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"emptied",
+         [&](const std::string& d) { return cut(d + "/index.1", 0) && cut(d + "/vocab.1", 0); }},
+        {"index cut", [&](const std::string& d) { return cut(d + "/index.2", 0.5); }},
+        {"vocabulary cut", [&](const std::string& d) { return cut(d + "/vocab.3", 0.5); }},
+        {"last run cut short",
+         [&](const std::string& d) {
+             return cut(d + "/index.3", 0.9) && cut(d + "/vocab.3", 0.9);
+         }},
+        {"runs swapped",
+         [&](const std::string& d) {
+             return swap(d + "/index.1", d + "/index.2") && swap(d + "/vocab.1", d + "/vocab.2");
+         }},
+        {"vocabularies swapped",
+         [&](const std::string& d) { return swap(d + "/vocab.1", d + "/vocab.2"); }},
+        {"kinds swapped",
+         [&](const std::string& d) { return swap(d + "/index.1", d + "/vocab.1"); }},
+        {"run missing",
+         [&](const std::string& d) { return unlink((d + "/index.2").c_str()) == 0; }},
+        {"log without runs",
+         [&](const std::string& d) {
+             std::ofstream(d + "/index.log")
+                 << "<MKLOG version='-1'>\n\nFLUSH    1: Element        6, offset    1, on x.\n\n";
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::string("damaged") + std::to_string(&c - cases),
+                    dir = tmp.file(name);
+        copyDir(killed, dir);
+        ASSERT_TRUE(c.damage(dir)) << c.name;
+        _Index* index = INDEXnew(nullptr, dir.c_str(), INDEX_BUILD, nullptr);
+        INDEXsetMemoryLimit(index, 60000);
+        long element = 0, offset = 0;
+        EXPECT_EQ(INDEXstart(index, 0, &element, &offset), 2) << c.name;
+        INDEXdestroy(index);
+        // as the book indexer does when there is nothing to resume from
+        ASSERT_EQ(build(dir, words, 60000), 0) << c.name;
+        EXPECT_TRUE(sameFiles(whole + "/vocab.dat", dir + "/vocab.dat", false)) << c.name;
+        EXPECT_TRUE(sameFiles(whole + "/index.dat", dir + "/index.dat", true)) << c.name;
+    }
 }
 
 // A build killed after its flush files were merged into one run resumes to the same index; so

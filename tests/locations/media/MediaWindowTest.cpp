@@ -11,11 +11,13 @@
 
 #include <Xm/Label.h>
 
+#include "engine/image/picture_headers.h"
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "MediaLibrary.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/QtMovies.h"
 #include "support/ReadFile.h"
 
 
@@ -235,7 +237,8 @@ TEST_F(MediaWindowTest, OnlyPicturesWithHotspotsTellHowToStepThroughThem)
         const char* file;
         int type;
         bool told;
-    } cases[] = {{"pic.ppm", JmImgView::ENGINE_RASTER, true}, {"plot.cgm", JmImgView::VECTOR, false}};
+    } cases[] = {{"pic.ppm", JmImgView::ENGINE_RASTER, true},
+                 {"plot.cgm", JmImgView::VECTOR, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         JmImgView* window = show(c.file, c.type);
@@ -387,6 +390,147 @@ TEST_F(MediaWindowTest, ADamagedRgbFileShowsTheRowsReadAndSaysWhy)
     EXPECT_EQ(std::string(hollow.err()),
               "The RGB image file " + path + " cannot be read: it is damaged or of another kind.");
     hollow.closeView(0);
+}
+
+// The header of an SGI image file of one channel of bytes, stored verbatim, and no pixels.
+std::string rgbHeader(int width, int height)
+{
+    auto be16 = [](int v) { return std::string {(char)(v >> 8 & 0xff), (char)(v & 0xff)}; };
+    std::string header = be16(474) + std::string(1, '\0') + std::string(1, '\1') + be16(2) +
+                         be16(width) + be16(height) + be16(1);
+    return header + std::string(512 - header.size(), '\0');
+}
+
+// The text of the label, or of the warning box when the window was refused.
+std::string labelText(Widget label)
+{
+    XmString text = nullptr;
+    XtVaGetValues(label, XmNlabelString, &text, nullptr);
+    char* said = nullptr;
+    std::string out = text && XmStringGetLtoR(text, XmFONTLIST_DEFAULT_TAG, &said) ? said : "";
+    XtFree(said);
+    XmStringFree(text);
+    return out;
+}
+
+TEST_F(MediaWindowTest, ARefusedPictureSaysWhyWithItsSize)
+{
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* reason; // the line after "Cannot display <path>.": the reader's message
+    } cases[] = {
+        {"big.tif", cutGreyTiff(20000, 20000),
+         "Warning: The TIFF file cannot be shown: 20000 by 20000 pixels take 382 MB, more than the "
+         "256 MB "
+         "a picture may take."},
+        {"huge.tif", cutGreyTiff(30000, 30000),
+         "Warning: The TIFF file cannot be shown: 30000 by 30000 pixels take 859 MB, more than the "
+         "256 MB "
+         "a picture may take."},
+        {"big.gif", cutInterlacedGif(20000, 20000),
+         "Warning: The Gif file cannot be shown: 20000 by 20000 pixels take 382 MB, more than the "
+         "256 MB "
+         "a picture may take."},
+        {"wide.cal", calsHeader("040000,000100"),
+         "Warning: The CALS file cannot be shown: 40000 by 100 pixels is more than 32767 a side."},
+        {"big.rgb", rgbHeader(20000, 20000),
+         "20000 by 20000 pixels take 1526 MB, more than the 256 MB a picture may take."},
+        {"new.gif", "GIF89a" + std::string(20, '\0'),
+         "Warning: The GIF file cannot be shown: it is a GIF89a picture, and only GIF87a pictures "
+         "are "
+         "read."},
+        {"letters.pgm", "P5\n16000 1\nxx\n0123456789abcdef",
+         "Warning: The greymap file cannot be shown: its maximum sample value is not a whole "
+         "number from "
+         "1 to 65535."},
+        {"zero.pgm", "P5\n16000 1\n0\n0123456789abcdef",
+         "Warning: The greymap file cannot be shown: its maximum sample value is not a whole "
+         "number from "
+         "1 to 65535."},
+        {"large.pgm", "P5\n16000 1\n70000\n0123456789abcdef",
+         "Warning: The greymap file cannot be shown: its maximum sample value is not a whole "
+         "number from "
+         "1 to 65535."},
+        {"empty.ppm", "P6\n16000 1\n\n0123456789abcdef",
+         "Warning: The pixmap file cannot be shown: its maximum sample value is not a whole number "
+         "from "
+         "1 to 65535."},
+        {"negative.ppm", "P6\n16000 1\n-255\n0123456789abcdef",
+         "Warning: The pixmap file cannot be shown: its maximum sample value is not a whole number "
+         "from "
+         "1 to 65535."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/" + std::string(c.file),
+                       c.bytes);
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        EXPECT_EQ(show(c.file), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
+                  "Cannot display " + lib->figure(c.file) + ".\n" + c.reason);
+        getTheWarningDialog()->unpost();
+        EXPECT_EQ(mgr->images().length(), 0u);
+    }
+}
+
+// A movie named by a figure reference opens in the movie window, which names why it cannot
+// show one of sound alone.
+TEST_F(MediaWindowTest, ASoundOnlyMovieAsAFigureSaysWhy)
+{
+    if (!haveFfmpegPeer())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    std::string soundOnly = lib->figure("sound-only.mov");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "sine=frequency=440:sample_rate=11025:duration=1", "-c:a",
+                            "pcm_s16be", "-movflags", "faststart", "-f", "mov", soundOnly}));
+    ASSERT_TRUE(patchQtFtypToMdat(soundOnly));
+    if (getTheWarningDialog()->isPosted())
+        getTheWarningDialog()->unpost();
+    EXPECT_EQ(show("sound-only.mov"), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+    EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                 "This movie cannot be shown: Movie without an image track.");
+    getTheWarningDialog()->unpost();
+}
+
+// Pictures cut short show what could be read and say that they are damaged.
+TEST_F(MediaWindowTest, ACutPictureSaysItIsDamaged)
+{
+    ASSERT_TRUE(runProgram({"convert", "-size", "80x60", "plasma:", "-colors", "200",
+                            "gif87:" + lib->dir.file("whole.gif")}));
+    ASSERT_TRUE(runProgram({"convert", "-size", "80x60", "gradient:", "-depth", "8",
+                            "pgm:" + lib->dir.file("whole.pgm")}));
+    const struct {
+        const char* whole;
+        const char* cut;
+    } cases[] = {{"whole.gif", "cut.gif"}, {"whole.pgm", "cut.pgm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        std::string whole = readFile(lib->dir.file(c.whole));
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/" + std::string(c.cut),
+                       whole.substr(0, whole.size() / 2));
+        JmImgView* window = show(c.cut);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitViewable(window->closeButton()));
+        EXPECT_TRUE(window->image()->damaged());
+        ASSERT_NE(window->helpLabelW(), nullptr);
+        EXPECT_STREQ(XtName(window->helpLabelW()), "damaged");
+        EXPECT_EQ(labelText(window->helpLabelW()),
+                  "The picture " + std::string(c.cut) +
+                      " is damaged or cut short: only the part that could be read is shown.");
+        EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), std::string("figure-") + c.cut));
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+    // The whole picture says nothing.
+    ASSERT_TRUE(runProgram({"cp", lib->dir.file("whole.gif"), lib->figure("whole.gif")}));
+    JmImgView* window = show("whole.gif");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->image()->damaged());
+    EXPECT_EQ(window->helpLabelW(), nullptr);
 }
 
 TEST_F(MediaWindowTest, InPlaceObjectsAndTheirNotices)

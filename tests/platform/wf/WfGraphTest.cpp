@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <X11/IntrinsicP.h>
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
+#include <Xm/NavigatorT.h>
 #include <Xm/ScrollBar.h>
+#include <Xm/TraitP.h>
 
 #include <algorithm>
 #include <string>
@@ -327,6 +330,32 @@ public:
 // to the end shows the last node, back to the start the root, and wherever it is set on the
 // way (the window onto the layout moving on beneath) it stays there and the graph shows the
 // part of the layout it tells; an arrow's step moves the graph by a step.
+// The graph's bars answer the scrolled window in its own terms; every other scroll bar of the
+// program keeps the toolkit's navigator, which a record of the toolkit's library holds.
+TEST(WfGraph, OnlyTheGraphsOwnBarsTakeItsTerms)
+{
+    GraphWindow window;
+    window.build();
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
+    auto navigatorLibrary = [](WidgetClass c) {
+        Dl_info info = {};
+        void* trait = XmeTraitGet(reinterpret_cast<XtPointer>(c), XmQTnavigator);
+        return trait && dladdr(trait, &info) && info.dli_fname ? std::string(info.dli_fname)
+                                                                 : std::string();
+    };
+    EXPECT_NE(navigatorLibrary(xmScrollBarWidgetClass).find("libXm"), std::string::npos)
+        << navigatorLibrary(xmScrollBarWidgetClass);
+    for (const char* which : {XmNhorizontalScrollBar, XmNverticalScrollBar}) {
+        Widget bar = nullptr;
+        XtVaGetValues(window.graph->scrolledWindow(), which, &bar, nullptr);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(XmIsScrollBar(bar));
+        EXPECT_EQ(navigatorLibrary(XtClass(bar)).find("libXm"), std::string::npos)
+            << "the graph's bar speaks in the toolkit's terms";
+    }
+}
+
 TEST(WfGraph, TheScrollBarsSpanAChainLongerThanAWindowPosition)
 {
     const int depth = 3000;

@@ -229,4 +229,25 @@ TEST(CommandLine, EveryScriptAnswersAWrongOptionWithItsUsageAndStatusTwo)
     }
 }
 
+// The tools that show nothing start as small programs: they load neither the library nor, with
+// it, the libraries of windows, GL, sound and printing (which cost cgm2eps three times a small
+// tool's start-up).
+TEST(CommandLine, TheToolsThatShowNothingLoadNoUserInterfaceLibrary)
+{
+    const char* const kTools[] = {"bookc",   "markvet", "idxquery", "scripteval", "cgmdump",
+                                  "cgm2eps", "olfmake", "jqrtex",   "msgnumgen",  "cgmstrokegen"};
+    const char* const kUserInterface[] = {"libvordix", "libXm",     "libXt",  "libX11",
+                                          "libGL",     "libasound", "libcups"};
+    for (const char* tool : kTools) {
+        SCOPED_TRACE(tool);
+        std::string dynamic;
+        ASSERT_TRUE(runProgram({"readelf", "-d", pathOf(tool)}, &dynamic));
+        EXPECT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+        for (const char* library : kUserInterface)
+            EXPECT_EQ(dynamic.find(std::string("[") + library), std::string::npos)
+                << library << " in\n"
+                << dynamic;
+    }
+}
+
 } // namespace

@@ -115,8 +115,11 @@ TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
         SCOPED_TRACE(ending.name);
         EndlessService service;
         TempDir home;
+        // Manual pages from an empty folder: the machine's own listings may take their whole
+        // time limit on a busy machine, which the search waits for before it can stop.
         home.write(".vordixrc", "saveOnExit=1\nnetAvailable=1\nglimHost=" + service.host() +
-                                    "\nVordState:\ncurVord=Search\n");
+                                    "\ndefManPath=" + home.path() + "\nmanPathMap=8.3=" +
+                                    home.path() + "\nVordState:\ncurVord=Search\n");
         RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm",
                                            "*watchLibrary: False"});
         ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.3"));
