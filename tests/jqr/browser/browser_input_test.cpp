@@ -56,6 +56,21 @@ protected:
                 return r;
         return _BrowserGeomRec {};
     }
+    // The window made 300 high, laid out: the last piece of more than five characters wholly
+    // in it (none when the layout does not come). The screen is as tall as the window: a
+    // shorter one leaves room below it.
+    _BrowserGeomRec lastPieceOfAShortWindow()
+    {
+        XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
+        _BrowserGeomRec last {};
+        if (!pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }))
+            return last;
+        pumpPending();
+        for (const _BrowserGeomRec& r : textRecords())
+            if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
+                last = r;
+        return last;
+    }
     // The first word of a line: its first character and the one past its end.
     static std::pair<size_t, size_t> firstWord(const std::string& line)
     {
@@ -163,14 +178,7 @@ TEST_F(BrowserInputTest, KeysPageAndReturnHome)
 // selection grows with it, until the pointer comes back inside.
 TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
 {
-    // The screen is as tall as the window: a shorter one leaves room below it.
-    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
-    ASSERT_TRUE(pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }));
-    pumpPending();
-    _BrowserGeomRec last {};
-    for (const _BrowserGeomRec& r : textRecords())
-        if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
-            last = r;
+    _BrowserGeomRec last = lastPieceOfAShortWindow();
     ASSERT_GT(last.length, 5);
     auto before = firstLine();
     std::string w = window();
@@ -217,13 +225,7 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
 // each 50 ms at the most, however fast the machine), not as fast as the loop can go.
 TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAtAPace)
 {
-    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
-    ASSERT_TRUE(pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }));
-    pumpPending();
-    _BrowserGeomRec last {};
-    for (const _BrowserGeomRec& r : textRecords())
-        if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
-            last = r;
+    _BrowserGeomRec last = lastPieceOfAShortWindow();
     ASSERT_GT(last.length, 5);
     auto before = firstLine();
     std::string w = window(), x = std::to_string(xAt(last, 2));
