@@ -86,6 +86,27 @@ TextPlace text_place(const eps_writer* w, int n, double h)
     return p;
 }
 
+// The text's own frame on the page: x along the base vector, y along the up vector (on the
+// clockwise side of the base for a mirrored orientation or extent); a vector without length
+// gives the upright one.
+struct TextFrame {
+    double bx, by, ux, uy;
+};
+
+TextFrame text_frame(const eps_writer* w)
+{
+    double b = std::hypot(w->char_base[0], w->char_base[1]);
+    TextFrame t = {1, 0, 0, 1};
+    if (b > 0)
+        t = {w->char_base[0] / b, w->char_base[1] / b, -w->char_base[1] / b, w->char_base[0] / b};
+    double u = std::hypot(w->char_up[0], w->char_up[1]);
+    if (u > 0) {
+        t.ux = w->char_up[0] / u;
+        t.uy = w->char_up[1] / u;
+    }
+    return t;
+}
+
 } // namespace
 
 void eps_text(eps_writer* w, const cl_point* position, int final, const char* text)
@@ -100,10 +121,10 @@ void eps_text(eps_writer* w, const cl_point* position, int final, const char* te
         return;
     }
     FILE* f = w->out;
-    double rotation = get_angle(0, 0, w->char_base[0], w->char_base[1]) * 180 / CL_PI;
     std::fprintf(f, "gsave\n%.2lf %.2lf tl\n", position->x, position->y);
-    if (rotation != 0)
-        std::fprintf(f, "%.2lf rotate\n", rotation);
+    TextFrame t = text_frame(w);
+    if (t.bx != 1 || t.by != 0 || t.ux != 0 || t.uy != 1)
+        std::fprintf(f, "[%.4lf %.4lf %.4lf %.4lf 0 0] concat\n", t.bx, t.by, t.ux, t.uy);
     if (w->char_expansion != 1)
         std::fprintf(f, "%.2lf 1.00 scale\n", w->char_expansion);
     eps_out_font(f, w->text_font);

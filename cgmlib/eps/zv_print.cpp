@@ -291,13 +291,16 @@ void print_char_height(zv* v, double h)
     writer(v)->char_height = zv_scale_height(v, h);
 }
 
+// The text's frame on paper: its vectors mapped as the picture's points are, so that a
+// mirrored extent mirrors the text as the model's text box has it.
 void print_char_orient(zv* v, cl_vector* up, cl_vector* base)
 {
     eps_writer* w = writer(v);
-    w->char_up[0] = up->x;
-    w->char_up[1] = up->y;
-    w->char_base[0] = base->x;
-    w->char_base[1] = base->y;
+    cl_vector u = zv_scale_vector(v, *up), b = zv_scale_vector(v, *base);
+    w->char_up[0] = u.x;
+    w->char_up[1] = u.y;
+    w->char_base[0] = b.x;
+    w->char_base[1] = b.y;
 }
 
 void print_text_path(zv* v, int p)

@@ -73,81 +73,49 @@ void get_align_point(const cl_rect* box, cl_point* point, int halign, int valign
     }
 }
 
-void rotate_pts(cl_point* points, int n, double angle, cl_point pivot)
-{
-    double c = std::cos(angle), s = std::sin(angle);
-    for (int i = 0; i < n; i++) {
-        double dx = points[i].x - pivot.x, dy = points[i].y - pivot.y;
-        points[i].x = pivot.x + dx * c + dy * s;
-        points[i].y = pivot.y - dx * s + dy * c;
-    }
-}
-
 namespace {
 
-void order_corners(cl_rect* r)
+// A vector's direction; the fallback for a vector without length.
+cl_vector unit(cl_vector v, cl_vector fallback)
 {
-    *r = {std::fmin(r->x1, r->x2), std::fmin(r->y1, r->y2), std::fmax(r->x1, r->x2),
-          std::fmax(r->y1, r->y2)};
+    double length = std::hypot(v.x, v.y);
+    return length > 0 ? cl_vector {v.x / length, v.y / length} : fallback;
 }
 
-void move_rect(cl_rect* r, double dx, double dy)
+// Moves a box from its alignment point to the text position, its x along the base vector
+// and its y along the up vector; the result is the rectangle around it.
+void place_box(cl_rect* box, cl_point align, cl_vector base, cl_vector up, cl_point position)
 {
-    r->x1 += dx;
-    r->x2 += dx;
-    r->y1 += dy;
-    r->y2 += dy;
-}
-
-// Moves a box from its alignment point to the text position, turned by the base vector.
-void place_box(cl_rect* box, cl_point align, cl_vector base, int flip, cl_point position)
-{
-    move_rect(box, -align.x, -align.y);
-    rotate_text_rect(box, cl_point {0, 0}, base, flip);
-    move_rect(box, position.x, position.y);
-    order_corners(box);
-}
-
-void extent_flags(const cl_rect* extent, int* y_up, int* x_right)
-{
-    *y_up = extent && extent->y2 > extent->y1;
-    *x_right = extent && extent->x1 < extent->x2;
-}
-
-} // namespace
-
-void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip)
-{
-    double angle = get_angle(0, 0, vector.x, flip ? -vector.y : vector.y);
-    cl_point c[4] = {
+    cl_vector b = unit(base, {1, 0});
+    cl_vector u = unit(up, {-b.y, b.x});
+    const cl_point corners[4] = {
         {box->x1, box->y1}, {box->x1, box->y2}, {box->x2, box->y2}, {box->x2, box->y1}};
-    rotate_pts(c, 4, angle, pivot);
-    cl_rect r = {c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const cl_point& p : c) {
-        r.x1 = std::fmin(r.x1, p.x);
-        r.y1 = std::fmin(r.y1, p.y);
-        r.x2 = std::fmax(r.x2, p.x);
-        r.y2 = std::fmax(r.y2, p.y);
+    cl_rect r = {0, 0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        double along = corners[i].x - align.x, across = corners[i].y - align.y;
+        double x = position.x + along * b.x + across * u.x;
+        double y = position.y + along * b.y + across * u.y;
+        r = i == 0 ? cl_rect {x, y, x, y}
+                   : cl_rect {std::fmin(r.x1, x), std::fmin(r.y1, y), std::fmax(r.x2, x),
+                              std::fmax(r.y2, y)};
     }
     *box = r;
 }
 
-void brect_text(const cl_text_state* state, const char*, int n, cl_point position, cl_rect* out,
-                const cl_rect* extent)
+} // namespace
+
+void brect_text(const cl_text_state* state, const char*, int n, cl_point position, cl_rect* out)
 {
     const cl_text_attrs& a = state->attrs;
-    int y_up, x_right;
-    extent_flags(extent, &y_up, &x_right);
     cl_rect box = {0, 0, 0, 0};
     get_text_rect(&box, n, a.text_path, a.char_height, a.char_expansion, a.char_spacing);
     cl_point align = {0, 0};
     get_align_point(&box, &align, a.align_h, a.align_v, a.text_path);
-    place_box(&box, align, a.base_vector, y_up, position);
+    place_box(&box, align, a.base_vector, a.up_vector, position);
     *out = box;
 }
 
-int set_app_text(cl_text_state* state, const char*, int n, const cl_point* start, cl_rect* target,
-                 const cl_rect* extent)
+int set_app_text(cl_text_state* state, const char*, int n, const cl_point* start, cl_rect* target)
 {
     const cl_text_attrs& a = state->attrs;
     cl_app_text& app = state->app;
@@ -157,11 +125,11 @@ int set_app_text(cl_text_state* state, const char*, int n, const cl_point* start
         app.count = 0;
         app.box = box;
         app.start = *start;
-        extent_flags(extent, &app.y_up, &app.x_right);
         app.align_h = a.align_h;
         app.align_v = a.align_v;
         app.text_path = a.text_path;
         app.base_vector = a.base_vector;
+        app.up_vector = a.up_vector;
     } else {
         if (app.count >= CL_MAX_APP_PIECES)
             return 0;
@@ -180,7 +148,7 @@ void brect_app_text(cl_text_state* state)
     get_align_point(&app.box, &align, app.align_h, app.align_v, app.text_path);
     for (int i = 0; i < app.count; i++) {
         cl_rect box = app.pieces[i].box;
-        place_box(&box, align, app.base_vector, app.y_up, app.start);
+        place_box(&box, align, app.base_vector, app.up_vector, app.start);
         if (app.pieces[i].target)
             *app.pieces[i].target = box;
     }

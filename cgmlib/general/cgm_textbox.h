@@ -16,6 +16,7 @@ struct cl_text_attrs {
     int align_h;
     int align_v;
     cl_vector base_vector;
+    cl_vector up_vector;
 };
 
 constexpr int CL_MAX_APP_PIECES = 50;
@@ -30,8 +31,7 @@ struct cl_app_text {
     int align_v;
     int text_path;
     cl_vector base_vector;
-    int y_up;
-    int x_right;
+    cl_vector up_vector;
     cl_app_piece pieces[CL_MAX_APP_PIECES];
     cl_rect box;
     int count;
@@ -48,16 +48,15 @@ struct cl_text_state {
 void get_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
 void add_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
 void get_align_point(const cl_rect* box, cl_point* point, int halign, int valign, int path);
-void rotate_pts(cl_point* points, int n, double angle, cl_point pivot);
-void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip);
-// The box of a string under state->attrs. extent is the picture's VDC extent as the metafile
-// gives it (corners in either order).
+// The box of a string under state->attrs, in VDC: the text's own frame runs along the base
+// and the up vector as the metafile gives them, whichever way the picture's extent runs (a
+// mirrored orientation or extent mirrors the text).
 void brect_text(const cl_text_state* state, const char* string, int n, cl_point position,
-                cl_rect* out, const cl_rect* extent);
+                cl_rect* out);
 // A piece of an appended text under state->attrs; start is null for every piece but the
 // first. Returns 0 when the piece was refused (the table is full), else 1.
 int set_app_text(cl_text_state* state, const char* string, int n, const cl_point* start,
-                 cl_rect* target, const cl_rect* extent);
+                 cl_rect* target);
 // Bounds every piece of the appended text once it is whole, and empties the table.
 void brect_app_text(cl_text_state* state);
 

@@ -43,13 +43,7 @@ cl_rect points_rect(const cl_point* pts, int n)
 cl_text_attrs text_box_attrs(const cgm_text_attrs& t)
 {
     return {t.char_spacing, t.char_height, t.char_expansion, t.text_path,
-            t.align_h,      t.align_v,     t.base_vector};
-}
-
-cl_rect pict_extent(const cgm_pict* pict)
-{
-    const cgm_extent& e = pict->extent;
-    return {e.x1, e.y1, e.x2, e.y2};
+            t.align_h,      t.align_v,     t.base_vector,    t.up_vector};
 }
 
 int text_len(const char* s)
@@ -59,27 +53,25 @@ int text_len(const char* s)
 
 // Pieces of an appended text are bounded together within the load that reads them; an
 // object bounded outside any load is a text of its own.
-void text_rect(cgm_pict* pict, cgm_obj* obj)
+void text_rect(cgm_obj* obj)
 {
     meta_run* run = meta_run_current();
     cl_text_state alone = {};
     cl_text_state& state = run ? run->text : alone;
     auto* t = static_cast<cgm_text_obj*>(obj);
     state.attrs = text_box_attrs(t->text_attrs);
-    cl_rect extent = pict_extent(pict);
     if (obj->obj_type == CGM_APPEND_TEXT) {
         auto* a = static_cast<cgm_append_text_rec*>(obj);
-        set_app_text(&state, a->text ? a->text : "", text_len(a->text), nullptr, &obj->brect,
-                     &extent);
+        set_app_text(&state, a->text ? a->text : "", text_len(a->text), nullptr, &obj->brect);
         if (a->final)
             brect_app_text(&state);
         return;
     }
     auto* x = static_cast<cgm_text_rec*>(obj);
     if (obj->obj_type == CGM_TEXT && !x->final)
-        set_app_text(&state, x->text, text_len(x->text), &x->position, &obj->brect, &extent);
+        set_app_text(&state, x->text, text_len(x->text), &x->position, &obj->brect);
     else
-        brect_text(&state, x->text, text_len(x->text), x->position, &obj->brect, &extent);
+        brect_text(&state, x->text, text_len(x->text), x->position, &obj->brect);
 }
 
 cl_rect cell_rect(const cgm_cell_array_rec* c)
@@ -200,7 +192,7 @@ void set_bounding_rect(cgm_pict* pict, cgm_obj* obj)
     case CGM_TEXT:
     case CGM_RESTRICTED_TEXT:
     case CGM_APPEND_TEXT:
-        text_rect(pict, obj);
+        text_rect(obj);
         break;
     case CGM_CELL_ARRAY:
         obj->brect = cell_rect(static_cast<cgm_cell_array_rec*>(obj));

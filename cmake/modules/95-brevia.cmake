@@ -16,6 +16,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/docbook/fulltext.v
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/linuxdoc/fulltext.v
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/glossary/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/common/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/common/sdata.v
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/common/toc.tv
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/docbook/toc.tv
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/linuxdoc/toc.tv

@@ -134,6 +134,7 @@ void Ftwin::_clearMembers(FtwinCallback callback)
     _lookup = nullptr;
     _currentFunction = 0;
     _printTarget = 0;
+    _shownForm = 0;
     _printDialog = nullptr;
     _printFrame = nullptr;
     _printLabel = nullptr;

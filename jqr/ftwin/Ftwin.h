@@ -7,6 +7,8 @@
 #ifndef VORDIX_JQR_FTWIN_FTWIN_H
 #define VORDIX_JQR_FTWIN_FTWIN_H
 
+#include <string>
+
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
 #pragma GCC visibility push(default)
@@ -179,6 +181,11 @@ public:
     Lwin* _lookup;
     int _currentFunction;
     int _printTarget;
+    // Print names a printer and export a file: each form keeps its own target and field text
+    // while the other is shown (index 0 print, 1 export).
+    int _shownForm;
+    int _formTarget[2];
+    std::string _formField[2];
     MgrDialog* _printDialog;
     MgrFrame* _printFrame;
     CtlLabel* _printLabel;
@@ -227,6 +234,7 @@ private:
     void _buildPrintDialog();
     void _buildAnnotDialog(int linkOffered);
     void _layoutPrintDialog(MgrRowcol* rowcol, MgrButtonbar* bar);
+    void _switchForm(int exportForm);
 };
 
 #pragma GCC visibility pop

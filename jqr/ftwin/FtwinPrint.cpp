@@ -108,7 +108,7 @@ void Ftwin::_buildPrintDialog()
     _fileField = new CtlTextForm("textform", pg, rowcol);
     _fileField->setLabel(TK_MSG_PRINTER);
     _fileField->setSensitivity(0);
-    _printTarget = TARGET_NO_FILE;
+    _printTarget = _formTarget[0] = _formTarget[1] = TARGET_NO_FILE;
 
     _acceptButton = new CtlPushButton("pushbutton", pg, bar, 0);
     CtlPushButton* cancel = new CtlPushButton("pushbutton", pg, bar, 0);
@@ -165,6 +165,7 @@ void Ftwin::showPrintDialog(int exportForm)
     startWait();
     if (!_printDialog)
         _buildPrintDialog();
+    _switchForm(exportForm ? 1 : 0);
     if (exportForm) {
         _acceptButton->setLabel(TK_MSG_EXPORT);
         _acceptButton->setUserData((void*)(long)BUTTON_EXPORT);
@@ -195,6 +196,24 @@ void Ftwin::showPrintDialog(int exportForm)
         _printLabel->setLabel(FTWIN_MSG_PRINT_WHOLE_BOOK);
     _printDialog->map();
     endWait();
+}
+
+// The form shown last keeps its target and field; the other form gets back its own: a printer's
+// name is never taken for a file, nor a path for a printer.
+void Ftwin::_switchForm(int form)
+{
+    if (form == _shownForm)
+        return;
+    char* text = _fileField->getText();
+    _formTarget[_shownForm] = _printTarget;
+    _formField[_shownForm] = text ? text : "";
+    free(text);
+    int target = _formTarget[form];
+    _fileField->setText(_formField[form].c_str());
+    _noFileToggle->setState(target == TARGET_NO_FILE);
+    _fileToggle->setState(target != TARGET_NO_FILE);
+    _chooseTarget(target);
+    _shownForm = form;
 }
 
 void Ftwin::_chooseTarget(int target)

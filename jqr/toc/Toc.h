@@ -17,6 +17,7 @@
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
 
+#include <string>
 #include <vector>
 
 #include "jqr/mgr/MgrSwin.h"
@@ -130,9 +131,10 @@ public:
     void selectElement(unsigned long eid, char on);
     void selectIdx(long line, char on);
     int checkMode(TocCheckProc fn, void* data);
-    // The selected entries in order, each as its own element: without the entries it holds,
-    // or with them when subsections is set (an entry inside one visited so is not visited
-    // again). 1 when every visit went on, 0 when one stopped the walk or nothing is selected.
+    // The selected entries in order, each as its own element: an expanded entry without the
+    // entries it holds, a collapsed one (or any entry when subsections is set) with them; an
+    // entry inside one visited so is not visited again. 1 when every visit went on, 0 when one
+    // stopped the walk or nothing is selected.
     int walkSections(char subsections, TocSectionProc fn, void* data);
     int copyTitles(const char* path);
     int copySgmlTitles(const char* path);
@@ -185,6 +187,11 @@ public:
     _TocNode* bottomNode;
     _TocNode* lastVisibleNode;
     long lineCount;
+    // The text last copied to the clipboard, served as CLIPBOARD while this outline owns it.
+    std::string clipboardText;
+    // The outline that owns CLIPBOARD for this one's copies: itself, or for a list copied from
+    // another outline (a dialog's, gone when the dialog closes) the outline it was copied from.
+    Toc* clipboardOwner;
 
 private:
     // Construction (TocLoad.cpp).
@@ -267,6 +274,8 @@ private:
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
     int _copyText(const char* path, char markup, char content);
+    // Owns CLIPBOARD with the text, beside cut buffer 0 that the copy writes.
+    void _offerClipboard(const std::string& text);
     // The elements of the entries a node holds, from the book's directory (loaded or not).
     std::vector<unsigned long> _subEntryElements(_TocNode* node);
 };

@@ -20,6 +20,22 @@ namespace {
 
 enum { MEASURE_SLACK = 1000 };
 
+char _TOCconvertClipboard(Pdraw*, void* data, char*, void** value, unsigned long* length,
+                          PdrawSelection)
+{
+    const std::string& text = static_cast<Toc*>(data)->clipboardText;
+    char* out = XtMalloc((Cardinal)(text.size() + 1));
+    memcpy(out, text.c_str(), text.size() + 1);
+    *value = out;
+    *length = text.size();
+    return 1;
+}
+
+void _TOCloseClipboard(Pdraw*, void* data, PdrawSelection)
+{
+    static_cast<Toc*>(data)->clipboardText.clear();
+}
+
 } // namespace
 
 void Toc::_handleEvent(_MgrEvent* event)
@@ -413,8 +429,10 @@ int Toc::walkSections(char subsections, TocSectionProc fn, void* data)
     for (_TocNode* node = root->firstChild; node; node = _findNextNode(node)) {
         if (!(node->flags & TOC_NODE_SELECTED) || (coveredTo && node->eid <= coveredTo))
             continue;
+        // A collapsed entry stands for the entries it holds, listed or not: they print with it
+        // whatever the list shows expanded. An expanded one's entries are visited apart.
         std::vector<unsigned long> without;
-        if (subsections)
+        if (subsections || !(node->flags & TOC_NODE_EXPANDED))
             coveredTo = ETgetLast(book, (EtElement)node->eid);
         else
             without = _subEntryElements(node);
@@ -500,7 +518,16 @@ int Toc::_copyText(const char* path, char markup, char content)
         return SAVEFILEcommit(save) == 0 ? 1 : 0;
     }
     pg->setClipboard((const unsigned char*)buffer.data(), (long)buffer.size());
+    clipboardOwner->_offerClipboard(buffer);
     // Other clients read the cut buffer at once: the request must reach the server.
     XFlush(pg->display);
     return 1;
+}
+
+// Programs that paste read CLIPBOARD, not the cut buffer.
+void Toc::_offerClipboard(const std::string& text)
+{
+    clipboardText = text;
+    if (pdraw)
+        pdraw->ownSelection(PDRAW_CLIPBOARD, 0, _TOCconvertClipboard, _TOCloseClipboard, this);
 }

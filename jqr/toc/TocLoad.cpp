@@ -83,6 +83,7 @@ void Toc::_zero()
     hasFocus = 0;
     root = topNode = bottomNode = lastVisibleNode = nullptr;
     lineCount = 0;
+    clipboardOwner = this;
 }
 
 Toc::Toc(Pg* pg_, Pfonts* fonts_, Pcolors* colors_, const char*, WinObj* parent)
@@ -101,6 +102,7 @@ Toc::Toc(Pg* pg_, WinObj* parent, Toc* other, _Styles* styles_)
     fonts = other->fonts;
     colors = other->colors;
     clientData = other->clientData;
+    clipboardOwner = other->clipboardOwner;
     selectCallback = other->selectCallback;
     changedCallback = other->changedCallback;
     book = other->book;

@@ -330,6 +330,7 @@ int dump(int argc, char** argv)
     }
     if (argc - optind != 2)
         return usage();
+    CompileReport report(argv[optind + 1]);
     _Et* et = ETnew(argv[optind], argv[optind + 1]);
     if (!et) {
         fprintf(stderr, "bookc: %s cannot be opened\n", argv[optind + 1]);
@@ -344,6 +345,7 @@ int figures(int argc, char** argv)
 {
     if (argc != 4)
         return usage();
+    CompileReport report(argv[3]);
     _Et* et = ETnew(argv[2], argv[3]);
     if (!et) {
         fprintf(stderr, "bookc: %s cannot be opened\n", argv[3]);

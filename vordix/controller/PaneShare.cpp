@@ -7,7 +7,7 @@
 #include <cmath>
 
 PaneShare::PaneShare(Widget panes, Widget top, Widget bottom)
-    : _panes(panes), _top(top), _bottom(bottom), _lastPanes(height(panes)),
+    : _panes(panes), _top(top), _bottom(bottom), _lastPanes(height(panes)), _lastTop(height(top)),
       _lastBoth(height(top) + height(bottom)), _share(0.5)
 {
     if (_lastBoth > 0)
@@ -38,6 +38,13 @@ int PaneShare::minimum(Widget w)
     return m;
 }
 
+int PaneShare::maximum(Widget w)
+{
+    Dimension m = 0;
+    XtVaGetValues(w, XmNpaneMaximum, &m, nullptr);
+    return m;
+}
+
 void PaneShare::configuredCB(Widget, XtPointer clientData, XEvent* event, Boolean*)
 {
     if (event->type == ConfigureNotify)
@@ -56,14 +63,19 @@ void PaneShare::resized()
         return;
     _lastPanes = panes;
     int top = height(_top), bottom = height(_bottom);
-    // The paned window has given the change to the lower pane alone; while that one is above
-    // its minimum, the upper pane kept its height from before, maybe the user's own choice.
-    if (_lastBoth > 0 && bottom > minimum(_bottom))
+    // The paned window gives the change to the lower pane alone, and moves the sash itself
+    // only when that pane reaches its minimum or maximum. A sash found elsewhere than it was
+    // left is the user's own choice; one the paned window moved changes nothing, or a window
+    // made tiny or huge and restored would keep a pane small.
+    if (_lastBoth > 0 && top != _lastTop && bottom > minimum(_bottom) &&
+        bottom < maximum(_bottom))
         _share = static_cast<double>(top) / _lastBoth;
     int both = top + bottom;
     _lastBoth = both;
     int wanted = static_cast<int>(std::lround(_share * both));
-    wanted = std::max(minimum(_top), std::min(wanted, both - minimum(_bottom)));
+    wanted = std::max({minimum(_top), both - maximum(_bottom),
+                       std::min({wanted, maximum(_top), both - minimum(_bottom)})});
+    _lastTop = wanted;
     if (wanted == top)
         return;
     // The paned window lays its panes out anew, at the heights they ask for, when they are

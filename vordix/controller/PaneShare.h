@@ -21,11 +21,13 @@ private:
     void resized();
     static int height(Widget w);
     static int minimum(Widget w);
+    static int maximum(Widget w);
 
     Widget _panes; // null once destroyed
     Widget _top;
     Widget _bottom;
     int _lastPanes; // the paned window's height at the last change
+    int _lastTop; // the upper pane's height as laid out then
     int _lastBoth; // both panes' height then
     double _share; // the upper pane's part of both
 };

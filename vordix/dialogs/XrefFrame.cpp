@@ -79,13 +79,17 @@ void XrefFrame::refresh()
         _xrefTabs->addTab(indexTab, nullptr);
     if (_model->tree().length() > 0)
         _xrefTabs->addTab(treeTab, nullptr);
-    if (_xrefTabs->size() > 0) {
-        _xrefTabs->show();
+    // The list and the tabs keep their place while the label stands in for them, so that the
+    // dialog keeps its size for the next results, which may have entries.
+    bool some = _xrefTabs->size() > 0;
+    _xrefTabs->show();
+    _xrefList->show();
+    XtSetMappedWhenManaged(_xrefTabs->baseWidget(), some);
+    XtSetMappedWhenManaged(_xrefList->baseWidget(), some);
+    if (some) {
         XtUnmanageChild(_noItemsLabel);
         _xrefTabs->selectTab(0);
     } else {
-        _xrefList->hide();
-        _xrefTabs->hide();
         XtManageChild(_noItemsLabel);
     }
 }

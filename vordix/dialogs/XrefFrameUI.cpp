@@ -39,8 +39,10 @@ void XrefFrameUI::create(Widget parent)
     installDestroyHandler();
     _xrefFrameLabel = XtVaCreateManagedWidget("xrefFrameLabel", xmLabelWidgetClass, _w,
                                               XmNchildType, XmFRAME_TITLE_CHILD, nullptr);
+    // The frame's size is the dialog's: the list gives way to whatever tabs the results have.
     _xrefForm = XtVaCreateManagedWidget("xrefForm", xmFormWidgetClass, _w, XmNchildType,
-                                        XmFRAME_WORKAREA_CHILD, nullptr);
+                                        XmFRAME_WORKAREA_CHILD, XmNresizePolicy, XmRESIZE_NONE,
+                                        nullptr);
     _xrefLabel = XtVaCreateManagedWidget("xrefLabel", xmLabelWidgetClass, _xrefForm,
                                          XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                                          XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);

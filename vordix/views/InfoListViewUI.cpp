@@ -28,7 +28,7 @@ InfoListViewUI::InfoListViewUI(const char* name, Widget parent) : SubVord(name)
                                         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _ilvButtons = XtVaCreateManagedWidget(
         "ilvButtons", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL, XmNwidth, 646,
-        XmNheight, 38, XmNresizeWidth, False, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmNheight, 38, XmNresizeWidth, False, XmNadjustLast, False, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtAddEventHandler(_ilvButtons, StructureNotifyMask, False, fitButtonRowCB, nullptr);
     _ilvHints = makeButton("ilvHints", 114, hintsCBCallback);

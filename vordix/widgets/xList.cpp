@@ -457,9 +457,17 @@ void xList::expose()
             manage.push_back(w);
     // One change of the drawing area's children: the toolkit checks the keyboard focus at
     // each, with round trips to the server.
+    bool areaFocused = XmGetFocusWidget(_draw) == _draw;
     if (!hide.empty() || !manage.empty())
         XtChangeManagedSet(hide.data(), static_cast<Cardinal>(hide.size()), nullptr, nullptr,
                            manage.data(), static_cast<Cardinal>(manage.size()));
+    // The area gives the focus up once a shown row can take it, and the toolkit would pass
+    // it on to the next group of the window: the list keeps it, on its first such row.
+    if (areaFocused) {
+        Widget row = shownRowToFocus();
+        if (row)
+            XmProcessTraversal(row, XmTRAVERSE_CURRENT);
+    }
     setHorizontalBar();
 }
 
@@ -929,6 +937,27 @@ void xList::keyCallback(Widget, XtPointer clientData, XEvent* event, Boolean*)
     default:
         break;
     }
+}
+
+Widget xList::shownRowToFocus() const
+{
+    Dimension areaHeight = 0;
+    XtVaGetValues(_draw, XmNheight, &areaHeight, nullptr);
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(_draw, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Widget best = nullptr;
+    for (Cardinal i = 0; i < count; i++) {
+        Widget w = children[i];
+        Boolean traversable = False;
+        XtVaGetValues(w, XmNtraversalOn, &traversable, nullptr);
+        if (!traversable || !XtIsManaged(w) || !XtIsSensitive(w) || w->core.y < 0 ||
+            w->core.y + w->core.height > areaHeight)
+            continue;
+        if (!best || w->core.y < best->core.y)
+            best = w;
+    }
+    return best;
 }
 
 void xList::horizScroll(void* callData)

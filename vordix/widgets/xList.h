@@ -131,6 +131,9 @@ private:
     static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
     static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);
 
+    // The topmost enabled row widget wholly on screen that the keyboard focus may take; null
+    // when there is none.
+    Widget shownRowToFocus() const;
     int rowIsVisible(int i) const;
     // The next visible row after the visible row i (the row count when none).
     int nextVisible(int i) const;

@@ -103,29 +103,45 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
         }
 }
 
+// A picture of texts written by cgm2eps and drawn by Ghostscript, and the model's boxes of its
+// texts (none when it could not be written).
+struct PrintedText {
+    GreyPage page;
+    std::vector<cgm::cl_rect> boxes;
+    // Ink at a page pixel counted from the bottom left.
+    bool at(int x, int y) const { return page.ink(x, page.height - 1 - y); }
+};
+
+PrintedText print_text_picture(const std::string& cgm, const TempDir& dir)
+{
+    PrintedText out;
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    if (runProgramStatus({kCgm2eps, "-p", cgm, dir.file("text.eps")}, quiet) != 0)
+        return out;
+    out.page = render(dir.file("text.eps"), dir);
+    out.boxes = model_bounds(cgm);
+    return out;
+}
+
 TEST(EpsText, InkInTheTextBoxForEveryPathAndAlignment)
 {
     namespace tt = texttest;
-    ASSERT_TRUE(have_tools()) << "cgm2eps (built with this test) or Ghostscript is missing";
+    if (!have_tools())
+        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
     TempDir dir;
     const double scale = 550.0 / tt::kSide;
     int outside = 0;
     for (const tt::Orientation& o : tt::orientations())
         for (int path = 0; path < tt::kPaths; path++) {
-            std::string cgm = dir.write("text.cgm", tt::metafile(o, path)), eps = dir.file("text.eps");
-            SpawnStreams quiet;
-            quiet.quietErrors = true;
-            ASSERT_EQ(runProgramStatus({kCgm2eps, "-p", cgm, eps}, quiet), 0);
-            GreyPage page = render(eps, dir);
-            ASSERT_EQ(page.width, 550);
-            std::vector<cgm::cl_rect> boxes = model_bounds(cgm);
-            ASSERT_EQ(boxes.size(), size_t(tt::kColumns * tt::kRows));
-            std::vector<double> shares = tt::shares_in_boxes(boxes, scale, 2, [&](int x, int y) {
-                return page.ink(x, page.height - 1 - y);
-            });
+            PrintedText printed = print_text_picture(dir.write("text.cgm", tt::metafile(o, path)), dir);
+            ASSERT_EQ(printed.page.width, 550);
+            ASSERT_EQ(printed.boxes.size(), size_t(tt::kColumns * tt::kRows));
+            std::vector<double> shares = tt::shares_in_boxes(
+                printed.boxes, scale, 2, [&](int x, int y) { return printed.at(x, y); });
             for (size_t k = 0; k < shares.size(); k++) {
-                std::string what = std::string(o.name) + ", path " + std::to_string(path) +
-                                   ", alignment " + std::to_string(k / tt::kColumns) + "/" +
+                std::string what = o.name + ", path " + std::to_string(path) + ", alignment " +
+                                   std::to_string(k / tt::kColumns) + "/" +
                                    std::to_string(k % tt::kColumns);
                 EXPECT_GE(shares[k], 0.9) << what << ": " << shares[k];
                 outside += shares[k] < 0.9;
@@ -133,6 +149,32 @@ TEST(EpsText, InkInTheTextBoxForEveryPathAndAlignment)
         }
     std::printf("[ figures  ] %d of %d texts with ink mostly outside their boxes\n", outside,
                 int(tt::orientations().size()) * tt::kPaths * tt::kColumns * tt::kRows);
+}
+
+// A letter L on an extent running each of the four ways, its orientation turned by quarter
+// turns, mirrored or not, at every alignment: its ink lies in its text box, its stem along the
+// up vector and its foot along the base vector as the metafile's coordinates put them.
+TEST(EpsText, TextOnEveryExtentLiesInItsBoxTurnedByItsVectors)
+{
+    namespace tt = texttest;
+    if (!have_tools())
+        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    TempDir dir;
+    const double scale = 550.0 / tt::kSide;
+    int wrong = 0, all = 0;
+    for (const tt::Extent& e : tt::extents())
+        for (const tt::Orientation& o : tt::turned_orientations()) {
+            std::string cgm = dir.write("text.cgm", tt::metafile(o, 0, e, "L", 300));
+            PrintedText printed = print_text_picture(cgm, dir);
+            ASSERT_EQ(printed.page.width, 550);
+            ASSERT_EQ(printed.boxes.size(), size_t(tt::kColumns * tt::kRows));
+            std::vector<tt::TextInk> inks = tt::text_inks(
+                printed.boxes, e, o, scale, 2, [&](int x, int y) { return printed.at(x, y); });
+            tt::expect_l_placed(inks, e, o, "paper", &wrong);
+            all += int(inks.size());
+        }
+    std::printf("[ figures  ] %d of %d letters out of their boxes or turned the wrong way\n", wrong,
+                all);
 }
 
 TEST(EpsShapes, AnExtentWithoutWidthOrHeightIsRefused)

@@ -375,7 +375,8 @@ TEST(EpsText, LiteralsAlignmentsRotationAndPaths)
         cl_point at = {10, 20};
         eps_text(b.w, &at, 1, "abc");
         std::string t = b.text();
-        EXPECT_TRUE(has(t, "10.00 20.00 tl\n90.00 rotate\n")) << t;
+        // Turned a quarter: x along the base vector, y along the up vector.
+        EXPECT_TRUE(has(t, "10.00 20.00 tl\n[0.0000 1.0000 -1.0000 0.0000 0 0] concat\n")) << t;
         // A path to the left ends at the position.
         EXPECT_TRUE(has(t, "(cba) 0.00 1.00 0.00 row_text")) << t;
     }

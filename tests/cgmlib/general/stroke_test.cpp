@@ -139,23 +139,12 @@ TEST(CgmTextBox, BoxesAndAlignment)
     EXPECT_DOUBLE_EQ(p.y, 33 + 33 / 4.0);
 }
 
-TEST(CgmTextBox, RotationOfTheBox)
-{
-    cl_rect box = {0, 0, 33, 10};
-    rotate_text_rect(&box, {0, 0}, {0, 1}, 1);
-    EXPECT_NEAR(box.x1, -10, 1e-9);
-    EXPECT_NEAR(box.y1, 0, 1e-9);
-    EXPECT_NEAR(box.x2, 0, 1e-9);
-    EXPECT_NEAR(box.y2, 33, 1e-9);
-}
-
 TEST(CgmTextBox, BoundsOfTextAndAppendedText)
 {
     cl_text_state state = {};
-    state.attrs = {1, 10, 1, 0, 2, 3, {1, 0}};
-    cl_rect extent = {0, 0, 1000, 1000};
+    state.attrs = {1, 10, 1, 0, 2, 3, {1, 0}, {0, 1}};
     cl_rect out;
-    brect_text(&state, "abc", 3, {100, 100}, &out, &extent);
+    brect_text(&state, "abc", 3, {100, 100}, &out);
     EXPECT_DOUBLE_EQ(out.x1, 100 - 16.5);
     EXPECT_DOUBLE_EQ(out.x2, 100 + 16.5);
     EXPECT_DOUBLE_EQ(out.y1, 95);
@@ -164,8 +153,8 @@ TEST(CgmTextBox, BoundsOfTextAndAppendedText)
     // "ab" then "c": the whole text is centred on the start point.
     cl_rect first, second;
     cl_point start = {100, 100};
-    ASSERT_EQ(set_app_text(&state, "ab", 2, &start, &first, &extent), 1);
-    ASSERT_EQ(set_app_text(&state, "c", 1, nullptr, &second, &extent), 1);
+    ASSERT_EQ(set_app_text(&state, "ab", 2, &start, &first), 1);
+    ASSERT_EQ(set_app_text(&state, "c", 1, nullptr, &second), 1);
     brect_app_text(&state);
     EXPECT_DOUBLE_EQ(first.x1, 100 - 16.5);
     EXPECT_DOUBLE_EQ(first.x2, 100 - 16.5 + 22);
@@ -174,29 +163,35 @@ TEST(CgmTextBox, BoundsOfTextAndAppendedText)
     EXPECT_EQ(state.app.count, 0);
 }
 
+// The box lies along the base vector and on the up vector's side of the base line, in VDC:
+// the extent's direction plays no part (a mirrored extent mirrors the text with the picture).
 TEST(CgmTextBox, BoundsOfRotatedText)
 {
     struct {
-        cl_vector base;
-        cl_rect extent;
+        cl_vector base, up;
         cl_rect want;
     } cases[] = {
-        // y up: a base vector (0, 1) runs the text upwards, its glyphs stand to the left
-        {{0, 1}, {0, 0, 1000, 1000}, {90, 100, 100, 130}},
-        // y down (extent given top to bottom): the same vector runs downwards on the page
-        {{0, 1}, {0, 1000, 1000, 0}, {100, 70, 110, 100}},
-        {{-1, 0}, {0, 0, 1000, 1000}, {70, 90, 100, 100}},
-        {{1, 0}, {0, 0, 1000, 1000}, {100, 100, 130, 110}},
+        // a base vector (0, 1) runs the text upwards, its glyphs stand to the left
+        {{0, 1}, {-1, 0}, {90, 100, 100, 130}},
+        // mirrored: the up vector turned clockwise from the base puts them to the right
+        {{0, 1}, {1, 0}, {100, 100, 110, 130}},
+        {{-1, 0}, {0, -1}, {70, 90, 100, 100}},
+        {{1, 0}, {0, 1}, {100, 100, 130, 110}},
+        {{1, 0}, {0, -1}, {100, 90, 130, 100}},
+        // without an up vector the glyphs stand on the counter-clockwise side
+        {{-1, 0}, {0, 0}, {70, 90, 100, 100}},
     };
     for (const auto& c : cases) {
         cl_text_state state = {};
-        state.attrs = {0, 10, 1, 0, 1, 4, c.base};
+        state.attrs = {0, 10, 1, 0, 1, 4, c.base, c.up};
         cl_rect out;
-        brect_text(&state, "abc", 3, {100, 100}, &out, &c.extent);
-        EXPECT_NEAR(out.x1, c.want.x1, 1e-9) << c.base.x << "," << c.base.y;
-        EXPECT_NEAR(out.y1, c.want.y1, 1e-9) << c.base.x << "," << c.base.y;
-        EXPECT_NEAR(out.x2, c.want.x2, 1e-9) << c.base.x << "," << c.base.y;
-        EXPECT_NEAR(out.y2, c.want.y2, 1e-9) << c.base.x << "," << c.base.y;
+        brect_text(&state, "abc", 3, {100, 100}, &out);
+        std::string what = std::to_string(c.base.x) + "," + std::to_string(c.base.y) + " up " +
+                           std::to_string(c.up.x) + "," + std::to_string(c.up.y);
+        EXPECT_NEAR(out.x1, c.want.x1, 1e-9) << what;
+        EXPECT_NEAR(out.y1, c.want.y1, 1e-9) << what;
+        EXPECT_NEAR(out.x2, c.want.x2, 1e-9) << what;
+        EXPECT_NEAR(out.y2, c.want.y2, 1e-9) << what;
     }
 }
 
@@ -204,12 +199,12 @@ TEST(CgmTextBox, AppendedTextHoldsFiftyPieces)
 {
     static cl_rect targets[CL_MAX_APP_PIECES + 1];
     static cl_text_state state = {};
-    state.attrs = {0, 10, 1, 0, 1, 4, {1, 0}};
+    state.attrs = {0, 10, 1, 0, 1, 4, {1, 0}, {0, 1}};
     cl_point start = {0, 0};
-    ASSERT_EQ(set_app_text(&state, "x", 1, &start, &targets[0], nullptr), 1);
+    ASSERT_EQ(set_app_text(&state, "x", 1, &start, &targets[0]), 1);
     for (int i = 1; i < CL_MAX_APP_PIECES; i++)
-        ASSERT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[i], nullptr), 1);
-    EXPECT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[CL_MAX_APP_PIECES], nullptr), 0);
+        ASSERT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[i]), 1);
+    EXPECT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[CL_MAX_APP_PIECES]), 0);
     brect_app_text(&state);
     EXPECT_DOUBLE_EQ(targets[CL_MAX_APP_PIECES - 1].x2, 10);
 }

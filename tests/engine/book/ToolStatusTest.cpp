@@ -118,6 +118,10 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
         // An SDATA entity's node holds no attributes to look for figures in.
         {{bookc, "compile", "@", "sdata", "@/sdata.sgml"}, 0, "", "Error"},
         {{bookc, "figures", "@", "sdata"}, 0, "", "Warning"},
+        // A report raised without a package is shown as the program's.
+        {{bookc, "virtual", "@", "loop", "loop"}, 0, ""},
+        {{bookc, "dump", "@", "loop"}, 1, "bookc Error: Books nest too deep", "Error Error"},
+        {{bookc, "figures", "@", "loop"}, 1, "bookc Error: Books nest too deep", "Error Error"},
         // A converter's run is progress, shown on a terminal only, and no error.
         {{bookc, "compile", "-k", "@/control", "@", "equation", "@/equation.sgml"},
          0,

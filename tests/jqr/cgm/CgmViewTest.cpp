@@ -278,32 +278,59 @@ TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
         }
 }
 
+// A picture of texts drawn inline on a page `side` pixels wide: its ink and the model's boxes
+// of its texts (none when it could not be drawn).
+struct DrawnText {
+    InkMap ink;
+    int height = 0;
+    std::vector<cgm::cl_rect> boxes;
+    // Ink at a page pixel counted from the bottom left.
+    bool at(int x, int y) const { return ink.at(x, height - 1 - y); }
+};
+
+// Pictures of texts drawn inline on a page 550 pixels wide, as wide as Ghostscript's.
+class CgmTextDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.open(24));
+        colors.reset(new Pcolors(window.pg));
+    }
+    DrawnText draw(const std::string& metafile)
+    {
+        DrawnText out;
+        Cgm view(window.pg, colors.get(), nullptr);
+        if (view.loadFile(dir.write("text.cgm", metafile).c_str(), 0, 0) != 0)
+            return out;
+        Pdraw page(window.pg, kPage, kPage, DefaultDepth(window.pg->display, window.pg->screen),
+                   nullptr);
+        page.setColors(colors.get());
+        out.height = view.render(&page, 0, 0, kPage, kPage);
+        if (out.height <= 0)
+            return out;
+        out.ink = ink_of(window.pg, page.inqDrawable(), kPage, out.height);
+        out.boxes = texttest::primitive_boxes(view._data->zv->pict);
+        return out;
+    }
+    static constexpr int kPage = 550;
+    const double scale = double(kPage) / texttest::kSide;
+    TestWindow window;
+    std::unique_ptr<Pcolors> colors;
+    TempDir dir;
+};
+
 // Texts of every path and alignment drawn inline put their ink in their text boxes, as the
 // printed ones do.
-TEST(CgmDraw, TextInkInTheTextBoxForEveryPathAndAlignment)
+TEST_F(CgmTextDraw, TextInkInTheTextBoxForEveryPathAndAlignment)
 {
     namespace tt = texttest;
-    TestWindow window;
-    ASSERT_TRUE(window.open(24));
-    Pcolors colors(window.pg);
-    TempDir dir;
-    const int side = 550;
-    const double scale = double(side) / tt::kSide;
     int outside = 0;
     for (const tt::Orientation& o : tt::orientations())
         for (int path = 0; path < tt::kPaths; path++) {
-            Cgm view(window.pg, &colors, nullptr);
-            ASSERT_EQ(view.loadFile(dir.write("text.cgm", tt::metafile(o, path)).c_str(), 0, 0), 0);
-            Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
-                       nullptr);
-            page.setColors(&colors);
-            int height = view.render(&page, 0, 0, side, side);
-            ASSERT_GT(height, 0);
-            InkMap ink = ink_of(window.pg, page.inqDrawable(), side, height);
-            std::vector<cgm::cl_rect> boxes = tt::primitive_boxes(view._data->zv->pict);
-            ASSERT_EQ(boxes.size(), size_t(tt::kColumns * tt::kRows));
+            DrawnText drawn = draw(tt::metafile(o, path));
+            ASSERT_EQ(drawn.boxes.size(), size_t(tt::kColumns * tt::kRows));
             std::vector<double> shares = tt::shares_in_boxes(
-                boxes, scale, 2, [&](int x, int y) { return ink.at(x, height - 1 - y); });
+                drawn.boxes, scale, 2, [&](int x, int y) { return drawn.at(x, y); });
             for (size_t k = 0; k < shares.size(); k++) {
                 EXPECT_GE(shares[k], 0.9)
                     << o.name << ", path " << path << ", alignment " << k / tt::kColumns << "/"
@@ -313,6 +340,28 @@ TEST(CgmDraw, TextInkInTheTextBoxForEveryPathAndAlignment)
         }
     std::printf("[ figures  ] %d of %d texts with ink mostly outside their boxes\n", outside,
                 int(tt::orientations().size()) * tt::kPaths * tt::kColumns * tt::kRows);
+}
+
+// A letter L drawn inline on an extent running each of the four ways, its orientation turned
+// by quarter turns, mirrored or not, at every alignment: in its text box and turned by its
+// vectors, as on paper.
+TEST_F(CgmTextDraw, TextOnEveryExtentLiesInItsBoxTurnedByItsVectors)
+{
+    namespace tt = texttest;
+    int wrong = 0, all = 0;
+    for (const tt::Extent& e : tt::extents())
+        for (const tt::Orientation& o : tt::turned_orientations()) {
+            DrawnText drawn = draw(tt::metafile(o, 0, e, "L", 300));
+            ASSERT_EQ(drawn.boxes.size(), size_t(tt::kColumns * tt::kRows));
+            // The pen of letters this high is 2 pixels wide: it reaches a pixel past the
+            // outline, and the pixel grid may put one more.
+            std::vector<tt::TextInk> inks = tt::text_inks(
+                drawn.boxes, e, o, scale, 3, [&](int x, int y) { return drawn.at(x, y); });
+            tt::expect_l_placed(inks, e, o, "screen", &wrong);
+            all += int(inks.size());
+        }
+    std::printf("[ figures  ] %d of %d letters out of their boxes or turned the wrong way\n", wrong,
+                all);
 }
 
 // The model's seed files (cell arrays, clips, circles, appended text, long forms) drawn

@@ -179,3 +179,45 @@ TEST_F(FtwinDialogsTest, EscapeCancelsThePrintDialog)
     for (const FtwinRecord& said : owner.said())
         EXPECT_NE(said.message, 3);
 }
+
+// Print names a printer and Export a file: each form comes back with its own choice and field,
+// whatever the other form was last given.
+TEST_F(FtwinDialogsTest, PrintAndExportKeepTheirOwnTargetAndField)
+{
+    std::string path = home.path() + "/sections.txt";
+    auto field = [&] {
+        char* text = frame->_fileField->getText();
+        std::string s = text ? text : "";
+        free(text);
+        return s;
+    };
+    auto answer = [&](int form, const char* target, const char* accept, const std::string& text) {
+        owner.clear();
+        if (frame->_printDialog) {
+            ASSERT_TRUE(letGo(frame->_printDialog->widget));
+        }
+        frame->showPrintDialog(form);
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(frame->_printDialog->widget); }));
+        ASSERT_TRUE(click(target));
+        ASSERT_TRUE(pumpPg(pg, [&] { return frame->_printTarget == 0; }));
+        frame->_fileField->setText(text.c_str());
+        ASSERT_TRUE(click(accept));
+        ASSERT_TRUE(heard(3));
+        EXPECT_EQ(owner.said()[1].file, text);
+    };
+    auto expectShown = [&](int form, bool named, const std::string& text) {
+        ASSERT_TRUE(letGo(frame->_printDialog->widget));
+        frame->showPrintDialog(form);
+        EXPECT_EQ(frame->_printTarget, named ? 0 : 1) << form;
+        EXPECT_EQ(frame->_fileToggle->getState(), named) << form;
+        EXPECT_EQ(frame->_noFileToggle->getState(), !named) << form;
+        EXPECT_EQ(field(), text) << form;
+    };
+    answer(0, "Printer named below", "Continue", "nullq");
+    // Export starts at the clipboard, its field empty: the printer is no file name.
+    expectShown(1, false, "");
+    answer(1, "Write to the file below", "Export", path);
+    // Print gets its printer back, and Export its file.
+    expectShown(0, true, "nullq");
+    expectShown(1, true, path);
+}

@@ -76,6 +76,33 @@ TEST_F(QvmDefaultPrintTest, TheTranslationExamplePrintsItsHeadingsApart)
     QVMdestroyBook(book);
 }
 
+// The default sheets show the characters a document writes as SDATA entities ("&lt;" and
+// "&gt;" in the LinuxDoc DTDs) as the sheets of known document types do: on paper, and in the
+// sheets of the screen, the revealed element and the outline, which read the same part.
+TEST_F(QvmDefaultPrintTest, TheTranslationExampleKeepsItsAngleBrackets)
+{
+    QvmBookId book = QVMnewBook(context, VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals",
+                                "example-tr", nullptr, nullptr, 0);
+    ASSERT_NE(book, nullptr);
+    std::vector<std::string> lines = printedLines(book);
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    EXPECT_NE(all.find("after <author> and <date> tags"), std::string::npos) << all;
+    unsigned long lt = firstOfType(book, "#SDATA");
+    ASSERT_NE(lt, 0u);
+    for (const char* name : {"default.v", "default.pv", "default.rev", "default.tv"}) {
+        std::string path = VORDIX_SOURCE_DIR "/data/jqr/config/C/styles/" + std::string(name);
+        _Styles* sheet = STYLESnewFromFile(nullptr, path.c_str());
+        ASSERT_NE(sheet, nullptr) << name;
+        _StyleStruct* style = STYLESqueryStyle(sheet, nullptr, book->tree, lt);
+        const char* before = style ? STYLESinqStringItem(style, STYLE_TEXT_BEFORE) : nullptr;
+        EXPECT_STREQ(before, "<") << name;
+        STYLESdestroy(sheet);
+    }
+    QVMdestroyBook(book);
+}
+
 TEST_F(QvmDefaultPrintTest, BasePasswdsHtmlGuidePrintsItsTitleAndAuthorsApart)
 {
     if (access(kUsersGuide, R_OK) != 0)

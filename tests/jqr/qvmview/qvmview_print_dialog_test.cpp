@@ -20,6 +20,7 @@
 #include "support/ReadFile.h"
 #include "support/ScopedEnv.h"
 #include "support/StandIn.h"
+#include "support/XvfbServer.h"
 
 namespace print_dialog_test {
 
@@ -83,8 +84,8 @@ protected:
         return laidOut(view) ? showDialog(exportForm) : nullptr;
     }
     // The frame's print (or export) dialog shown anew, its section list made again with no
-    // entry chosen; null when it does not show.
-    Toc* showDialog(int exportForm)
+    // entry chosen (or with the dialog's own choice); null when it does not show.
+    Toc* showDialog(int exportForm, bool cleared = true)
     {
         if (view->frame->_printDialog && !letGo(view->frame->_printDialog->widget))
             return nullptr;
@@ -92,7 +93,7 @@ protected:
         Toc* list = view->sectionList;
         if (!list || !pumpPg(pg, [&] { return viewable(list->widget); }))
             return nullptr;
-        for (long line = 0; line < list->getSize(); line++)
+        for (long line = 0; cleared && line < list->getSize(); line++)
             list->selectIdx(line, 0);
         return list;
     }
@@ -272,6 +273,67 @@ TEST_F(QvmPrintDialogTest, ExportedSectionTextHoldsTheChaptersOwnParagraphs)
     EXPECT_EQ(occurrences(text, own), 1u) << text;
     EXPECT_EQ(occurrences(text, subsection), 1u) << text;
     EXPECT_LT(text.find(own), text.find(subsection));
+}
+
+// Left as the dialog chooses it (the section shown and the sections it holds), the choice
+// prints the same paragraphs with the subsections toggle off whether the outline shows that
+// section's sub-entries or not: a collapsed entry stands for the entries it holds.
+TEST_F(QvmPrintDialogTest, TheDialogsOwnChoicePrintsTheSameWhateverTheOutlineShows)
+{
+    ASSERT_NE(printDialogOfGuide(), nullptr);
+    view->frame->_dismissPrint(0);
+    Toc* outline = view->toc;
+    long line = -1;
+    unsigned long chapter = 0;
+    for (long l = 0; l + 1 < outline->getSize() && !chapter; l++)
+        if (outline->getLevel(l + 1) > outline->getLevel(l) && outline->getLevel(l) > 0)
+            line = l, chapter = outline->getElement(l);
+    ASSERT_NE(chapter, 0u) << "no section that holds subsections";
+    std::vector<std::string> paragraphs;
+    for (unsigned long p = firstOfType(book, "p", chapter);
+         p && p <= ETgetLast(book->tree, (EtElement)chapter); p = firstOfType(book, "p", p))
+        if (wordsOf(p).size() >= 12)
+            paragraphs.push_back(wordsOf(p));
+    ASSERT_GE(paragraphs.size(), 2u);
+    outline->activeRecord = chapter;
+    for (bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+        ASSERT_EQ(expanded ? outline->expand(line) : outline->collapse(line), 1);
+        ASSERT_NE(showDialog(0, false), nullptr);
+        ASSERT_TRUE(view->sectionList->isSelected());
+        StandIn lp(dirs.file("bin"), "lp", {}, true);
+        printFromDialog(false);
+        std::string job = dirs.file("job.ps");
+        std::ofstream(job) << lp.input();
+        std::string text = squeezed(ghostscriptText(job));
+        for (const std::string& words : paragraphs)
+            EXPECT_EQ(occurrences(text, words), 1u) << words << " in " << text;
+        std::filesystem::remove(lp.path() + ".record");
+    }
+}
+// Export's "Copy to the clipboard" puts the chosen sections on CLIPBOARD, where a program that
+// pastes finds them once the dialog is gone, as well as in cut buffer 0.
+TEST_F(QvmPrintDialogTest, ExportToTheClipboardReachesAProgramThatPastes)
+{
+    Toc* list = printDialogOfGuide(1);
+    ASSERT_NE(list, nullptr);
+    list->selectIdx(0, 1);
+    std::string title = wordsOf(list->getTitleElement(list->getElement(0)));
+    ASSERT_FALSE(title.empty());
+    Ftwin* frame = view->frame;
+    frame->_exportFormat = FTWIN_EXPORT_TITLES;
+    frame->_chooseTarget(1);
+    frame->_dismissPrint(2);
+    EXPECT_EQ(view->sectionList, nullptr);
+    DisplayProgram xclip(DisplayString(pg->display), {"xclip", "-o", "-selection", "clipboard"});
+    ASSERT_TRUE(pumpPg(pg, [&] { return xclip.finished(); }));
+    EXPECT_EQ(xclip.status(), 0);
+    EXPECT_EQ(squeezed(xclip.output()).rfind(title, 0), 0u) << xclip.output();
+    unsigned char* data = nullptr;
+    long length = 0;
+    ASSERT_EQ(pg->getClipboard(&data, &length), 1);
+    EXPECT_EQ(std::string((char*)data, (size_t)length), xclip.output());
+    XFree(data);
 }
 
 TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)

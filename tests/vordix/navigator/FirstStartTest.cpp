@@ -287,4 +287,60 @@ TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
     EXPECT_GE(bigBottom.height, 200) << "the results pane stays small";
 }
 
+// Made tiny or huge and restored, the window is as before: every results button is as high
+// as it was, its label in sight, and the results pane takes its share of the height again,
+// also when the window is made taller then.
+TEST_F(FirstStart, ExtremeSizesLeaveNoDamage)
+{
+    Widget view = vord->infoListView()->baseWidget();
+    Widget bottomPane = vord->bottomPane();
+    const char* names[] = {"ilvHints", "ilvNarrow", "ilvResultEchoButton", "ilvHistory"};
+    resize(662, 800);
+    std::vector<XRectangle> buttons;
+    for (const char* name : names) {
+        Widget button = XtNameToWidget(view, (std::string("*") + name).c_str());
+        ASSERT_NE(button, nullptr) << name;
+        buttons.push_back(placed(button));
+    }
+    const int paneHeight = placed(bottomPane).height;
+    ASSERT_GE(paneHeight, 200);
+    struct Extreme {
+        int width, height;
+    } extremes[] = {{40, 30}, {3000, 2500}};
+    for (const Extreme& extreme : extremes) {
+        SCOPED_TRACE(std::to_string(extreme.width) + "x" + std::to_string(extreme.height));
+        resize(extreme.width, extreme.height);
+        resize(662, 800);
+        for (size_t i = 0; i < buttons.size(); i++) {
+            XRectangle now = placed(XtNameToWidget(view, (std::string("*") + names[i]).c_str()));
+            EXPECT_EQ(now.height, buttons[i].height) << names[i];
+            EXPECT_LE(now.y + now.height, 800) << names[i] << " runs off the window";
+        }
+        EXPECT_GE(placed(bottomPane).height + 20, paneHeight) << "the results pane stays small";
+        resize(662, 1000);
+        EXPECT_GE(placed(bottomPane).height, paneHeight) << "the results pane does not grow";
+        resize(662, 800);
+    }
+}
+
+// A sash the user moved keeps the share it gave the upper pane when the window grows.
+TEST_F(FirstStart, TheUsersSashKeepsItsShare)
+{
+    Widget topPane = XtParent(XtParent(vord->vordDeck()->baseWidget()));
+    Widget bottomPane = vord->bottomPane();
+    resize(662, 800);
+    int both = placed(topPane).height + placed(bottomPane).height;
+    // As a drag of the sash leaves them.
+    Widget panes[] = {topPane, bottomPane};
+    XtUnmanageChildren(panes, 2);
+    XtVaSetValues(topPane, XmNheight, static_cast<Dimension>(both / 2), nullptr);
+    XtVaSetValues(bottomPane, XmNheight, static_cast<Dimension>(both - both / 2), nullptr);
+    XtManageChildren(panes, 2);
+    pumpPending();
+    ASSERT_NEAR(placed(topPane).height, both / 2, 2);
+    resize(662, 1000);
+    int grown = placed(topPane).height + placed(bottomPane).height;
+    EXPECT_NEAR(placed(topPane).height, grown / 2, 3);
+}
+
 } // namespace

@@ -67,6 +67,22 @@ protected:
         view->redoEvent(&event);
     }
 
+    // Opens forty nouns (noun00 to noun39) paired with the verb "print", and these lines
+    // more, which pair the verb "zap" with some of them; then chooses "zap".
+    void chooseAmongLongList(const TempDir& dir, const std::string& more)
+    {
+        std::string text;
+        for (int i = 0; i < 40; i++)
+            text += "print|noun" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "|c" +
+                    std::to_string(i) + "\n";
+        std::string path = dir.write("long.howto", text + more);
+        view->openHowTo(const_cast<char*>(path.c_str()));
+        pumpPending();
+        ASSERT_NE(view->model(), nullptr);
+        click(verb(1));
+        pumpPending();
+    }
+
     Widget shell = nullptr;
     TestHowToView* view = nullptr;
     ResultsListener results;
@@ -234,18 +250,8 @@ TEST_F(HowToViewTest, AnEmptyWordLeavesEveryRowReadable)
 TEST_F(HowToViewTest, AListWhoseShownRowsAreGreyIsReachedAndScrolledByKeyboard)
 {
     TempDir dir;
-    std::string text;
-    for (int i = 0; i < 40; i++)
-        text += "print|noun" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "|c" +
-                std::to_string(i) + "\n";
-    text += "zap|noun39|last\n";
-    std::string path = dir.write("long.howto", text);
-    view->openHowTo(const_cast<char*>(path.c_str()));
-    pumpPending();
-    ASSERT_NE(view->model(), nullptr);
     // "zap" pairs only with the last noun, far below the shown rows.
-    click(verb(1));
-    pumpPending();
+    chooseAmongLongList(dir, "zap|noun39|last\n");
     ASSERT_NE(noun(0), nullptr);
     ASSERT_FALSE(XtIsSensitive(noun(0)));
     Widget list = view->nounList()->baseWidget();
@@ -270,6 +276,46 @@ TEST_F(HowToViewTest, AListWhoseShownRowsAreGreyIsReachedAndScrolledByKeyboard)
     }
     ASSERT_NE(noun(39), nullptr) << "focus on " << XtName(XmGetFocusWidget(view->baseWidget()));
     EXPECT_TRUE(XtIsSensitive(noun(39)));
+}
+
+// Whether row button w is managed and lies within the list's drawing area.
+bool isShownIn(Widget w, Widget area)
+{
+    Position y = 0;
+    Dimension height = 0, areaHeight = 0;
+    XtVaGetValues(w, XmNy, &y, XmNheight, &height, nullptr);
+    XtVaGetValues(area, XmNheight, &areaHeight, nullptr);
+    return XtIsManaged(w) && y >= 0 && y + height <= areaHeight;
+}
+
+// Rows that Page Down brings into view are reached by the arrow keys as rows on screen are:
+// the focus stays in the list, on the first enabled row, and Down goes on to the next.
+TEST_F(HowToViewTest, RowsScrolledIntoViewArePickedByTheArrowKeys)
+{
+    TempDir dir;
+    chooseAmongLongList(dir, "zap|noun30|last\nzap|noun31|more\n");
+    ASSERT_NE(noun(0), nullptr);
+    ASSERT_FALSE(XtIsSensitive(noun(0)));
+    Widget area = view->nounList()->drawArea();
+    ASSERT_TRUE(XmProcessTraversal(verb(1), XmTRAVERSE_CURRENT));
+    pumpPending();
+    for (int tabs = 0; tabs < 8 && XmGetFocusWidget(view->baseWidget()) != area; tabs++) {
+        sendKey(XmGetFocusWidget(view->baseWidget()), XK_Tab);
+        pumpPending();
+    }
+    ASSERT_EQ(XmGetFocusWidget(view->baseWidget()), area) << "Tab never reaches the noun list";
+    for (int pages = 0; pages < 10 && !(noun(30) && isShownIn(noun(30), area)); pages++) {
+        sendKey(area, XK_Next);
+        pumpPending();
+    }
+    ASSERT_NE(noun(30), nullptr);
+    ASSERT_TRUE(isShownIn(noun(30), area)) << "Page Down does not reach the enabled rows";
+    // The focus stays in the list, on the first row that can take it, and Down goes on from
+    // there.
+    EXPECT_EQ(XmGetFocusWidget(view->baseWidget()), noun(30));
+    sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
+    pumpPending();
+    EXPECT_EQ(XmGetFocusWidget(view->baseWidget()), noun(31));
 }
 
 } // namespace

@@ -90,6 +90,13 @@ protected:
         ASSERT_TRUE(waitViewable(XtParent(dialog->baseWidget())));
     }
     XrefFrame* frame() const { return dialog->frame(); }
+    // Whether w is laid out and on the screen.
+    static bool shown(Widget w)
+    {
+        Boolean mapped = False;
+        XtVaGetValues(w, XmNmappedWhenManaged, &mapped, nullptr);
+        return XtIsManaged(w) && mapped;
+    }
     std::vector<std::string> tabLabels() const
     {
         std::vector<std::string> out;
@@ -213,17 +220,46 @@ TEST_F(XrefDialogTest, NoEntriesShowTheNoItemsLabelUntilARefreshBringsSome)
     post();
     EXPECT_EQ(frame()->tabs()->size(), 0);
     EXPECT_TRUE(XtIsManaged(frame()->noItemsLabel()));
-    EXPECT_FALSE(XtIsManaged(frame()->list()->baseWidget()));
-    EXPECT_FALSE(XtIsManaged(frame()->tabs()->baseWidget()));
+    EXPECT_FALSE(shown(frame()->list()->baseWidget()));
+    EXPECT_FALSE(shown(frame()->tabs()->baseWidget()));
 
     // Recomputed in place while the dialog is up, as a second echo request does.
     dialog->model()->tree().append(event(HistoryEvent::TreeEvent, {"t1", "disks"}));
     dialog->refresh();
     EXPECT_EQ(tabLabels(), (std::vector<std::string> {"Tree"}));
     EXPECT_FALSE(XtIsManaged(frame()->noItemsLabel()));
-    EXPECT_TRUE(XtIsManaged(frame()->list()->baseWidget()));
-    EXPECT_TRUE(XtIsManaged(frame()->tabs()->baseWidget()));
+    EXPECT_TRUE(shown(frame()->list()->baseWidget()));
+    EXPECT_TRUE(shown(frame()->tabs()->baseWidget()));
     ASSERT_TRUE(rowsUp(1));
+}
+
+// A dialog opened first for results without entries keeps its size: opened again with
+// entries it is as large as one that had them from the first, its buttons whole.
+TEST_F(XrefDialogTest, OpenedFirstWithoutEntriesItKeepsItsSize)
+{
+    Dimension fullHeight = 0, fullButton = 0;
+    {
+        XrefDialog full("xrefDialog");
+        Controller filler(&full);
+        filler.index = {event(HistoryEvent::IndexEvent, {"i1", "toner"})};
+        full.setButtonLabels("Close", nullptr, nullptr);
+        full.post();
+        ASSERT_TRUE(waitViewable(XtParent(full.baseWidget())));
+        XtVaGetValues(XtParent(full.baseWidget()), XmNheight, &fullHeight, nullptr);
+        XtVaGetValues(full.okButton(), XmNheight, &fullButton, nullptr);
+        XtCallCallbacks(full.okButton(), XmNactivateCallback, nullptr);
+    }
+    post();
+    ASSERT_TRUE(XtIsManaged(frame()->noItemsLabel()));
+    XtCallCallbacks(dialog->okButton(), XmNactivateCallback, nullptr);
+    controller->index = {event(HistoryEvent::IndexEvent, {"i1", "toner"})};
+    post();
+    ASSERT_TRUE(rowsUp(1));
+    Dimension height = 0, button = 0;
+    XtVaGetValues(XtParent(dialog->baseWidget()), XmNheight, &height, nullptr);
+    XtVaGetValues(dialog->okButton(), XmNheight, &button, nullptr);
+    EXPECT_EQ(height, fullHeight);
+    EXPECT_EQ(button, fullButton);
 }
 
 TEST_F(XrefDialogTest, CloseAnnouncesTheEndAndTakesTheDialogDown)

@@ -1,6 +1,7 @@
 <!-- Full-text view of DocBook documents: books, articles and reference pages with their
      sections, lists, program listings, tables and inline markup. Sizes are in points. -->
-<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v">
+                  <!ENTITY sdata SYSTEM "../common/sdata.v"> ]>
 
 <sheet>
 

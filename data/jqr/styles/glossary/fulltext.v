@@ -1,6 +1,7 @@
 <!-- Full-text view of the glossary and help-card books: each glossary entry on a line of its
      own with its term in bold before the definition, each help card's title above its text. -->
-<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v">
+                  <!ENTITY sdata SYSTEM "../common/sdata.v"> ]>
 
 <sheet>
 

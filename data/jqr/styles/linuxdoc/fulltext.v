@@ -1,6 +1,7 @@
 <!-- Full-text view of LinuxDoc documents: articles, reports and books with their sections,
      lists, verbatim examples, tables and inline highlighting. Sizes are in points. -->
-<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v">
+                  <!ENTITY sdata SYSTEM "../common/sdata.v"> ]>
 
 <sheet>
 

@@ -3,7 +3,11 @@
      text of its own) starts a block of its own, so that words of neighbouring elements do not
      run together. -->
 
+<!DOCTYPE sheet [ <!ENTITY sdata SYSTEM "../../../styles/common/sdata.v"> ]>
+
 <sheet>
+
+&sdata;
 
 <style name="#DEFAULT">
 	<font-family>	times	</>
