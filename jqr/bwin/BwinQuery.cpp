@@ -255,8 +255,10 @@ int Bwin::_itemQuery(const char* collection, const char* book, char* status, boo
     if (!_queries || !collection || !book)
         return 0;
     void* handle = _collectionHandle(collection);
+    // A collection without an index has nothing to find; one whose index cannot be read keeps
+    // its books listed, as the query could not look into them.
     if (!handle)
-        return 0;
+        return indexDir(collection).empty() ? 0 : 1;
     bool approximate = false;
     void* query = _collectionQuery(handle, collection, &approximate);
     if (!query)

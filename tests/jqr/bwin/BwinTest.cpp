@@ -7,6 +7,7 @@
 #include <Xm/LabelG.h>
 #include <Xm/List.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -329,6 +330,23 @@ TEST_F(BwinTest, TheSampleOnlineLibraryListsItsBooksAndAQueryFindsThem)
     EXPECT_GT(found["guide"], 0);
     EXPECT_GT(found["example"], 0);
     screenshot("sample-library-query", "bwin");
+}
+
+// The books of a collection whose index is damaged stay listed after a query: it could not
+// look into them, which tells nothing about what they hold.
+TEST_F(BwinTest, ADamagedCollectionIndexKeepsItsBooksListed)
+{
+    std::string collection = home.path() + "/damaged";
+    OSmkdir(collection.c_str());
+    ASSERT_EQ(symlink((samples() + "/books").c_str(), (collection + "/books").c_str()), 0);
+    OSmkdir((collection + "/libidx").c_str());
+    writeFile(collection + "/libidx/books.lst", "\x01\x02 not a book list\n");
+    window->setDatabaseOptions(collection.c_str());
+    int all = window->_list->getNumRows();
+    ASSERT_GE(all, 3);
+    window->_queryField->setText("linuxdoc");
+    window->_item(BWIN_DO_SEARCH, 1);
+    EXPECT_EQ(window->_list->getNumRows(), all);
 }
 
 // A book list's comment lines and blank lines are no books and hide none.
