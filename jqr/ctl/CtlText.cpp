@@ -237,9 +237,8 @@ int CtlText::save(FILE* file)
     size_t length = value ? strlen(value) : 0;
     bool written = fwrite(value ? value : "", 1, length, file) == length;
     XtFree(value);
-    // A full disk shows only when the data is flushed: the close must succeed too.
-    bool closed = fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    // A full disk shows only when the data is flushed.
+    return written && fflush(file) == 0 ? 1 : 0;
 }
 
 int CtlText::clearSelection()

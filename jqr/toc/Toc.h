@@ -140,6 +140,8 @@ public:
     int copySgmlTitles(const char* path);
     int copyContent(const char* path);
     int copySgmlContent(const char* path);
+    // Why the last copy to a file failed: the file and the reason, for the user.
+    const char* copyError() const { return _copyError.c_str(); }
     int scrollTo(long line);
     int scrollToElement(unsigned long eid);
     long getBottomIdx();
@@ -274,6 +276,7 @@ private:
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
     int _copyText(const char* path, char markup, char content);
+    std::string _copyError;
     // Owns CLIPBOARD with the text, beside cut buffer 0 that the copy writes.
     void _offerClipboard(const std::string& text);
     // The elements of the entries a node holds, from the book's directory (loaded or not).

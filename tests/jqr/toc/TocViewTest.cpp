@@ -18,6 +18,7 @@
 #include "jqr/include/mgr.h"
 #include "jqr/mgr/MgrCanvas.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -326,6 +327,19 @@ TEST_F(TocView, SelectedEntriesAreCopiedToCutBufferZeroAndToAFile)
     EXPECT_EQ(toc->copyTitles(dir.file("no/such/dir").c_str()), 0);
     EXPECT_EQ(toc->copySgmlTitles(file.c_str()), 1);
     EXPECT_NE(readFile(file).find('<'), std::string::npos);
+}
+
+// An export of the selected titles is saved as every user file is, and a refusal names the file.
+TEST_F(TocView, AnExportIsSavedThroughTheSaveDoor)
+{
+    toc->selectIdx(0, 1);
+    expectSaveCases([&](const std::string& name) {
+        int copied = toc->copyTitles(name.c_str());
+        if (!copied) {
+            EXPECT_EQ(std::string(toc->copyError()).rfind(name + ": ", 0), 0u) << toc->copyError();
+        }
+        return copied == 1;
+    });
 }
 
 // Marks are drawn left of the titles: a sheet that leaves them room shows the boxes, and a
