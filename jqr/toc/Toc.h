@@ -258,7 +258,8 @@ private:
     _StyleStruct* _annotStyle(_TocNode* node);
 
     // Input and scrolling (TocInput.cpp).
-    void _handleButton(int x, int y, int clicks);
+    // clicks: 2 for a double click; a mark turns only on the first press of one.
+    void _handleButton(int x, int y, int clicks, bool firstPress);
     void _handleTextInput(_TocNode* node, int clicks);
     void _handleKey(int code);
     int _measureTitle(_TocNode* node, int* y, int* maxY, int bottom);

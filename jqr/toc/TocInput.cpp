@@ -49,10 +49,10 @@ void Toc::_handleEvent(_MgrEvent* event)
         break;
     case MGR_BUTTON:
         if (event->detail == 1)
-            _handleButton(event->x, event->y, 1);
+            _handleButton(event->x, event->y, 1, event->count < 2);
         break;
     case MGR_DOUBLE_CLICK:
-        _handleButton(event->x, event->y, 2);
+        _handleButton(event->x, event->y, 2, false);
         break;
     case MGR_KEY:
         _handleKey(event->detail);
@@ -60,7 +60,7 @@ void Toc::_handleEvent(_MgrEvent* event)
     }
 }
 
-void Toc::_handleButton(int x, int y, int clicks)
+void Toc::_handleButton(int x, int y, int clicks, bool firstPress)
 {
     if (!topNode || !bottomNode)
         return;
@@ -70,7 +70,7 @@ void Toc::_handleButton(int x, int y, int clicks)
             continue;
         if (x >= node->titleX)
             _handleTextInput(node, clicks);
-        else if (clicks < 2)
+        else if (firstPress)
             _handleAnnotInput(node);
         return;
     }

@@ -181,6 +181,18 @@ TEST_F(EditTest, LoadInsertsAtTheCursorAndMissingFilesChangeNothing)
     EXPECT_EQ(shownText(), "");
 }
 
+// A zero byte cannot stand in the text: it is shown as a blank, and the rest of the file is
+// loaded and saved with it.
+TEST_F(EditTest, ZeroBytesLoseNothingAfterThem)
+{
+    const char raw[] = "before\0after\n\0\0end";
+    std::string file = dir.write("nul.txt", std::string(raw, sizeof raw - 1));
+    EXPECT_EQ(edit->load(file.c_str()), 1);
+    EXPECT_EQ(shownText(), "before after\n  end");
+    EXPECT_EQ(edit->save(file.c_str()), 1);
+    EXPECT_EQ(readFile(file), "before after\n  end");
+}
+
 TEST_F(EditTest, SaveReplacesTheFileKeepingItsPermissionsAndLinks)
 {
     std::string file = dir.write("note.txt", "old text");

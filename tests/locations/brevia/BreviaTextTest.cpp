@@ -115,16 +115,25 @@ TEST(BreviaText, TitlesLoseBarsAndLineEnds)
     EXPECT_STREQ(static_cast<char*>(BreviaLoc::cleanTitle("a|b\nc\r")), "a b c ");
 }
 
+// The library is the whole word after "-l": blanks, colons and semicolons belong to it.
 TEST(BreviaText, ViewerLibraryComesAfterTheLibraryOption)
 {
-    const Pair cases[] = {
-        {"/usr/sbin/uxt -l /books/lib extra", "/books/lib"},
-        {"brevia -l /books/lib", "/books/lib"},
-        {"brevia", "/usr/share/Brevia/library"},
-        {"brevia -l ", ""},
+    struct Case {
+        std::vector<std::string> args;
+        const char* library;
+    } cases[] = {
+        {{"/usr/sbin/uxt", "-l", "/books/lib", "extra"}, "/books/lib"},
+        {{"brevia", "-l", "/books/lib"}, "/books/lib"},
+        {{"brevia"}, "/usr/share/Brevia/library"},
+        {{"brevia", "-l"}, ""},
+        {{"brevia", "-l", ""}, ""},
+        {{"brevia", "-l", "/home/me/my books/brevia"}, "/home/me/my books/brevia"},
+        {{"brevia", "-l", "/home/me/a:b;c d"}, "/home/me/a:b;c d"},
+        {{"-l", "brevia"}, "/usr/share/Brevia/library"},
     };
-    for (const Pair& c : cases)
-        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::viewerLibrary(c.in)), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::viewerLibrary(c.args)), c.library)
+            << c.args.back();
 }
 
 TEST(BreviaText, ARunningViewerServesItsLibraryAndWhatLiesBelowIt)
