@@ -10,8 +10,7 @@
 #include "engine/base/os_opened.h"
 #include "platform/ostrel/readdoor.h"
 
-// The open(2) flags of an fopen mode; -1 for a mode fopen itself is left to refuse.
-static int streamFlags(const char* mode)
+int _OSstreamFlags(const char* mode)
 {
     static const char kinds[] = "rwa";
     static const int created[] = {0, O_CREAT | O_TRUNC, O_CREAT | O_APPEND};
@@ -38,7 +37,7 @@ FILE* OSfopen(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    int flags = streamFlags(mode);
+    int flags = _OSstreamFlags(mode);
     if (flags < 0) {
         errno = EINVAL;
         return nullptr;
