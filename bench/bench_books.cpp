@@ -150,23 +150,31 @@ void BM_OpenBookOnACheckedShelf(benchmark::State& state)
     std::string plain = compiled->dir + ".plain";
     char checked[PATH_MAX];
     unlink(plain.c_str());
-    if (symlink(compiled->dir.c_str(), plain.c_str()) != 0 ||
-        !OSopenedName(compiled->dir.c_str(), checked, sizeof checked))
-        return state.SkipWithError("the database cannot be named twice");
+    _OSchecks* request = OSchecksNew();
+    OSchecksUse(request);
+    bool named = symlink(compiled->dir.c_str(), plain.c_str()) == 0 &&
+                 OSopenedName(compiled->dir.c_str(), checked, sizeof checked);
     size_t bytes = 0;
+    bool opened = true;
     for (auto _ : state) {
-        for (int checking = 0; checking < 2; checking++) {
+        for (int checking = 0; named && opened && checking < 2; checking++) {
             Tally& tally = checking ? openedChecked : openedPlain;
+            OSchecksUse(checking ? request : nullptr);
             Tally::Pass pass = tally.start();
-            if (!openAndRead(checking ? checked : plain, &bytes))
-                return state.SkipWithError("the book does not open");
+            opened = openAndRead(checking ? checked : plain, &bytes);
             tally.add(pass, 1);
         }
     }
+    OSchecksUse(nullptr);
+    OSchecksFree(request);
     unlink(plain.c_str());
     benchmark::DoNotOptimize(bytes);
+    if (!named)
+        state.SkipWithError("the database cannot be named twice");
+    else if (!opened)
+        state.SkipWithError("the book does not open");
 }
-// After the walk: once its database is checked, every later open of the book is checked.
+// After the walk: the opens of the request that checked the database are checked.
 BENCHMARK(BM_OpenBookOnACheckedShelf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The peak resident size of one run of a program, its output and complaints dropped; 0 when

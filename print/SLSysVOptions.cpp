@@ -1,4 +1,5 @@
 #include "print/SLSysVI.h"
+#include "platform/ostrel/savedoor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,21 +46,11 @@ bool readLocked(const std::string& path, std::string& text)
     return true;
 }
 
-// Replaces the file's content through a temporary file beside it, so that a reader sees
-// the old content or the new one, never a part; false when any step fails.
+// Replaces the file's content through the save door, so that a reader sees the old content
+// or the new one, never a part; false when the save fails.
 bool writeWhole(const std::string& path, const std::string& text)
 {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
-              fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
+    return SAVEDOORwrite(path.c_str(), text.data(), text.size(), SAVEDOOR_DOCUMENT, nullptr, 0) == 0;
 }
 
 // The title token -t"..." runs to the last double quote, so a title may hold '-'; it is

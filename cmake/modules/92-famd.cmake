@@ -1,8 +1,15 @@
 # Our file-alteration-monitor daemon `vordix-famd`: it registers with the portmapper, where the
 # navigator's monitor client finds it.
+# Its protocol and watch code is built once, for the daemon and for the fuzz target that reads
+# the daemon's requests.
 file(GLOB FAMD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/famd/*.cpp)
-add_executable(vordix-famd ${FAMD_SOURCES})
+list(FILTER FAMD_SOURCES EXCLUDE REGEX "/(main|FamdLeakCheck)\\.cpp$")
+add_library(vordix_famd_core STATIC ${FAMD_SOURCES})
+vordix_unity(vordix_famd_core)
+vordix_stage_headers(vordix_famd_core famd PUBLIC platform/famd)
+target_link_libraries(vordix_famd_core PUBLIC PkgConfig::TIRPC)
+add_executable(vordix-famd ${CMAKE_SOURCE_DIR}/platform/famd/main.cpp
+  ${CMAKE_SOURCE_DIR}/platform/famd/FamdLeakCheck.cpp)
 vordix_unity(vordix-famd)
-vordix_stage_headers(vordix-famd famd PRIVATE platform/famd)
-target_link_libraries(vordix-famd PRIVATE PkgConfig::TIRPC)
+target_link_libraries(vordix-famd PRIVATE vordix_famd_core)
 install(TARGETS vordix-famd RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})

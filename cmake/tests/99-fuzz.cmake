@@ -9,16 +9,6 @@ option(VORDIX_FUZZ "Build the libFuzzer targets (clang; see scripts/fuzz)" OFF)
 
 file(GLOB VORDIX_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 
-# The monitor daemon is a program of its own; its protocol code is built once more here so that
-# the daemon-side target can reach it.
-file(GLOB VORDIX_FUZZ_FAMD CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/famd/*.cpp)
-list(FILTER VORDIX_FUZZ_FAMD EXCLUDE REGEX "/(main|FamdLeakCheck)\\.cpp$")
-if(VORDIX_FUZZ_TARGETS AND VORDIX_FUZZ_FAMD)
-  add_library(vordix_fuzz_famd STATIC EXCLUDE_FROM_ALL ${VORDIX_FUZZ_FAMD})
-  vordix_stage_headers(vordix_fuzz_famd famd_fuzz PUBLIC platform/famd)
-  target_link_libraries(vordix_fuzz_famd PUBLIC PkgConfig::TIRPC)
-endif()
-
 # A target may reach the library, the program's classes and the daemon's protocol code; it
 # takes from each only what it uses. A target that reads through what the library keeps to
 # itself (private headers) links its modules instead, named here by the target's name.
@@ -37,7 +27,7 @@ function(vordix_fuzz_link target name)
     return()
   endif()
   target_link_libraries(${target} PRIVATE vordix)
-  foreach(lib IN ITEMS vordix_app vordix_fuzz_famd)
+  foreach(lib IN ITEMS vordix_app vordix_famd_core)
     if(TARGET ${lib})
       target_link_libraries(${target} PRIVATE ${lib})
     endif()

@@ -2,8 +2,8 @@
 #include "engine/annot/ann_private.h"
 
 #include "engine/annot/markup.h"
-#include "engine/base/savefile.h"
 #include "engine/base/err.h"
+#include "platform/ostrel/savedoor.h"
 #include "engine/base/hsh.h"
 
 #include <string.h>
@@ -82,12 +82,13 @@ int ANNOTsave(_Annot* store, const char* path, int mask)
 int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev, long first,
                    long last, long offset)
 {
-    _SaveFile* save = SAVEFILEopen(path);
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
     if (!save) {
-        ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
+        ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;
     }
-    FILE* out = SAVEFILEstream(save);
+    FILE* out = SAVEDOORstream(save);
     fputs("<ANNOTLIST", out);
     MARKUPputNamedAttr(out, "name", store->name);
     MARKUPputNamedAttr(out, "owner", store->owner);
@@ -95,10 +96,13 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
     fprintf(out, " rev=\"%d\">\n", rev);
     int failed = putItems(store, out, Range {mask, first, last, offset});
     fputs("</ANNOTLIST>\n", out);
-    if (failed)
-        SAVEFILEabandon(save);
-    if (failed ? 1 : SAVEFILEcommit(save) != 0) {
+    if (failed) {
+        SAVEDOORabandon(save);
         ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path);
+        return 1;
+    }
+    if (SAVEDOORcommit(save, why, sizeof why) != 0) {
+        ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;
     }
     return 0;

@@ -2,8 +2,8 @@
 #include "engine/annot/his_private.h"
 
 #include "engine/annot/markup.h"
-#include "engine/base/savefile.h"
 #include "engine/base/err.h"
+#include "platform/ostrel/savedoor.h"
 #include "engine/base/ili.h"
 
 #include <string.h>
@@ -55,21 +55,25 @@ int putEvents(_Hist* list, FILE* out)
 
 int HISTsave(_Hist* list, const char* path)
 {
-    _SaveFile* save = SAVEFILEopen(path);
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
     if (!save) {
-        ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
+        ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;
     }
-    FILE* out = SAVEFILEstream(save);
+    FILE* out = SAVEDOORstream(save);
     fputs("<EVENTLIST", out);
     MARKUPputNamedAttr(out, "name", list->name);
     fputs(">\n", out);
     int failed = putEvents(list, out);
     fputs("</EVENTLIST>\n", out);
-    if (failed)
-        SAVEFILEabandon(save);
-    if (failed ? 1 : SAVEFILEcommit(save) != 0) {
+    if (failed) {
+        SAVEDOORabandon(save);
         ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path);
+        return 1;
+    }
+    if (SAVEDOORcommit(save, why, sizeof why) != 0) {
+        ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;
     }
     return 0;

@@ -35,11 +35,22 @@ long OSfileTime(const char* path);
 long OSfileSize(const char* path);
 int OSlegalFilename(const char* name);
 int OSisAbsPath(const char* path);
+/* The checks of one request (the shelf a viewer's request names, with the books it opens):
+ * while a thread uses them, its plain opens (OSfopen, OSopen, OSopenDirectory) of a name they
+ * checked, or of a name below a folder they checked, go by them; no other open does.
+ * OSchecksUse returns the checks used before (null for none), for the caller to put back. */
+typedef struct _OSchecks _OSchecks;
+_OSchecks* OSchecksNew(void);
+void OSchecksFree(_OSchecks* checks);
+_OSchecks* OSchecksUse(_OSchecks* checks);
 /* Opens the file or folder (links followed) and puts the real name of what was opened, taken
  * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
- * it cannot be opened or named. A caller checks the name it gets, not the one it gave. */
+ * it cannot be opened or named. A caller checks the name it gets, not the one it gave. The
+ * check is kept with the request's checks in use, and a file's also for the opens below that
+ * ask for it by name, whichever request made it. */
 int OSopenedName(const char* name, char* out, int size);
-/* OSfopen and OSopen (this one close-on-exec) for a name that OSopenedName handed on. */
+/* OSfopen and OSopen (this one close-on-exec) for a name that OSopenedName handed on: only the
+ * file checked, found before anything is made or cut (errno EACCES for another). */
 FILE* OSfopenChecked(const char* name, const char* mode);
 int OSopenChecked(const char* name, int flags);
 /* Opens, read-only, the file named by name with suffix added (a figure's companion file). For a
@@ -66,11 +77,12 @@ int OSpclose(FILE* stream);
 /* As OSpclose; errorLine (of size bytes) gets the first line the command wrote on its standard
  * error (or, for mode "w", its standard output), empty when it wrote none. */
 int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
-/* OSfopen, OSopen and OSopenDirectory take a name that OSopenedName handed on only while it
- * leads to the file checked, and a name below a folder it handed on only from that folder and
- * only when what was opened lies inside it: otherwise they fail with errno EACCES, as when a
- * folder on the path was swapped for a link since the check, or a link inside the folder leads
- * out of it; a write there makes or cuts nothing outside. Other names open as they always did. */
+/* While a request's checks are in use (OSchecksUse), OSfopen, OSopen and OSopenDirectory take
+ * a name they checked only while it leads to the file checked, and a name below a folder they
+ * checked only from that folder and only when what was opened lies inside it: otherwise they
+ * fail with errno EACCES, as when a folder on the path was swapped for a link since the check,
+ * or a link inside the folder leads out of it; a write there makes or cuts nothing outside, and
+ * goes through no link at its end. Other names open as they always did. */
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

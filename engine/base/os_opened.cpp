@@ -3,7 +3,8 @@
 // opened first here, and its name is taken from the descriptor, so a check of that name is a
 // check of what was opened. The file's identity is kept with the name, so that a reader opening
 // the name later gets that file or nothing; a name below a checked folder is opened from that
-// folder, and only what lies inside it.
+// folder, and only what lies inside it. A check belongs to the request that made it: the plain
+// opens of that request go by it, and no open of another.
 #include "engine/base/os.h"
 #include "engine/base/os_opened.h"
 
@@ -23,27 +24,35 @@
 #include <string>
 #include <utility>
 
-namespace {
-
 using Identity = std::pair<dev_t, ino_t>;
 
 // The names handed on by OSopenedName and the file each led to then, files and folders apart.
-// A book names its figures again at every layout; each table is bounded all the same, and
-// starts over when full, and a book's many figures never push out the shelf that holds it.
-std::mutex checkedLock;
-std::map<std::string, Identity> checkedFiles, checkedFolders;
-const size_t CHECKED_MAX = 4096;
+struct _OSchecks {
+    std::map<std::string, Identity> files, folders;
+};
+
+namespace {
+
+// The checks of the request this thread serves: the only ones its plain opens go by.
+thread_local _OSchecks* inUse = nullptr;
+// Files handed on (a book's figures), for the opens that ask for their check by name
+// (OSopenChecked and the like) whichever request made it, never for plain opens. One entry per
+// real name the program was handed: no limit, so that no check is dropped unseen.
+std::mutex handedOnLock;
+_OSchecks handedOn;
 
 void remember(const char* name, const struct stat& file)
 {
-    std::lock_guard<std::mutex> hold(checkedLock);
-    auto& table = S_ISDIR(file.st_mode) ? checkedFolders : checkedFiles;
-    if (table.size() >= CHECKED_MAX)
-        table.clear();
-    table[name] = Identity(file.st_dev, file.st_ino);
+    Identity identity(file.st_dev, file.st_ino);
+    if (inUse)
+        (S_ISDIR(file.st_mode) ? inUse->folders : inUse->files)[name] = identity;
+    if (!S_ISDIR(file.st_mode)) {
+        std::lock_guard<std::mutex> hold(handedOnLock);
+        handedOn.files[name] = identity;
+    }
 }
 
-// What a name is to the tables: checked itself, below a checked folder, or neither.
+// What a name is to a set of checks: checked itself, below a checked folder, or neither.
 enum Standing { UNCHECKED, CHECKED, BELOW };
 
 struct Found {
@@ -52,26 +61,23 @@ struct Found {
     const char* rest; // below the folder, without leading slashes
 };
 
-Standing standing(const char* name, Found* found)
+Standing standingIn(const _OSchecks& checks, const char* name, Found* found)
 {
-    std::lock_guard<std::mutex> hold(checkedLock);
-    if (checkedFiles.empty() && checkedFolders.empty())
-        return UNCHECKED;
-    for (auto* table : {&checkedFiles, &checkedFolders}) {
+    for (auto* table : {&checks.files, &checks.folders}) {
         auto at = table->find(name);
         if (at != table->end()) {
             *found = {at->first, at->second, ""};
             return CHECKED;
         }
     }
-    if (name[0] != '/' || checkedFolders.empty())
+    if (name[0] != '/' || checks.folders.empty())
         return UNCHECKED;
     std::string above(name);
     for (size_t slash = above.rfind('/'); slash != std::string::npos && slash > 0;
          slash = above.rfind('/', slash - 1)) {
         above.resize(slash);
-        auto at = checkedFolders.find(above);
-        if (at != checkedFolders.end()) {
+        auto at = checks.folders.find(above);
+        if (at != checks.folders.end()) {
             const char* rest = name + slash;
             while (*rest == '/')
                 ++rest;
@@ -82,18 +88,33 @@ Standing standing(const char* name, Found* found)
     return UNCHECKED;
 }
 
+// For a plain open: the standing among the checks of the request this thread serves.
+Standing standing(const char* name, Found* found)
+{
+    return inUse ? standingIn(*inUse, name, found) : UNCHECKED;
+}
+
+// For an open that asks for the check of the name: the request's, else those handed on.
+Standing standingAsked(const char* name, Found* found)
+{
+    if (standing(name, found) == CHECKED)
+        return CHECKED;
+    std::lock_guard<std::mutex> hold(handedOnLock);
+    return standingIn(handedOn, name, found) == CHECKED ? CHECKED : UNCHECKED;
+}
+
 // True when the name was checked and now leads to another file.
 bool swapped(const char* name, const struct stat& file)
 {
     Found found;
-    return standing(name, &found) == CHECKED &&
+    return standingAsked(name, &found) == CHECKED &&
            found.identity != Identity(file.st_dev, file.st_ino);
 }
 
 bool wasChecked(const char* name)
 {
     Found found;
-    return standing(name, &found) == CHECKED;
+    return standingAsked(name, &found) == CHECKED;
 }
 
 } // namespace
@@ -274,54 +295,109 @@ static int openBelow(int folder, const char* rest, int flags, int mode)
 }
 
 // Opens rest below the folder, the kernel keeping every step of the walk, links and ".."
-// included, inside it (errno EACCES for one that leads out); ENOSYS on a kernel that cannot.
+// included, inside it; a write goes through no link at its end (errno EACCES), as below. Fails
+// with EXDEV for a walk that would leave the folder (or take an absolute link), ENOSYS or EPERM
+// where the kernel or the sandbox does not allow it.
 static int openBeneath(int folder, const char* rest, int flags, int mode)
 {
     struct open_how how = {};
-    how.flags = (unsigned long long)flags;
+    how.flags = (unsigned long long)(writes(flags) ? flags | O_NOFOLLOW : flags);
     how.mode = (flags & O_CREAT) ? (unsigned long long)mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = (int)syscall(SYS_openat2, folder, *rest ? rest : ".", &how, sizeof how);
-    if (fd < 0 && errno == EXDEV)
+    if (fd < 0 && errno == ELOOP && writes(flags))
         errno = EACCES;
+    return fd;
+}
+
+// Below a checked folder: the kernel's walk when it can; else, and for an absolute link that
+// leads back inside, the walk of openat with what was opened checked by its real name, so that
+// a name gets the same answer whatever the kernel.
+static int openUnderFolder(const Found& found, int flags, int mode)
+{
+    int folder = openFolder(found);
+    if (folder < 0)
+        return -1;
+    int fd = openBeneath(folder, found.rest, flags, mode);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EXDEV))
+        fd = keptIf(openBelow(folder, found.rest, flags, mode),
+                    [folder](int file) { return liesUnder(file, folder); });
+    int saved = errno;
+    close(folder);
+    errno = saved;
+    return fd;
+}
+
+// A checked name: only the file checked, found before anything is made or cut, so that a
+// name swapped since leaves the other file as it was.
+static int openCheckedName(const char* name, int flags, int mode, const Found& found)
+{
+    int fd = keptIf(open(name, flags & ~(O_TRUNC | O_CREAT | O_EXCL), mode), [&found](int file) {
+        struct stat opened;
+        return fstat(file, &opened) == 0 &&
+               Identity(opened.st_dev, opened.st_ino) == found.identity;
+    });
+    bool cut = (flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY;
+    if (fd >= 0 && cut && ftruncate(fd, 0) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
     return fd;
 }
 
 int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
 {
     Found found;
-    switch (name ? standing(name, &found) : UNCHECKED) {
-    case UNCHECKED:
+    Standing standing = name ? ::standing(name, &found) : UNCHECKED;
+    if (standing == UNCHECKED)
         return 0;
-    case CHECKED:
-        *fd = keptIf(open(name, flags, mode), [&found](int file) {
-            struct stat opened;
-            return fstat(file, &opened) == 0 &&
-                   Identity(opened.st_dev, opened.st_ino) == found.identity;
-        });
-        return 1;
-    case BELOW:
-        break;
-    }
-    int folder = openFolder(found);
-    *fd = folder < 0 ? -1 : openBeneath(folder, found.rest, flags, mode);
-    if (folder >= 0 && *fd < 0 && errno == ENOSYS)
-        *fd = keptIf(openBelow(folder, found.rest, flags, mode),
-                     [folder](int file) { return liesUnder(file, folder); });
-    if (folder >= 0) {
-        int saved = errno;
-        close(folder);
-        errno = saved;
-    }
+    *fd = standing == CHECKED ? openCheckedName(name, flags, mode, found)
+                              : openUnderFolder(found, flags, mode);
     return 1;
 }
 
 FILE* OSfopenChecked(const char* name, const char* mode)
 {
-    return OSfopen(name, mode);
+    Found found;
+    if (!name || !mode || standingAsked(name, &found) != CHECKED)
+        return OSfopen(name, mode);
+    int flags = _OSstreamFlags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = openCheckedName(name, flags | O_CLOEXEC, 0666, found);
+    FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (!stream && fd >= 0)
+        close(fd);
+    return stream;
 }
 
 int OSopenChecked(const char* name, int flags)
 {
-    return OSopen(name, flags | O_CLOEXEC);
+    Found found;
+    if (!name || standingAsked(name, &found) != CHECKED)
+        return OSopen(name, flags | O_CLOEXEC);
+    return openCheckedName(name, flags | O_CLOEXEC, 0666, found);
+}
+
+_OSchecks* OSchecksNew(void)
+{
+    return new _OSchecks;
+}
+
+void OSchecksFree(_OSchecks* checks)
+{
+    if (inUse == checks)
+        inUse = nullptr;
+    delete checks;
+}
+
+_OSchecks* OSchecksUse(_OSchecks* checks)
+{
+    _OSchecks* before = inUse;
+    inUse = checks;
+    return before;
 }

@@ -8,8 +8,7 @@
 
 #include "engine/base/os_opened.h"
 
-// The open(2) flags of an fopen mode; -1 for a mode fopen itself is left to refuse.
-static int streamFlags(const char* mode)
+int _OSstreamFlags(const char* mode)
 {
     static const char kinds[] = "rwa";
     static const int created[] = {0, O_CREAT | O_TRUNC, O_CREAT | O_APPEND};
@@ -32,7 +31,7 @@ FILE* OSfopen(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    int flags = streamFlags(mode), fd;
+    int flags = _OSstreamFlags(mode), fd;
     if (flags < 0 || !_OSopenUnderChecked(path, flags, 0666, &fd))
         return fopen(path, mode);
     FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;

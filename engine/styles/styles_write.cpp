@@ -2,13 +2,12 @@
 // editing comes back with its comments and entities.
 #include "engine/styles/styles_private.h"
 
-#include <errno.h>
 #include <string.h>
 
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
-#include "engine/base/savefile.h"
 #include "engine/base/stp.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -170,18 +169,19 @@ int STYLESwriteToFile(_Styles* sheet, const char* path)
 {
     if (!sheet)
         return 0;
-    _SaveFile* save = SAVEFILEopen(path);
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
     if (!save) {
-        reportUnsaved(sheet, path, strerror(errno));
+        reportUnsaved(sheet, path, SAVEDOORreason(why, path));
         return 0;
     }
-    if (!STYLESwriteToStream(sheet, SAVEFILEstream(save))) {
-        SAVEFILEabandon(save);
+    if (!STYLESwriteToStream(sheet, SAVEDOORstream(save))) {
+        SAVEDOORabandon(save);
         reportUnsaved(sheet, path, "a name holds both quotes, or a write failed");
         return 0;
     }
-    if (SAVEFILEcommit(save) != 0) {
-        reportUnsaved(sheet, path, strerror(errno));
+    if (SAVEDOORcommit(save, why, sizeof why) != 0) {
+        reportUnsaved(sheet, path, SAVEDOORreason(why, path));
         return 0;
     }
     return 1;

@@ -17,6 +17,7 @@
 #include "jqr/mgr/MgrRadiobox.h"
 #include "jqr/mgr/MgrSelection.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -180,8 +181,9 @@ bool Awin::_save(const char* name)
     }
     if (!path.empty())
         OSmkdir(dir.c_str());
-    if (path.empty() || !AWINwriteGroups(path.c_str(), groups)) {
-        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : path.c_str());
+    char why[SAVEDOOR_WHY_MAX] = "";
+    if (path.empty() || !AWINwriteGroups(path.c_str(), groups, why, sizeof why)) {
+        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : why);
         return false;
     }
     _groupFile = name;

@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "engine/base/os.h"
-#include "engine/base/savefile.h"
 #include "engine/base/utlattr.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -45,21 +45,14 @@ std::string AWINgroupLine(const AwinGroup& group)
     return line;
 }
 
-bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups)
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size)
 {
-    _SaveFile* file = path ? SAVEFILEopen(path) : nullptr;
-    FILE* out = file ? SAVEFILEstream(file) : nullptr;
-    bool written = out != nullptr;
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    if (!save)
+        return false;
     for (const AwinGroup& group : groups)
-        if (written)
-            written = fprintf(out, "%s\n", AWINgroupLine(group).c_str()) >= 0;
-    if (!file)
-        return false;
-    if (!written) {
-        SAVEFILEabandon(file);
-        return false;
-    }
-    return SAVEFILEcommit(file) == 0;
+        fprintf(SAVEDOORstream(save), "%s\n", AWINgroupLine(group).c_str());
+    return SAVEDOORcommit(save, why, size) == 0;
 }
 
 bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups)

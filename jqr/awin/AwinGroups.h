@@ -21,8 +21,9 @@ struct AwinGroup {
 // The longest line: a reader takes 255 characters with the line end.
 enum { AWIN_LINE_MAX = 254, AWIN_NAME_MAX = 63 };
 
-// Through a temporary file; false (the old file untouched) when writing fails.
-bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups);
+// Through the save door; false (the old file untouched, why set to the file and the reason)
+// when the save fails.
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size);
 // False when the file cannot be opened.
 bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);
 // The group's line (without its end).

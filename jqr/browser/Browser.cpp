@@ -84,6 +84,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     pcolors = colors;
     memset(&selection, 0, sizeof selection);
     memset(&clipboard, 0, sizeof clipboard);
+    memset(&cutReported, 0, sizeof cutReported);
     memset(&top, 0, sizeof top);
     memset(&bottom, 0, sizeof bottom);
     moving = 0;

@@ -179,6 +179,9 @@ public:
     _BrowserSelectRec selection;
     _BrowserSelectRec highlight;
     _BrowserSelectRec clipboard;
+    // The range whose text was last cut to the limit: a range is reported once, however often
+    // other programs read it.
+    _BrowserSelectRec cutReported;
     _BrowserGeomRec top;
     _BrowserGeomRec bottom;
     unsigned long reportEid;

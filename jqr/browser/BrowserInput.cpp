@@ -11,8 +11,10 @@
 
 namespace {
 
-// How far outside the window a dragging pointer still scrolls.
+// How far outside the window a dragging pointer still scrolls, and how often it scrolls a step
+// there: a pace the eye can follow, whatever the machine's speed.
 const int DRAG_SCROLL_ZONE = 15;
+const long DRAG_SCROLL_STEP_MS = 50;
 
 enum PressKind {
     PRESS_NONE = 0,
@@ -72,16 +74,18 @@ void Browser::_handleInput(_MgrEvent* event)
     default:
         return;
     }
-    // The drag goes on by itself while the pointer stays just outside the window: events that
-    // arrive meanwhile come back here re-entrantly and find `dragging` set, so there is one loop.
+    // The drag goes on by itself while the pointer stays just outside the window, a step each
+    // interval: events that arrive meanwhile come back here re-entrantly and find `dragging`
+    // set, so there is one loop.
     if (wasDragging || !dragging || !pg)
         return;
     _MgrEvent held = *event;
-    pg->nextEvent();
-    while (dragging) {
+    for (;;) {
+        pg->handleEventsFor(DRAG_SCROLL_STEP_MS, &dragging);
+        if (!dragging)
+            return;
         _handleButton(held.x, held.y, held.detail, (unsigned)held.buttons, (unsigned)held.modifiers,
                       held.time, 0);
-        pg->nextEvent();
     }
 }
 

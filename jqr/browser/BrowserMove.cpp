@@ -110,7 +110,10 @@ int Browser::_canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset
                                           unsigned long shown, _StyleStruct* shownStyle,
                                           unsigned long breaking, char forward)
 {
-    if (shown == breaking || _isColumn(shownStyle))
+    // An element whose first line starts inside it (a chapter at its heading) is shown from
+    // there, not from the text before it.
+    if (shown == breaking || _isColumn(shownStyle) ||
+        ETisDescendant(et, (EtElement)breaking, (EtElement)shown))
         return 0;
     if (forward && (!moving || ETisDescendant(et, (EtElement)eid, (EtElement)breaking)))
         return 0;

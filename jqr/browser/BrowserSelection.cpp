@@ -235,6 +235,8 @@ void Browser::_unselectAll(char repaint)
     if (!(selection.state & 2))
         return;
     selection.state = 0;
+    // A range selected anew is reported anew when it is too long.
+    cutReported.state = 0;
     if (repaint)
         _redrawRegion(&selection.startRec, &selection.endRec);
     if (pdraw)

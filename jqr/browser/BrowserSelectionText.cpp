@@ -26,6 +26,16 @@ _BrowserGeomRec position(RenderDrawObject kind, unsigned long eid, long offset)
     return p;
 }
 
+bool samePlace(const _BrowserGeomRec& a, const _BrowserGeomRec& b)
+{
+    return a.kind == b.kind && a.eid == b.eid && a.offset == b.offset;
+}
+
+bool sameRange(const _BrowserSelectRec& a, const _BrowserSelectRec& b)
+{
+    return samePlace(a.startRec, b.startRec) && samePlace(a.endRec, b.endRec);
+}
+
 } // namespace
 
 // Where the layout broke the piece of `eid` of kind `kind` into lines: each line after the first
@@ -132,7 +142,10 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
     ETdestroySequence(walk);
     if (tooLong) {
         out.resize(SELECTION_LIMIT);
-        showError(BROWSER_ERR_SELECTION_TOO_LONG, (int)SELECTION_LIMIT);
+        if (!(cutReported.state & 2) || !sameRange(cutReported, selection))
+            showError(BROWSER_ERR_SELECTION_TOO_LONG, (int)SELECTION_LIMIT);
+        cutReported = selection;
+        cutReported.state = 2;
     } else if (withTags && (ETgetElementType(et, (EtElement)end.eid) & ET_KIND_TEXT)) {
         const char* text = ETgetText(et, (EtElement)end.eid);
         if (text && (long)strlen(text) == end.offset + 1 &&

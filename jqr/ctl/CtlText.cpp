@@ -177,8 +177,9 @@ char* CtlText::getTextICS()
     return value ? _CTLtoInternal(value) : nullptr;
 }
 
-// The whole of a stream in a malloc'd, terminated buffer; null when memory runs out.
-static char* readAll(FILE* file)
+// The whole of a stream in a malloc'd, terminated buffer, its length in *size; null when memory
+// runs out.
+static char* readAll(FILE* file, size_t* length)
 {
     size_t size = 0, capacity = 8192;
     char* contents = (char*)malloc(capacity);
@@ -200,7 +201,17 @@ static char* readAll(FILE* file)
     }
     if (contents)
         contents[size] = 0;
+    *length = size;
     return contents;
+}
+
+// A text widget ends its text at a zero byte: each one becomes a blank, so that what follows is
+// shown and saved.
+static void blankZeroBytes(char* contents, size_t length)
+{
+    for (char* zero = (char*)memchr(contents, 0, length); zero;
+         zero = (char*)memchr(zero, 0, length - (size_t)(zero - contents)))
+        *zero = ' ';
 }
 
 int CtlText::load(FILE* file)
@@ -208,7 +219,10 @@ int CtlText::load(FILE* file)
     if (!text)
         return 0;
     // Without memory for the contents nothing is inserted; the text stays as it was.
-    char* contents = readAll(file);
+    size_t length = 0;
+    char* contents = readAll(file, &length);
+    if (contents)
+        blankZeroBytes(contents, length);
     if (contents)
         XmTextInsert(text, XmTextGetInsertionPosition(text), contents);
     free(contents);
@@ -223,9 +237,8 @@ int CtlText::save(FILE* file)
     size_t length = value ? strlen(value) : 0;
     bool written = fwrite(value ? value : "", 1, length, file) == length;
     XtFree(value);
-    // A full disk shows only when the data is flushed: the close must succeed too.
-    bool closed = fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    // A full disk shows only when the data is flushed.
+    return written && fflush(file) == 0 ? 1 : 0;
 }
 
 int CtlText::clearSelection()

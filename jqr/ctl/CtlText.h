@@ -29,7 +29,7 @@ public:
     char* getTextICS();
     // 1; 0 without widget.
     int load(FILE* file);
-    // Writes the text and closes the file; 1 when all of it was written, else 0.
+    // Writes and flushes the text, leaving the file open; 1 when all of it was written, else 0.
     int save(FILE* file);
     int clearSelection();
     int copySelection();

@@ -1,19 +1,14 @@
 #include "jqr/edit/Edit.h"
 
-#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <string>
 
 #include <Xm/Xm.h>
 
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/mgr/MgrMainwin.h"
 #include "jqr/mgr/MgrMenubar.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -34,13 +29,6 @@ void _EDITitem(MenuBuilder*, void* edit, int code, int)
 void _EDITdefault(MenuBuilder*, void* edit, char* name, int)
 {
     static_cast<Edit*>(edit)->_entry(name);
-}
-
-// The file a save replaces: the target of a symbolic link, so that the link stays.
-std::string savedFile(const char* path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path, resolved) ? std::string(resolved) : std::string(path);
 }
 
 } // namespace
@@ -126,31 +114,13 @@ int Edit::load(const char* path)
     return result;
 }
 
-int Edit::save(const char* path)
+int Edit::save(const char* path, char* why, int size)
 {
-    if (!path || !*path)
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    if (!save)
         return 0;
-    std::string target = savedFile(path);
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0)
-        return 0;
-    // A replaced file keeps its permissions; a new one stays private to its owner.
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        return 0;
-    }
-    // The text closes the file.
-    if (!text->save(file) || rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return 0;
-    }
-    return 1;
+    text->save(SAVEDOORstream(save));
+    return SAVEDOORcommit(save, why, size) == 0 ? 1 : 0;
 }
 
 void Edit::clearText()

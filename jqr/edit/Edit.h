@@ -33,9 +33,9 @@ public:
     // Inserts the file's contents at the insertion point: 0 when it cannot be opened, else the
     // text's answer.
     int load(const char* path);
-    // Writes the whole text through a temporary file in the same directory that then takes
-    // the file's place, so that a failed save leaves the old file as it was: 1, or 0.
-    int save(const char* path);
+    // Writes the whole text through the save door, so that a failed save leaves the old file
+    // as it was: 1, or 0 with why (size bytes) holding the file and the reason.
+    int save(const char* path, char* why = nullptr, int size = 0);
     void clearText();
     // Adds text at the end and scrolls to it.
     void appendText(const char* text);

@@ -51,7 +51,8 @@ struct _MgrEvent {
     int32_t type;
     int32_t x, y; // pointer position; expose: the rectangle's origin
     int32_t width, height; // expose: the rectangle; resize: the new size
-    int32_t count; // expose: exposures still to come
+    // expose: exposures still to come; button press: 2 for the second of a double click, else 1
+    int32_t count;
     int32_t detail; // button: 1 press, -1 release, 0 drag/double; motion 1; key: code
     int32_t buttons; // MGR_BUTTON1.. mask, or MGR_ANY_BUTTON
     int32_t modifiers; // MGR_SHIFT, MGR_CONTROL

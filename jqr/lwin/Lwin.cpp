@@ -155,6 +155,8 @@ void Lwin::_buildDialogs()
 
     startGen(lwinItems, this, _LWINitemCallback, _LWINdefaultCallback, nullptr, bar);
     loadFile("lwin2");
+    // Escape hides the list, as in every other dialog.
+    _listDialog->setCancelButton(itemWidget(LWIN_DISMISS));
     startGen(lwinItems, nullptr, box);
     loadFile("lwin1");
     endGen();

@@ -6,7 +6,6 @@
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
-#include "engine/base/savefile.h"
 #include "engine/base/str.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/lwin/Lwin.h"
@@ -14,6 +13,7 @@
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrSelection.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -128,17 +128,16 @@ void Lwin::_save(const char* name)
         return;
     }
     OSmkdir(_currentDir);
-    _SaveFile* file = SAVEFILEopen(path);
-    FILE* out = file ? SAVEFILEstream(file) : nullptr;
-    bool written = out != nullptr;
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
     int count = _list->getNumItems();
-    for (int i = 1; written && i <= count; i++) {
+    for (int i = 1; save && i <= count; i++) {
         char* entry = _list->getItem(i);
-        written = fprintf(out, "%s\n", entry ? entry : "") >= 0;
+        fprintf(SAVEDOORstream(save), "%s\n", entry ? entry : "");
     }
-    if (file && (written ? SAVEFILEcommit(file) : (SAVEFILEabandon(file), 1)) == 0)
+    if (save && SAVEDOORcommit(save, why, sizeof why) == 0)
         return;
-    ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, path);
+    ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, why);
 }
 
 void Lwin::_remove(const char* name)

@@ -92,6 +92,8 @@ public:
     void setState(int code, char on);
     char getState(int code);
     void manageItem(int code);
+    // The entry's or button's widget; null when none was built for the code.
+    Widget itemWidget(int code) const { return _byCode(code); }
     void unmanageItem(int code);
 
     // ---- by name ----

@@ -319,6 +319,7 @@ void MgrCanvas::_button(XEvent* xevent)
         havePress = true;
         lastPress = b.time;
         lastButton = b.button;
+        event.count = doubleClick ? 2 : 1;
     }
     _deliver(MGR_KIND_BUTTON, &event);
     if (doubleClick) {

@@ -39,6 +39,12 @@ void MgrDialog::setTitleOfLabel(int label)
 
 void MgrDialog::setCancelButton(WinObj* button)
 {
-    if (widget && button && button->inqWidget())
-        XtVaSetValues(widget, XmNcancelButton, button->inqWidget(), nullptr);
+    if (button)
+        setCancelButton(button->inqWidget());
+}
+
+void MgrDialog::setCancelButton(Widget button)
+{
+    if (widget && button)
+        XtVaSetValues(widget, XmNcancelButton, button, nullptr);
 }

@@ -14,6 +14,8 @@ public:
     void setTitleOfLabel(int label);
     // The button that Escape presses anywhere in the dialog.
     void setCancelButton(WinObj* button);
+    // The button Escape presses, as a widget (a button a menu file made).
+    void setCancelButton(Widget button);
 };
 
 #pragma GCC visibility pop

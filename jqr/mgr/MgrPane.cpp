@@ -93,11 +93,14 @@ void MgrPane::registerChild(WinObj* child)
     XtAddCallback(w, XmNdestroyCallback, _MGRpaneChildGone, this);
 }
 
+// The others close up at once, unless the pane goes with its child.
 void MgrPane::_childDestroyed(Widget w)
 {
     for (MgrPaneChild& child : children)
         if (child.widget == w)
             child.widget = nullptr;
+    if (widget && !widget->core.being_destroyed)
+        _layout();
 }
 
 MgrPaneChild* MgrPane::_record(WinObj* child)
@@ -128,7 +131,7 @@ void MgrPane::setChildResizable(WinObj*, char)
 
 bool MgrPane::_usable(const MgrPaneChild& child) const
 {
-    return child.widget && XtIsManaged(child.widget);
+    return child.widget && XtIsManaged(child.widget) && !child.widget->core.being_destroyed;
 }
 
 void MgrPane::resetOrientation(int newOrientation)

@@ -46,8 +46,11 @@ Pcolors::~Pcolors()
     STRPOOLdestroy(colorCache);
 }
 
+// No name is as unparsable as an unknown one: it yields the black pixel.
 Pcolor* Pcolors::query(const char* name)
 {
+    if (!name)
+        name = "";
     Pcolor* cached = (Pcolor*)STRPOOLfind(colorCache, name);
     if (cached)
         return cached;

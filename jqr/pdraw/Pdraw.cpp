@@ -60,6 +60,16 @@ void Pdraw::_newStipples()
     stipples = new Pixmap[PDRAW_STIPPLES]();
 }
 
+// A GC of the context's own for drawing on its pixmap, black on white, with stipples of its own.
+void Pdraw::_ownPixmapGC()
+{
+    XGCValues values;
+    values.foreground = BlackPixel(pg->display, pg->screen);
+    values.graphics_exposures = False;
+    gc = XCreateGC(pg->display, pixmap, GCForeground | GCGraphicsExposures, &values);
+    _newStipples();
+}
+
 void Pdraw::_borrow(Pdraw* share)
 {
     gc = share->gc;
@@ -92,11 +102,7 @@ Pdraw::Pdraw(Pg* pg_, int width, int height, int depth_, Pdraw* share)
     if (share && share->depth == depth_ && !share->widget && share->gc) {
         _borrow(share);
     } else {
-        XGCValues values;
-        values.foreground = BlackPixel(pg->display, pg->screen);
-        values.graphics_exposures = False;
-        gc = XCreateGC(pg->display, pixmap, GCForeground | GCGraphicsExposures, &values);
-        _newStipples();
+        _ownPixmapGC();
     }
     XSetForeground(pg->display, gc, WhitePixel(pg->display, pg->screen));
     XFillRectangle(pg->display, pixmap, gc, 0, 0, width, height);
@@ -112,15 +118,7 @@ Pdraw::Pdraw(Pg* pg_, char* name, PdrawLoader loader, void* data, int* width, in
     int ok = loader ? loader(data, name, &pixmap, &colormap, &w, &h, &d) : 0;
     if (loader)
         depth = d;
-    if (pixmap) {
-        XGCValues values;
-        values.foreground = BlackPixel(pg->display, pg->screen);
-        values.graphics_exposures = False;
-        gc = XCreateGC(pg->display, pixmap, GCForeground | GCGraphicsExposures, &values);
-        _newStipples();
-        setForeground(nullptr);
-        setBackground(nullptr);
-    }
+    _gcForLoadedPixmap();
     if (loaded)
         *loaded = ok == 1;
     if (width)
@@ -148,7 +146,19 @@ char Pdraw::loadProc(char* name, PdrawLoader loader, void* data)
     }
     int ok = loader(data, name, &pixmap, &colormap, &w, &h, &d);
     depth = d;
+    _gcForLoadedPixmap();
     return ok == 1;
+}
+
+// A context whose loader made no pixmap has no GC (its state calls do nothing); the first
+// pixmap a loader makes gets one.
+void Pdraw::_gcForLoadedPixmap()
+{
+    if (!pixmap || gc)
+        return;
+    _ownPixmapGC();
+    setForeground(nullptr);
+    setBackground(nullptr);
 }
 
 Pdraw::~Pdraw()
@@ -181,6 +191,8 @@ Drawable Pdraw::inqDrawable() const
 unsigned long Pdraw::_gcValue(unsigned long mask)
 {
     XGCValues values = {};
+    if (!gc)
+        return 0;
     XGetGCValues(pg->display, gc, mask, &values);
     switch (mask) {
     case GCForeground:
@@ -253,6 +265,8 @@ void Pdraw::swapColors()
 
 void Pdraw::setDrawMode(PdrawDrawMode mode)
 {
+    if (!gc)
+        return;
     switch (mode) {
     case PDRAW_XOR:
         XSetForeground(pg->display, gc, ~0UL);
@@ -272,6 +286,8 @@ void Pdraw::setDrawMode(PdrawDrawMode mode)
 
 void Pdraw::setLineStyle(PdrawLineStyle style)
 {
+    if (!gc)
+        return;
     XGCValues values;
     if (style < PDRAW_DASHED || style > PDRAW_DASH_DOT_DOT) {
         values.line_style = LineSolid;
@@ -285,6 +301,8 @@ void Pdraw::setLineStyle(PdrawLineStyle style)
 
 void Pdraw::setLineWidth(int width)
 {
+    if (!gc)
+        return;
     XGCValues values;
     values.line_width = width;
     XChangeGC(pg->display, gc, GCLineWidth, &values);
@@ -292,6 +310,8 @@ void Pdraw::setLineWidth(int width)
 
 void Pdraw::setFillStyle(int style)
 {
+    if (!gc)
+        return;
     if (style < 0 || style >= PDRAW_FILL_SOLID) {
         XSetFillStyle(pg->display, gc, FillSolid);
         return;
@@ -308,6 +328,8 @@ void Pdraw::setFillStyle(int style)
 
 void Pdraw::setClipRect(int x, int y, int w, int h)
 {
+    if (!gc)
+        return;
     if (w <= 0 || h <= 0) {
         XSetClipMask(pg->display, gc, None);
         return;

@@ -168,6 +168,8 @@ private:
     void _init(Pg* pg);
     void _newStipples();
     void _borrow(Pdraw* share);
+    void _ownPixmapGC();
+    void _gcForLoadedPixmap();
     unsigned long _gcValue(unsigned long mask);
     const char* _translated(const char* map, const char* text, int len);
     void _fillTextBand(const char* text, int len, int x, int y, int lineSpacing);

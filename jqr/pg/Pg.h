@@ -52,6 +52,8 @@ public:
     void oneEvent();
     void nextEvent();
     void myNextEvent(unsigned long window, int eventType);
+    // Handles the events, timers and inputs that come for the given time, or until *goOn is 0.
+    void handleEventsFor(long milliseconds, const char* goOn);
 
     // ---- idle work and timers ----
     unsigned long addBackgroundFunction(char (*fn)(void*), void* data);

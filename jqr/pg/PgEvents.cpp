@@ -72,6 +72,17 @@ void Pg::myNextEvent(unsigned long window, int eventType)
     }
 }
 
+void Pg::handleEventsFor(long milliseconds, const char* goOn)
+{
+    bool due = false;
+    unsigned long timer =
+        addTimeoutFunction(milliseconds, [](void* data) { *(bool*)data = true; }, &due);
+    while (!due && *goOn)
+        XtAppProcessEvent(appContext, XtIMAll);
+    if (!due)
+        deleteTimeoutFunction(timer);
+}
+
 // An Xt work procedure has the client's own form (Boolean is char), so it is added as it is.
 unsigned long Pg::addBackgroundFunction(char (*fn)(void*), void* data)
 {

@@ -7,8 +7,6 @@
 #include <X11/StringDefs.h>
 #include <X11/Xresource.h>
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,10 +16,10 @@
 #include "engine/base/err.h"
 #include "engine/base/hsh.h"
 #include "engine/base/os.h"
-#include "engine/base/savefile.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/strfn.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -79,22 +77,28 @@ Bool writeEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks, XrmR
     return False;
 }
 
-// Writes the database through the save helper: a temporary file renamed over the target (into
-// a link's target, keeping the file's mode); 0 (with errno) when any step failed, and the target
-// is then untouched.
-int writeDatabase(XrmDatabase db, const char* path)
+// Writes the database through the save door (a settings file made here is its owner's alone);
+// 0 with why set when the save failed, and the old file is then as it was.
+int writeDatabase(XrmDatabase db, const char* path, char* why, int size)
 {
-    // A settings file made here is its owner's alone; the save keeps that mode.
-    int made = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made >= 0)
-        close(made);
-    _SaveFile* save = SAVEFILEopen(path);
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_PRIVATE, why, size);
     if (!save)
         return 0;
     XrmQuark empty = NULLQUARK;
     XrmEnumerateDatabase(db, &empty, &empty, XrmEnumAllLevels, writeEntry,
-                         (XPointer)SAVEFILEstream(save));
-    return SAVEFILEcommit(save) == 0;
+                         (XPointer)SAVEDOORstream(save));
+    return SAVEDOORcommit(save, why, size) == 0;
+}
+
+// The backup of the settings file, saved as the file itself is: a new backup is its owner's
+// alone, as the settings it copies. A backup that fails is no reason not to save.
+void writeBackup(const char* path, const char* backup)
+{
+    _SaveDoor* save = SAVEDOORopen(backup, SAVEDOOR_PRIVATE, nullptr, 0);
+    if (save && OSfcatFile(path, SAVEDOORstream(save)) == 0)
+        SAVEDOORcommit(save, nullptr, 0);
+    else if (save)
+        SAVEDOORabandon(save);
 }
 
 } // namespace
@@ -187,13 +191,14 @@ int Pg::_saveResources()
         return 0;
     }
     if (OSfile(path) == 1)
-        OScopyFile(path, backup);
+        writeBackup(path, backup);
     XrmDatabase merged = XrmGetFileDatabase(path);
     XrmMergeDatabases(resourceDb, &merged);
     resourceDb = merged;
-    if (writeDatabase(resourceDb, path))
+    char why[SAVEDOOR_WHY_MAX];
+    if (writeDatabase(resourceDb, path, why, sizeof why))
         return 1;
-    ERRraise(err, PG_ERR_SETTINGS_NOT_SAVED, path, strerror(errno));
+    ERRraise(err, PG_ERR_SETTINGS_NOT_SAVED, path, SAVEDOORreason(why, path));
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/edit/Edit.h"
 #include "jqr/qvm/qvm_builtin.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ void _QVMsaveNote(void* data)
     // Writing goes to the note's own place: a link found there is not written through.
     struct stat st;
     bool placed = lstat(record->noteFile, &st) != 0 || S_ISREG(st.st_mode);
-    if (!placed || !record->editWindow->save(record->noteFile))
-        ERRraise(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, record->noteFile);
+    char why[SAVEDOOR_WHY_MAX];
+    snprintf(why, sizeof why, "%s", record->noteFile);
+    if (!placed || !record->editWindow->save(record->noteFile, why, sizeof why))
+        ERRraise(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, why);
 }

@@ -14,7 +14,6 @@
 #include "engine/base/fal.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
-#include "engine/base/savefile.h"
 #include "engine/print/prt.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/Ftwin.h"
@@ -23,6 +22,7 @@
 #include "jqr/printer/Printer.h"
 #include "jqr/qvm/qvm_print.h"
 #include "jqr/toc/Toc.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -100,9 +100,9 @@ int printCloseOutput(_QvmPrint* print)
             printReportSent(print, firstLine);
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {
-        const char* file = static_cast<const char*>(print->context->options[0]);
-        if (SAVEFILEcommit(print->saveFile) != 0) {
-            _QVMerrorBox(print->context, ENGINE_ERR_FILE_UNWRITABLE, file ? file : "");
+        char why[SAVEDOOR_WHY_MAX];
+        if (SAVEDOORcommit(print->saveFile, why, sizeof why) != 0) {
+            _QVMerrorBox(print->context, ENGINE_ERR_FILE_UNWRITABLE, why);
             result = -1;
         }
         print->saveFile = nullptr;
@@ -119,11 +119,14 @@ FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
     }
     const char* file = static_cast<const char*>(context->options[0]);
     if (file && *file) {
-        print->saveFile = SAVEFILEopen(file);
-        if (!print->saveFile)
+        char why[SAVEDOOR_WHY_MAX];
+        print->saveFile = SAVEDOORopen(file, SAVEDOOR_DOCUMENT, why, sizeof why);
+        if (!print->saveFile) {
+            _QVMerrorBox(context, ENGINE_ERR_FILE_UNWRITABLE, why);
             return nullptr;
+        }
         print->printFlags |= QVM_PRINT_FILE;
-        return SAVEFILEstream(print->saveFile);
+        return SAVEDOORstream(print->saveFile);
     }
     char command[PRINT_COMMAND_MAX];
     if (!printSpoolerCommand(print, command))

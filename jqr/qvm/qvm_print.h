@@ -7,7 +7,7 @@
 #include "jqr/qvm/qvm_private.h"
 
 class Printer;
-struct _SaveFile;
+struct _SaveDoor;
 
 enum {
     QVM_PRINT_PIPE = 1, // output is a spooler pipe
@@ -21,7 +21,7 @@ enum {
 
 struct _QvmPrint {
     FILE* output;
-    _SaveFile* saveFile; // behind output for a file job: the old file stays until the job is whole
+    _SaveDoor* saveFile; // behind output for a file job: the old file stays until the job is whole
     _QvmBook* book; // null for a picture-only print
     _Styles* styles;
     Printer* printer;

@@ -243,7 +243,7 @@ void exportSections(_QvmView* view, long form, const char* file)
     }
     idle(view);
     if (done == 0 && file)
-        _QVMlookupError(view, ENGINE_ERR_FILE_UNWRITABLE, file);
+        _QVMlookupError(view, ENGINE_ERR_FILE_UNWRITABLE, view->sectionList->copyError());
 }
 
 } // namespace

@@ -140,6 +140,8 @@ public:
     int copySgmlTitles(const char* path);
     int copyContent(const char* path);
     int copySgmlContent(const char* path);
+    // Why the last copy to a file failed: the file and the reason, for the user.
+    const char* copyError() const { return _copyError.c_str(); }
     int scrollTo(long line);
     int scrollToElement(unsigned long eid);
     long getBottomIdx();
@@ -256,7 +258,8 @@ private:
     _StyleStruct* _annotStyle(_TocNode* node);
 
     // Input and scrolling (TocInput.cpp).
-    void _handleButton(int x, int y, int clicks);
+    // clicks: 2 for a double click; a mark turns only on the first press of one.
+    void _handleButton(int x, int y, int clicks, bool firstPress);
     void _handleTextInput(_TocNode* node, int clicks);
     void _handleKey(int code);
     int _measureTitle(_TocNode* node, int* y, int* maxY, int bottom);
@@ -273,6 +276,7 @@ private:
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
     int _copyText(const char* path, char markup, char content);
+    std::string _copyError;
     // Owns CLIPBOARD with the text, beside cut buffer 0 that the copy writes.
     void _offerClipboard(const std::string& text);
     // The elements of the entries a node holds, from the book's directory (loaded or not).

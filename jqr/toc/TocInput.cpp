@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/base/os.h"
-#include "engine/base/savefile.h"
 #include "engine/book/et.h"
 #include "jqr/include/mgr.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/savedoor.h"
 #include "engine/render/Render.h"
 
 namespace {
@@ -49,10 +49,10 @@ void Toc::_handleEvent(_MgrEvent* event)
         break;
     case MGR_BUTTON:
         if (event->detail == 1)
-            _handleButton(event->x, event->y, 1);
+            _handleButton(event->x, event->y, 1, event->count < 2);
         break;
     case MGR_DOUBLE_CLICK:
-        _handleButton(event->x, event->y, 2);
+        _handleButton(event->x, event->y, 2, false);
         break;
     case MGR_KEY:
         _handleKey(event->detail);
@@ -60,7 +60,7 @@ void Toc::_handleEvent(_MgrEvent* event)
     }
 }
 
-void Toc::_handleButton(int x, int y, int clicks)
+void Toc::_handleButton(int x, int y, int clicks, bool firstPress)
 {
     if (!topNode || !bottomNode)
         return;
@@ -70,7 +70,7 @@ void Toc::_handleButton(int x, int y, int clicks)
             continue;
         if (x >= node->titleX)
             _handleTextInput(node, clicks);
-        else if (clicks < 2)
+        else if (firstPress)
             _handleAnnotInput(node);
         return;
     }
@@ -470,13 +470,15 @@ int Toc::_copyText(const char* path, char markup, char content)
     if (toFile && !path)
         return 0;
     // A failed write (a full disk) must leave the file the user chose to replace as it was.
-    _SaveFile* save = toFile ? SAVEFILEopen(path) : nullptr;
-    if (toFile && !save)
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = toFile ? SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why) : nullptr;
+    if (toFile && !save) {
+        _copyError = why;
         return 0;
-    FILE* file = save ? SAVEFILEstream(save) : nullptr;
+    }
+    FILE* file = save ? SAVEDOORstream(save) : nullptr;
     std::string buffer;
     long count = 0;
-    bool failed = false;
     for (_TocNode* node = root ? root->firstChild : nullptr; node && book;
          node = _findNextNode(node)) {
         if (!(node->flags & TOC_NODE_SELECTED))
@@ -500,7 +502,9 @@ int Toc::_copyText(const char* path, char markup, char content)
         size_t length = strlen(text);
         if (file) {
             // Entries end with a newline in a file too, or the titles run into each other.
-            failed |= fwrite(text, 1, length, file) != length || fputc('\n', file) == EOF;
+            // A failed write is the save door's to tell: the commit fails with its reason.
+            fwrite(text, 1, length, file);
+            fputc('\n', file);
         } else {
             buffer.append(text, length);
             buffer += '\n';
@@ -511,11 +515,10 @@ int Toc::_copyText(const char* path, char markup, char content)
             break;
     }
     if (save) {
-        if (failed) {
-            SAVEFILEabandon(save);
-            return 0;
-        }
-        return SAVEFILEcommit(save) == 0 ? 1 : 0;
+        if (SAVEDOORcommit(save, why, sizeof why) == 0)
+            return 1;
+        _copyError = why;
+        return 0;
     }
     pg->setClipboard((const unsigned char*)buffer.data(), (long)buffer.size());
     clipboardOwner->_offerClipboard(buffer);

@@ -11,6 +11,8 @@ void jmPostMessage(JmDialogKind kind, JmPostStyle style, const char* text)
         return;
     if (style == JM_POST_BLOCKED)
         dialog->postBlocked(text);
+    else if (style == JM_POST_WAIT)
+        dialog->postAndWait(text, 1, 0, 0);
     else if (style == JM_POST_MODAL)
         dialog->postModal(text);
     else

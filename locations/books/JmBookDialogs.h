@@ -5,7 +5,9 @@
 #pragma GCC visibility push(default)
 
 enum JmDialogKind { JM_ERROR_DIALOG, JM_WARNING_DIALOG };
-enum JmPostStyle { JM_POST_MODAL, JM_POST_BLOCKED, JM_POST_PLAIN };
+// JM_POST_WAIT posts blocking and returns only once the user answered (the event loop runs
+// meanwhile).
+enum JmPostStyle { JM_POST_MODAL, JM_POST_BLOCKED, JM_POST_PLAIN, JM_POST_WAIT };
 
 // Posts text on the shared dialog of that kind, without callbacks or help.
 void jmPostMessage(JmDialogKind kind, JmPostStyle style, const char* text);

@@ -6,10 +6,10 @@
 #include "locations/books/JmBookDialogs.h"
 #include "locations/books/JmBookText.h"
 #include "locations/books/JmParser.h"
+#include "locations/books/JmShelfList.h"
 
 namespace {
 
-const char* const kShelfSeparators = ":; \t";
 const char* const kTagWordSeparators = ",; ";
 
 } // namespace
@@ -63,12 +63,10 @@ int JmLibrary::init(QvmContextId ctx, const char* libPath, const char* shelves,
 int JmLibrary::addNew(const char* shelves)
 {
     int before = szLibrary(1);
-    JmStr list(shelves ? shelves : "");
-    unsigned int pos = 0;
-    while (pos < list.length()) {
-        JmStr item = list.token(pos, kShelfSeparators);
-        if (!item.length())
-            break;
+    JmStrArray paths;
+    jmSplitShelves(shelves, paths);
+    for (unsigned int i = 0; i < paths.length(); i++) {
+        const JmStr& item = paths[i];
         int known = bkShlfExists(item);
         if (known >= 0) {
             _bookShelfs[static_cast<unsigned int>(known)]->addNew();

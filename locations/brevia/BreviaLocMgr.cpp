@@ -16,6 +16,7 @@
 #include "locations/framework/InfoLocDB.h"
 #include "locations/books/JmBookShelf.h"
 #include "locations/books/JmLibrary.h"
+#include "locations/books/JmShelfList.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocDB.h"
 #include "locations/brevia/BzGlossView.h"
@@ -273,12 +274,7 @@ JmStr BreviaLocMgr::defaultShelfPath()
         }
         closedir(d);
     }
-    JmStr shelves;
-    for (unsigned int i = 0; i < list.length(); i++) {
-        shelves.append(list[i]);
-        shelves.append(';');
-    }
-    return shelves;
+    return jmJoinShelves(list);
 }
 
 double BreviaLocMgr::zoomForResolution(int xdpi, int ydpi)

@@ -5,6 +5,7 @@
 #ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
 #define LOCATIONS_BREVIA_BREVIALOCMGR_H
 
+#include <string>
 #include <vector>
 
 #include "locations/framework/InfoLocMgr.h"
@@ -55,8 +56,9 @@ public:
     // Makes sure a viewer runs for this library, starting one when none does.
     void maybeStartBrevia();
     void findRunningBrevias(JmStrArray& libs);
-    // The library a viewer serves, from its argument text; empty when it names none.
-    static JmStr viewerLibrary(const JmStr& args);
+    // The library a viewer serves, from its arguments (the program first): the word after its
+    // "-l", whole, blanks and all; the usual library without one; empty when "-l" ends them.
+    static JmStr viewerLibrary(const std::vector<std::string>& args);
     // True when two display names name the same X server (screens aside).
     static bool sameDisplay(const JmStr& a, const JmStr& b);
     // True when a viewer of library running serves libPath: the same directory, or one of

@@ -85,15 +85,12 @@ bool BreviaLocMgr::sameDisplay(const JmStr& a, const JmStr& b)
     return !left.empty() && left == server(static_cast<const char*>(b));
 }
 
-JmStr BreviaLocMgr::viewerLibrary(const JmStr& args)
+JmStr BreviaLocMgr::viewerLibrary(const std::vector<std::string>& args)
 {
-    const char* text = args;
-    const char* option = strstr(text, " -l ");
-    if (!option)
-        return JmStr(kUsualLibrary);
-    const char* start = option + 4;
-    const char* end = strchr(start, ' ');
-    return end ? JmStr(start, static_cast<unsigned int>(end - start)) : JmStr(start);
+    for (size_t i = 1; i < args.size(); i++)
+        if (args[i] == "-l")
+            return JmStr(i + 1 < args.size() ? args[i + 1].c_str() : "");
+    return JmStr(kUsualLibrary);
 }
 
 bool BreviaLocMgr::servesLibrary(const JmStr& running, const JmStr& libPath)
@@ -127,10 +124,7 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
         std::vector<std::string> args = procWords(dir + "/cmdline");
         if (!sameDisplay(JmStr(processDisplay(dir, args).c_str()), display))
             continue;
-        std::string joined;
-        for (const std::string& arg : args)
-            joined += (joined.empty() ? "" : " ") + arg;
-        JmStr lib = viewerLibrary(JmStr(joined.c_str()));
+        JmStr lib = viewerLibrary(args);
         if (lib.length() > 0)
             libs.append(lib);
     }
@@ -148,9 +142,11 @@ void BreviaLocMgr::maybeStartBrevia()
     for (unsigned int i = 0; i < libs.length() && !different; i++)
         different = !servesLibrary(libs[i], _libPath);
     if (different) {
+        // The request waits for the answer: the warning asks the user to quit the other viewer
+        // first, and this library's viewer is started after it.
         if (WfMessageDialog* warning = getTheWarningDialog())
             warning->setButtonLabels("Continue", nullptr, nullptr);
-        jmPostMessage(JM_WARNING_DIALOG, JM_POST_BLOCKED, "breviaOtherLibWarn");
+        jmPostMessage(JM_WARNING_DIALOG, JM_POST_WAIT, "breviaOtherLibWarn");
     } else if (libs.length() > 0) {
         return;
     }

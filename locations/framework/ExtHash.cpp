@@ -1,6 +1,7 @@
 #include "locations/framework/ExtHash.h"
 
 #include "locations/framework/JmStrExt.h"
+#include "platform/ostrel/savedoor.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +33,6 @@ bool putWord(FILE* file, int32_t word)
         static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
         static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return fwrite(bytes, 1, 4, file) == 4;
-}
-
-// The mode a replaced table file keeps; a new one is readable by all, like the index text.
-mode_t modeFor(const char* path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 ? (info.st_mode & 07777) : 0644;
-}
-
-// Writes the whole stream to the disk and closes it; false when any step failed.
-bool closeDurably(FILE* file)
-{
-    bool ok = fflush(file) == 0 && !ferror(file) && fsync(fileno(file)) == 0;
-    return fclose(file) == 0 && ok;
 }
 
 // The largest bucket count a table file of this size may claim: a used bucket takes at
@@ -227,18 +214,14 @@ bool ExtHash::writeTable(FILE* file)
 // never a part: the new one is written beside it and renamed over it.
 bool ExtHash::saveTable(const char* path)
 {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0)
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, nullptr, 0);
+    if (!save)
         return false;
-    FILE* file = fchmod(fd, modeFor(path)) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file)
-        close(fd);
-    bool ok = file && writeTable(file);
-    ok = file && closeDurably(file) && ok && rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok;
+    if (!writeTable(SAVEDOORstream(save))) {
+        SAVEDOORabandon(save);
+        return false;
+    }
+    return SAVEDOORcommit(save, nullptr, 0) == 0;
 }
 
 bool ExtHash::readTable(FILE* file)

@@ -49,8 +49,8 @@ public:
     void* find(JmStr& key);
     // Writes the table file's words to file; false when a write failed.
     bool writeTable(FILE* file);
-    // Replaces the table file at path through a temporary file beside it and a rename; false,
-    // with the old file untouched, when any step failed.
+    // Replaces the table file at path through the save door (a new one is readable by all,
+    // like the index text); false, with the old file untouched, when any step failed.
     bool saveTable(const char* path);
     // Reads a table file into an empty table; false (and an empty table) when it is damaged.
     bool readTable(FILE* file);

@@ -417,11 +417,12 @@ std::string listing(DIR* dir)
     return joined;
 }
 
-// Files below a folder that OSopenedName handed on are read from that folder only: a link
-// inside that leads out, a name climbing out with "..", and, once the folder was swapped for a
-// link, every name below it are refused by OSopen, OSfopen and OSopenDirectory alike; a write
-// there makes or cuts nothing outside. Names below no checked folder open as ever.
-void checkNamesBelowACheckedFolder()
+// Files below a folder that OSopenedName handed on for a request are read from that folder
+// only while the request's checks are in use: a link inside that leads out, a name climbing
+// out with "..", and, once the folder was swapped for a link, every name below it are refused
+// by OSopen, OSfopen and OSopenDirectory alike; a write there makes or cuts nothing outside.
+// Names below no checked folder open as ever, and so do all names once the request is over.
+void checkNamesBelowTheRequestsFolder()
 {
     EngineTmpDir tmp;
     const std::string base = tmp.path();
@@ -436,6 +437,7 @@ void checkNamesBelowACheckedFolder()
     char checked[4096];
     ASSERT_EQ(OSopenedName((base + "/allowed/sub").c_str(), checked, sizeof checked), 1);
     const std::string shelf = checked;
+    ASSERT_EQ(symlink((shelf + "/book").c_str(), (base + "/allowed/sub/back").c_str()), 0);
     const struct {
         std::string name;
         const char* read;
@@ -444,6 +446,7 @@ void checkNamesBelowACheckedFolder()
         {shelf + "//inner/file", "inner"},
         {shelf + "/inner/../book", "inside"},
         {shelf + "/near", "inside"},
+        {shelf + "/back", "inside"},
         {shelf + "/far", "refused"},
         {shelf + "/out/file", "refused"},
         {shelf + "/../../secret/book", "refused"},
@@ -455,7 +458,7 @@ void checkNamesBelowACheckedFolder()
         EXPECT_EQ(readAndClose(OSopen(c.name.c_str(), O_RDONLY)), c.read) << c.name;
         EXPECT_EQ(readStream(OSfopen(c.name.c_str(), "r")), c.read) << c.name;
     }
-    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "book far inner near out");
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "back book far inner near out");
     EXPECT_EQ(listing(OSopenDirectory((shelf + "/inner").c_str())), "file");
     EXPECT_EQ(listing(OSopenDirectory((shelf + "/out").c_str())), "refused");
     // Writes through a link at the end or a linked folder make or cut nothing outside.
@@ -480,6 +483,22 @@ void checkNamesBelowACheckedFolder()
     EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "refused");
     EXPECT_EQ(readStream(OSfopen((shelf + "/new").c_str(), "a")), "refused");
     EXPECT_EQ(OSfile((base + "/secret/new").c_str()), 0);
+
+    // Another request's opens, or those of no request, go by none of these checks.
+    _OSchecks* request = OSchecksUse(nullptr);
+    EXPECT_EQ(readStream(OSfopen((shelf + "/book").c_str(), "r")), "secret");
+    EXPECT_EQ(readAndClose(OSopen((shelf + "/file").c_str(), O_RDONLY)), "secret");
+    EXPECT_EQ(listing(OSopenDirectory(shelf.c_str())), "book file");
+    OSchecksUse(request);
+}
+
+void checkNamesBelowACheckedFolder()
+{
+    _OSchecks* request = OSchecksNew();
+    ASSERT_EQ(OSchecksUse(request), nullptr);
+    checkNamesBelowTheRequestsFolder();
+    EXPECT_EQ(OSchecksUse(nullptr), request);
+    OSchecksFree(request);
 }
 
 TEST(OsPaths, NamesBelowACheckedFolder)
@@ -487,13 +506,33 @@ TEST(OsPaths, NamesBelowACheckedFolder)
     checkNamesBelowACheckedFolder();
 }
 
-// Makes every later openat2 in this process fail with ENOSYS, as on a kernel without it.
-void withoutOpenat2()
+// A write to a checked name that leads to another file since is refused before anything is
+// cut: the other file keeps its text, whichever open asks.
+TEST(OsPaths, ACheckedNameSwappedSinceIsNotCut)
+{
+    EngineTmpDir tmp;
+    std::string file = tmp.write("file", "checked"), other = tmp.write("other", "other");
+    _OSchecks* request = OSchecksNew();
+    OSchecksUse(request);
+    char checked[4096];
+    ASSERT_EQ(OSopenedName(file.c_str(), checked, sizeof checked), 1);
+    ASSERT_EQ(rename(other.c_str(), file.c_str()), 0);
+    EXPECT_EQ(readStream(OSfopen(checked, "w")), "refused");
+    EXPECT_EQ(readAndClose(OSopen(checked, O_WRONLY | O_TRUNC)), "refused");
+    EXPECT_EQ(readAndClose(OSopenChecked(checked, O_WRONLY | O_TRUNC)), "refused");
+    OSchecksUse(nullptr);
+    OSchecksFree(request);
+    EXPECT_EQ(readStream(OSfopen(file.c_str(), "r")), "other");
+}
+
+// Makes every later openat2 in this process fail with the error: ENOSYS as on a kernel without
+// it, EPERM as in a sandbox that filters system calls it does not know.
+void withoutOpenat2(int error)
 {
     struct sock_filter code[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned)error),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     struct sock_fprog program = {sizeof code / sizeof code[0], code};
@@ -506,13 +545,16 @@ void withoutOpenat2()
 // its name, and a write's folder before anything is made there.
 TEST(OsPaths, NamesBelowACheckedFolderOnAKernelWithoutBeneathOpens)
 {
-    EXPECT_EXIT(
-        {
-            withoutOpenat2();
-            checkNamesBelowACheckedFolder();
-            _exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (int error : {ENOSYS, EPERM}) {
+        SCOPED_TRACE(strerror(error));
+        EXPECT_EXIT(
+            {
+                withoutOpenat2(error);
+                checkNamesBelowACheckedFolder();
+                _exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(OsPaths, RelativeLinkFiles)

@@ -3,6 +3,7 @@
 #include "locations/framework/ExtHash.h"
 #include "locations/framework/JmStrExt.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,13 @@ TEST_F(ExtHashTable, SavingReplacesTheFileWholeOrNotAtAll)
     File in(tablePath);
     ASSERT_TRUE(back.readTable(in.f));
     EXPECT_EQ(big.size(), back.size());
+}
+
+// A table file is saved as every file of the user's is.
+TEST_F(ExtHashTable, IsSavedThroughTheSaveDoor)
+{
+    table.build(5);
+    expectSaveCases([&](const std::string& name) { return table.saveTable(name.c_str()); });
 }
 
 TEST_F(ExtHashTable, TableFileIsBigEndian)

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "support/SaveCases.h"
+
 namespace {
 
 class SLSysVTest : public SpoolTest {
@@ -241,6 +243,22 @@ TEST_F(SLSysVTest, SpoolerOptionsRoundTripWithDashesInTheTitle)
     SLSetPath(SL_PATH_HOME, dir.file("no/such/dir").c_str());
     EXPECT_EQ(SLSysVSaveSpoolerOptions(&save), -1);
     EXPECT_EQ(SLerrno, 26);
+}
+
+// The spooler settings file is saved as every user file is.
+TEST_F(SLSysVTest, SpoolerOptionsAreSavedThroughTheSaveDoor)
+{
+    SLSpoolerOptions save = {1, 1, 0, 0, const_cast<char*>("T")};
+    SaveTarget settings;
+    settings.leaf = ".vqprc";
+    expectSaveCases(
+        [&](const std::string& name) {
+            SLSetPath(SL_PATH_HOME, name.substr(0, name.rfind('/')).c_str());
+            int saved = SLSysVSaveSpoolerOptions(&save);
+            SLSetPath(SL_PATH_HOME, dir.path().c_str());
+            return saved == 0;
+        },
+        settings);
 }
 
 TEST_F(SLSysVTest, PrinterOptionsJoinTheSettings)

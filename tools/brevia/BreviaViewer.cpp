@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/os.h"
 #include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
@@ -290,6 +291,17 @@ void BreviaViewer::handle(const BreviaRequest& request)
 }
 
 void BreviaViewer::showBook(const BreviaRequest& request)
+{
+    // The shelf the request names is checked for this request: what the book opens meanwhile
+    // stays inside it, and nothing opened later by another request goes by that check.
+    _OSchecks* checks = OSchecksNew();
+    _OSchecks* outer = OSchecksUse(checks);
+    openBook(request);
+    OSchecksUse(outer);
+    OSchecksFree(checks);
+}
+
+void BreviaViewer::openBook(const BreviaRequest& request)
 {
     std::string database;
     if (!databaseOf(request.shelf, &database)) {

@@ -52,7 +52,9 @@ public:
     bool databaseOf(const std::string& shelf, std::string* database) const;
 
 private:
+    // The book a request names, opened under the checks of that request alone.
     void showBook(const BreviaRequest& request);
+    void openBook(const BreviaRequest& request);
     void closeViews();
     void readRequest();
     // The text of the request property, taken (deleted); false when it is not requests. Empty

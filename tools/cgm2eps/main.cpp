@@ -5,6 +5,7 @@
 // The exit status is 0 when the document was written from a whole file. A file cut short (or
 // stopped by damage) before its END METAFILE is reported and exits 1; a picture of it that
 // was read to its END PICTURE is still written.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
+#include "platform/ostrel/savedoor.h"
 
 using namespace cgm;
 
@@ -88,10 +90,10 @@ void not_cgm(char** files)
     std::fprintf(stderr, "cgm2eps: %s is not a binary CGM metafile\n", files[0]);
 }
 
-// The picture written after the whole metafile is loaded: for outputs that cannot be replaced
-// by a new file (a device, a pipe, a link, another's file).
+// The picture written after the whole metafile is loaded: for an output that no file can
+// replace (a device or a pipe), which gets the document only once it is known to be whole.
 int convert_loaded(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture,
-                   int preview, int colour)
+                   int preview, int colour, FILE* out)
 {
     // The first replay loads the model; a view without a display draws nothing meanwhile.
     if (!zv_cgm_meta_parse(view, nullptr)) {
@@ -102,67 +104,62 @@ int convert_loaded(cgm_metafile* meta, zv* view, FILE* in, char** files, int pic
     if (check_picture(meta, in, files, picture, &cut))
         return 1;
     zv_set_pict_num(view, picture);
-    FILE* out = std::fopen(files[1], "wb");
-    if (!out) {
-        std::perror(files[1]);
-        return 1;
-    }
     widen_buffer(out);
     int written = zv_print(view, out, preview, colour);
-    int status = std::fclose(out) == 0 && written ? 0 : 1;
+    int status = std::fflush(out) == 0 && written ? 0 : 1;
+    if (status)
+        std::perror(files[1]);
     return cut ? 1 : status;
 }
 
-// A new file beside the output that takes its place once the document is whole, so that a
-// conversion that fails leaves the output as it was. Only for an output that is absent or a
-// plain file of this user's with one name: replacing it keeps what its readers see.
+// The output when it is a device or a pipe, opened for writing as it is (nothing made or cut);
+// null for anything else, which the save door writes.
+FILE* open_device(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        if (FILE* out = fdopen(fd, "wb"))
+            return out;
+    if (fd >= 0)
+        close(fd);
+    return nullptr;
+}
+
+// The document goes to a temporary file beside the output through the save door, and takes
+// the output's place once it is whole, so that a conversion that fails leaves the output as it
+// was.
 struct Replacement {
-    std::string temp;
+    _SaveDoor* save = nullptr;
     FILE* file = nullptr;
 
-    bool open(const char* path)
+    bool begin(const char* path)
     {
-        struct stat st;
-        mode_t mode;
-        if (lstat(path, &st) == 0) {
-            if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid())
-                return false;
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        temp = std::string(path) + ".XXXXXX";
-        int fd = mkstemp(&temp[0]);
-        if (fd < 0)
-            return false;
-        file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
-        if (!file) {
-            close(fd);
-            unlink(temp.c_str());
+        char why[SAVEDOOR_WHY_MAX];
+        save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
+        if (!save) {
+            std::fprintf(stderr, "cgm2eps: %s\n", why);
             return false;
         }
+        file = SAVEDOORstream(save);
         widen_buffer(file);
         return true;
     }
     // 0 when the document took the output's place.
-    int keep(const char* path)
+    int keep()
     {
-        int closed = std::fclose(file);
-        file = nullptr;
-        if (closed == 0 && std::rename(temp.c_str(), path) == 0)
+        char why[SAVEDOOR_WHY_MAX];
+        int kept = SAVEDOORcommit(save, why, sizeof why);
+        save = nullptr;
+        if (kept == 0)
             return 0;
-        std::perror(path);
-        unlink(temp.c_str());
+        std::fprintf(stderr, "cgm2eps: %s\n", why);
         return 1;
     }
     ~Replacement()
     {
-        if (file) {
-            std::fclose(file);
-            unlink(temp.c_str());
-        }
+        if (save)
+            SAVEDOORabandon(save);
     }
 };
 
@@ -178,7 +175,7 @@ int convert_streaming(cgm_metafile* meta, zv* view, FILE* in, char** files, int 
     bool cut = false;
     if (check_picture(meta, in, files, picture, &cut))
         return 1;
-    int status = printed ? out.keep(files[1]) : 1;
+    int status = printed ? out.keep() : 1;
     return cut ? 1 : status;
 }
 
@@ -189,10 +186,14 @@ int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, i
         not_cgm(files);
         return 1;
     }
+    if (FILE* device = open_device(files[1])) {
+        int status = convert_loaded(meta, view, in, files, picture, preview, colour, device);
+        return std::fclose(device) == 0 ? status : 1;
+    }
     Replacement out;
-    if (out.open(files[1]))
-        return convert_streaming(meta, view, in, files, picture, preview, colour, out);
-    return convert_loaded(meta, view, in, files, picture, preview, colour);
+    if (!out.begin(files[1]))
+        return 1;
+    return convert_streaming(meta, view, in, files, picture, preview, colour, out);
 }
 
 } // namespace

@@ -84,8 +84,9 @@ int Vord::okToQuit()
 {
     // The program ends once this returns: a settings file (and with it the state saved on
     // exit) that cannot be written is said and waited on, or the message would go unseen.
-    if (!saveSettings(true, true))
-        getTheErrorDialog()->postAndWait("writeRcErr", 1, 0, 0);
+    std::string why;
+    if (!saveSettings(true, true, &why))
+        getTheErrorDialog()->postAndWait(messageWithReason("writeRcErr", why).c_str(), 1, 0, 0);
     return 1;
 }
 

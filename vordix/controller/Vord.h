@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include <memory>
+#include <string>
 
 #include "jmds/JmStr.h"
 #include "vordix/models/HistoryEvent.h"
@@ -139,8 +140,11 @@ public:
     void defaultSettings();
     void loadSettings();
     void getResourceSettings();
-    // False when the file could not be written (said in the error box unless quiet).
-    bool saveSettings(bool withState, bool quiet);
+    // False when the file could not be written (said in the error box unless quiet; why, when
+    // given, gets the file and the reason).
+    bool saveSettings(bool withState, bool quiet, std::string* why = nullptr);
+    // The message of that resource name, followed by the file and reason that caused it.
+    static std::string messageWithReason(const char* message, const std::string& why);
     JmStr homeDir();
     JmStr settingsPath();
 

@@ -2,12 +2,9 @@
 // override resources.
 #include "vordix/controller/Vord.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +13,7 @@
 #include "vordix/views/InfoListView.h"
 #include "jmds/JmSLinearPat.h"
 #include "platform/wf/WfGetResource.h"
+#include "platform/ostrel/savedoor.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 namespace {
@@ -27,55 +25,6 @@ JmStr resourceOr(const char* name, const char* builtIn)
 {
     const char* value = WfGetResource(name, "String");
     return JmStr(value ? value : builtIn);
-}
-
-bool writeAll(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// A new file is made through a temporary one in the same directory, so that a failed write
-// never leaves a truncated settings file.
-bool createFile(const JmStr& path, const std::string& text)
-{
-    std::string temp = std::string(static_cast<char*>(path)) + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, text.data(), text.size()) && fchmod(fd, 0644) == 0;
-    ok = (fsync(fd) == 0) && ok;
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(temp.c_str(), path) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
-}
-
-// An existing file is written where it is: through a symbolic link into its target, and over
-// the file itself, so that its mode, owner and other links stay. Only a regular file that can
-// be opened for writing is; anything else (a directory, a FIFO, a file without write
-// permission) is left as it is and the failure reported.
-bool rewriteFile(const JmStr& path, const std::string& text)
-{
-    struct stat st;
-    bool dangling = lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && stat(path, &st) != 0;
-    int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | (dangling ? O_CREAT : 0), 0644);
-    if (fd < 0)
-        return errno == ENOENT && createFile(path, text);
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              writeAll(fd, text.data(), text.size()) &&
-              ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    return ok;
 }
 
 } // namespace
@@ -174,7 +123,12 @@ void Vord::getResourceSettings()
     }
 }
 
-bool Vord::saveSettings(bool withState, bool quiet)
+std::string Vord::messageWithReason(const char* message, const std::string& why)
+{
+    return std::string(WfResolveMessage(message)) + "\n\n" + why;
+}
+
+bool Vord::saveSettings(bool withState, bool quiet, std::string* why)
 {
     JmStr path = settingsPath();
     std::string text(static_cast<char*>(_prefs.rep().rep('\n')));
@@ -184,8 +138,14 @@ bool Vord::saveSettings(bool withState, bool quiet)
         text += static_cast<char*>(getVordState());
         text += '\n';
     }
-    bool written = path.length() > 0 && rewriteFile(path, text);
+    // The settings are the user's alone when the file is made; a replaced file keeps its mode.
+    char reason[SAVEDOOR_WHY_MAX] = "";
+    bool written = path.length() > 0 &&
+                   SAVEDOORwrite(path, text.data(), text.size(), SAVEDOOR_PRIVATE, reason,
+                                 sizeof reason) == 0;
+    if (why)
+        *why = reason;
     if (!written && !quiet)
-        getTheErrorDialog()->postBlocked("writeRcErr");
+        getTheErrorDialog()->postBlocked(messageWithReason("writeRcErr", reason).c_str());
     return written;
 }

@@ -10,6 +10,7 @@
 
 #include "cgm_fixture.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -125,6 +126,22 @@ TEST_F(CutFiles, APictureCutInTheMiddleIsNotWritten)
     EXPECT_TRUE(contains(convert.merged, "picture 2 of " + cgm + " is incomplete"))
         << convert.merged;
     EXPECT_NE(access(eps.c_str(), F_OK), 0);
+}
+
+// The document is saved as every user file is; a device takes it as it is.
+TEST_F(CutFiles, TheDocumentIsSavedThroughTheSaveDoor)
+{
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string cgm = dir.write("whole.cgm", two_pictures());
+    expectSaveCases([&](const std::string& name) {
+        ToolRun convert = runTool({tool("cgm2eps"), cgm, name});
+        if (convert.status != 0) {
+            EXPECT_TRUE(contains(convert.merged, "cgm2eps: " + name + ": ")) << convert.merged;
+        }
+        return convert.status == 0;
+    });
+    ToolRun device = runTool({tool("cgm2eps"), cgm, "/dev/null"});
+    EXPECT_EQ(device.status, 0) << device.merged;
 }
 
 TEST_F(CutFiles, TheElementCountIsALineOfItsOwnAfterTheListing)

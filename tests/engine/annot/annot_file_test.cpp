@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include "support/SaveCases.h"
+
 namespace {
 
 const char* const ANNOT_DTD =
@@ -255,3 +257,10 @@ TEST_F(AnnotFile, MissingFileFailsWithReport)
 }
 
 } // namespace
+
+TEST_F(AnnotFile, AreSavedThroughTheSaveDoor)
+{
+    ANNOTaddItem(store, 7, "a note", nullptr, 0, 1, "note", "", "");
+    expectSaveCases(
+        [&](const std::string& name) { return ANNOTsave(store, name.c_str(), ANNOT_MASK_ALL) == 0; });
+}

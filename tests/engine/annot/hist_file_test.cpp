@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "support/SaveCases.h"
+
 namespace {
 
 const char* const HIST_DTD =
@@ -193,3 +195,9 @@ TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
 }
 
 } // namespace
+
+TEST_F(HistFile, AreSavedThroughTheSaveDoor)
+{
+    HISTinsertItem(list, 0, "a visit", 6, nullptr, nullptr, 0, nullptr, 0, 0, 1);
+    expectSaveCases([&](const std::string& name) { return HISTsave(list, name.c_str()) == 0; });
+}

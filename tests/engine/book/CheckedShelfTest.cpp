@@ -1,6 +1,7 @@
 // A book on a shelf whose folder was checked (its real name taken as opened, as the viewer does
-// with the shelf a request names) is read from that folder only: the folder swapped for a link
-// after the check, or a link inside it leading out, leaves the book unopened.
+// with the shelf a request names) is read from that folder only while that request opens it:
+// the folder swapped for a link after the check, or a link inside it leading out, leaves the
+// book unopened; later opens, of no request, read it as the links lead.
 #include <limits.h>
 #include <filesystem>
 #include "engine/base/os.h"
@@ -66,14 +67,21 @@ TEST_F(CheckedShelf, ABookIsReadOnlyFromTheFolderChecked)
         fs::create_directories(top + "/allowed");
         fs::copy(dir + "/made/inside", top + "/allowed/sub", fs::copy_options::recursive);
         fs::copy(dir + "/made/outside", top + "/secret", fs::copy_options::recursive);
+        // The viewer's request: its checks are in use while it opens the book.
+        _OSchecks* request = OSchecksNew();
+        OSchecksUse(request);
         char checked[PATH_MAX];
         ASSERT_EQ(OSopenedName((top + "/allowed/sub").c_str(), checked, sizeof checked), 1);
         c.change(top);
         EXPECT_EQ(textOf(checked), c.text) << c.name;
         // The same database by a name never checked is read as the links lead.
-        EXPECT_EQ(textOf(top + "/allowed/./sub"),
-                  c.text == std::string("inside") ? "inside" : "outside")
-            << c.name;
+        const char* asLinked = c.text == std::string("inside") ? "inside" : "outside";
+        EXPECT_EQ(textOf(top + "/allowed/./sub"), asLinked) << c.name;
+        OSchecksUse(nullptr);
+        OSchecksFree(request);
+        // Once the request is over, the checked name too is read as the links lead: a check
+        // belongs to its request alone.
+        EXPECT_EQ(textOf(checked), asLinked) << c.name;
     }
 }
 

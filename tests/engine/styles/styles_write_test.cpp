@@ -9,6 +9,7 @@
 
 #include "engine/base/ili.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -205,3 +206,9 @@ TEST_F(StylesWriteTest, CopyOfASheetResolvesAlike)
 }
 
 } // namespace
+
+TEST_F(StylesWriteTest, AreSavedThroughTheSaveDoor)
+{
+    _Styles* s = sheet("<sheet><style name=p><font-size>9</></style></sheet>");
+    expectSaveCases([&](const std::string& name) { return STYLESwriteToFile(s, name.c_str()) == 1; });
+}

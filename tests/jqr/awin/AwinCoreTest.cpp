@@ -13,6 +13,8 @@
 #include "jqr/awin/AwinFilter.h"
 #include "jqr/awin/AwinGroups.h"
 #include "jqr/awin/AwinRows.h"
+#include "platform/ostrel/savedoor.h"
+#include "support/SaveCases.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -244,7 +246,8 @@ TEST_F(AwinCore, GroupsSavedReadBackAndExported)
     groups[3].filter.syear = "96";
     groups[3].filter.type = 3;
     std::string path = dir.path() + "/groups";
-    ASSERT_TRUE(AWINwriteGroups(path.c_str(), groups));
+    char why[SAVEDOOR_WHY_MAX];
+    ASSERT_TRUE(AWINwriteGroups(path.c_str(), groups, why, sizeof why));
     std::vector<AwinGroup> read;
     ASSERT_TRUE(AWINreadGroups(path.c_str(), &read));
     ASSERT_EQ(read.size(), groups.size());
@@ -328,3 +331,14 @@ TEST(AwinFilterText, ValuesFromFilesAreValidated)
 }
 
 } // namespace
+
+TEST(AwinGroups, AreSavedThroughTheSaveDoor)
+{
+    std::vector<AwinGroup> groups(1);
+    groups[0].name = "mine";
+    expectSaveCases(
+        [&](const std::string& name) {
+            char why[SAVEDOOR_WHY_MAX];
+            return AWINwriteGroups(name.c_str(), groups, why, sizeof why);
+        });
+}

@@ -2,6 +2,8 @@
 // click a word, a Shift-click extends; what is selected reaches xclip; keys page the view.
 #include <strings.h>
 
+#include <chrono>
+
 #include "browser_fixture.h"
 #include "jqr/browser/browser_private.h"
 
@@ -53,6 +55,21 @@ protected:
             if (r.length >= 30 && r.y2 < view->viewHeight && r.y1 > 0)
                 return r;
         return _BrowserGeomRec {};
+    }
+    // The window made 300 high, laid out: the last piece of more than five characters wholly
+    // in it (none when the layout does not come). The screen is as tall as the window: a
+    // shorter one leaves room below it.
+    _BrowserGeomRec lastPieceOfAShortWindow()
+    {
+        XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
+        _BrowserGeomRec last {};
+        if (!pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }))
+            return last;
+        pumpPending();
+        for (const _BrowserGeomRec& r : textRecords())
+            if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
+                last = r;
+        return last;
     }
     // The first word of a line: its first character and the one past its end.
     static std::pair<size_t, size_t> firstWord(const std::string& line)
@@ -161,14 +178,7 @@ TEST_F(BrowserInputTest, KeysPageAndReturnHome)
 // selection grows with it, until the pointer comes back inside.
 TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
 {
-    // The screen is as tall as the window: a shorter one leaves room below it.
-    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
-    ASSERT_TRUE(pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }));
-    pumpPending();
-    _BrowserGeomRec last {};
-    for (const _BrowserGeomRec& r : textRecords())
-        if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
-            last = r;
+    _BrowserGeomRec last = lastPieceOfAShortWindow();
     ASSERT_GT(last.length, 5);
     auto before = firstLine();
     std::string w = window();
@@ -209,6 +219,32 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     lastEnd.offset = last.offset + last.length - 1;
     EXPECT_GT(_BROWSERecomp(&end, &lastEnd, book), 0);
     screenshot("drag-scroll");
+}
+
+// Held just below the view, a drag scrolls a line at a time at a pace the eye follows (a line
+// each 50 ms at the most, however fast the machine), not as fast as the loop can go.
+TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAtAPace)
+{
+    _BrowserGeomRec last = lastPieceOfAShortWindow();
+    ASSERT_GT(last.length, 5);
+    auto before = firstLine();
+    std::string w = window(), x = std::to_string(xAt(last, 2));
+    auto start = std::chrono::steady_clock::now();
+    xdo({"mousemove", "--window", w, x, std::to_string((last.y1 + last.y2) / 2), "sleep", "0.3",
+         "mousedown", "1", "mousemove", "--window", w, x, std::to_string(view->viewHeight + 7),
+         "sleep", "1", "mouseup", "1"});
+    ASSERT_TRUE(pump([&] { return !view->dragging && view->isSelected(); }));
+    long held = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start)
+                    .count();
+    ASSERT_NE(firstLine(), before);
+    // The lines it went down, counted by going back up a line at a time.
+    long most = held / 50 + 2, lines = 0;
+    while (firstLine() != before && lines <= most) {
+        view->_incrUp(nullptr, nullptr);
+        lines++;
+    }
+    EXPECT_LE(lines, most) << "in " << held << " ms";
 }
 
 namespace {

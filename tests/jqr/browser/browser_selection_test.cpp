@@ -7,7 +7,11 @@
 
 #include "browser_fixture.h"
 #include "jqr/browser/browser_private.h"
+#include "jqr/pdraw/Pdraw.h"
 #include "jqr/pg/Pg.h"
+
+#include <X11/CompositeP.h>
+#include <Xm/MessageB.h>
 
 namespace {
 
@@ -62,6 +66,19 @@ protected:
         return 0;
     }
     std::string of(unsigned long eid) const { return ETgetText(book, eid); }
+    // The error boxes the view shows.
+    int cutBoxes() const
+    {
+        int boxes = 0;
+        for (Cardinal i = 0; i < view->widget->core.num_popups; i++) {
+            Widget shell = view->widget->core.popup_list[i];
+            CompositeWidget composite = (CompositeWidget)shell;
+            for (Cardinal c = 0; c < composite->composite.num_children; c++)
+                boxes += XmIsMessageBox(composite->composite.children[c]) &&
+                         XtIsManaged(composite->composite.children[c]);
+        }
+        return boxes;
+    }
 
     std::vector<std::tuple<char, char, char, char, char>> statuses;
 };
@@ -126,6 +143,20 @@ TEST_F(BrowserSelectionTest, ALongSelectionIsCutAtTheLimit)
     std::string all = text(0);
     EXPECT_EQ(all.size(), 8192u);
     pumpPending();
+    // The cut is told once for the range, however often it is read, here or by other programs.
+    EXPECT_EQ(cutBoxes(), 1);
+    EXPECT_EQ(text(0).size(), 8192u);
+    ASSERT_TRUE(view->pdraw->ownSelection(PDRAW_PRIMARY, 0, _BROWSERconvertSelection,
+                                          _BROWSERloseSelection, view));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}).size(), 8192u);
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}).size(), 8192u);
+    pumpPending();
+    EXPECT_EQ(cutBoxes(), 1);
+    // Selected anew, the range is told anew.
+    view->setSelectedRange(textElement(1), 0, last, 0);
+    EXPECT_EQ(text(0).size(), 8192u);
+    pumpPending();
+    EXPECT_EQ(cutBoxes(), 2);
 }
 
 TEST_F(BrowserSelectionTest, ObjectsAreSelectedWhole)

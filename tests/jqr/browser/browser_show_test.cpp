@@ -6,6 +6,7 @@
 
 #include "browser_fixture.h"
 #include "jqr/browser/browser_private.h"
+#include "support/ReadFile.h"
 
 TEST_F(BrowserTest, TextIsDrawnWhereTheRecordsSayAndHeadingsAreLarger)
 {
@@ -103,6 +104,50 @@ TEST_F(BrowserTest, MoveToADeepElementShowsIt)
     EXPECT_TRUE(view->isElementVisible(text));
     // The scroll bar follows the top element.
     EXPECT_EQ(view->getCurrentValue(MGR_VERTICAL), (long)(view->top.eid - view->rootEid));
+}
+
+// Opened from the contents (a move forward), a chapter or a section starts the view at its
+// heading: nothing of the text before it shows above. A chapter begins a page (its heading
+// begins the line), a section a line.
+TEST_F(BrowserTest, ASectionOpenedForwardStartsAtItsHeading)
+{
+    ASSERT_TRUE(open("guide"));
+    std::string samples = VORDIX_BINARY_DIR "/samples";
+    std::string text = readFile(samples + "/books/guide/styles/fulltext.v");
+    const std::string section = "<style name=\"SECT\" group=\"section\">";
+    size_t at = text.find(section);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + section.size(), "<break-before>\tpage\t</>");
+    TempDir dir;
+    _Styles* chapters = STYLESnewFromFile(samples.c_str(), dir.write("chapters.v", text).c_str());
+    ASSERT_NE(chapters, nullptr);
+    sheets.push_back(chapters);
+    ASSERT_TRUE(showBook());
+    int moved = 0;
+    for (_Styles* styles : {sheet, chapters}) {
+        ASSERT_TRUE(view->reset(ETgetRoot(book), styles, 1));
+        ASSERT_TRUE(settle());
+        for (const char* type : {"SECT", "SECT1", "SECT2"}) {
+            for (int n = 2; n <= 4; n++) {
+                unsigned long sect = firstOfType(type, n);
+                if (!sect)
+                    continue;
+                view->moveToElement(sect, 1, 1);
+                ASSERT_TRUE(settle());
+                unsigned long shown = 0;
+                for (const _BrowserGeomRec& r : textRecords())
+                    if (r.y1 >= 0) {
+                        shown = r.eid;
+                        break;
+                    }
+                EXPECT_TRUE(shown >= sect && shown <= ETgetLast(book, sect))
+                    << (styles == sheet ? "" : "as chapters: ") << type << " " << n << " ("
+                    << sect << "): the view starts with " << shown;
+                moved++;
+            }
+        }
+    }
+    EXPECT_GE(moved, 12);
 }
 
 TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)

@@ -210,6 +210,7 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     EXPECT_EQ(taken(text->getText()), "first line\nsecond line\nthird");
     FILE* out = fopen(dir.file("out.txt").c_str(), "w");
     ASSERT_EQ(text->save(out), 1);
+    fclose(out);
     FILE* back = fopen(dir.file("out.txt").c_str(), "r");
     char buffer[64] = {};
     fread(buffer, 1, sizeof buffer - 1, back);
@@ -218,6 +219,7 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     FILE* full = fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(text->save(full), 0); // the disk is full: no success
+    fclose(full);
     text->setText(nullptr);
     EXPECT_EQ(taken(text->getText()), "");
     std::string big; // more than one read

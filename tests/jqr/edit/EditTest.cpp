@@ -17,7 +17,9 @@
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/edit/Edit.h"
 #include "jqr/menu/MenuTestSupport.h"
+#include "platform/ostrel/savedoor.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -179,6 +181,18 @@ TEST_F(EditTest, LoadInsertsAtTheCursorAndMissingFilesChangeNothing)
     EXPECT_EQ(shownText(), "");
 }
 
+// A zero byte cannot stand in the text: it is shown as a blank, and the rest of the file is
+// loaded and saved with it.
+TEST_F(EditTest, ZeroBytesLoseNothingAfterThem)
+{
+    const char raw[] = "before\0after\n\0\0end";
+    std::string file = dir.write("nul.txt", std::string(raw, sizeof raw - 1));
+    EXPECT_EQ(edit->load(file.c_str()), 1);
+    EXPECT_EQ(shownText(), "before after\n  end");
+    EXPECT_EQ(edit->save(file.c_str()), 1);
+    EXPECT_EQ(readFile(file), "before after\n  end");
+}
+
 TEST_F(EditTest, SaveReplacesTheFileKeepingItsPermissionsAndLinks)
 {
     std::string file = dir.write("note.txt", "old text");
@@ -213,6 +227,19 @@ TEST_F(EditTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(readFile(file), "the old note");
     EXPECT_EQ(namesOfFiles(dir.path()), (std::vector<std::string> {"note.txt"}));
     EXPECT_EQ(edit->save(dir.file("no/such/dir.txt").c_str()), 0);
+}
+
+TEST_F(EditTest, SavesThroughTheSaveDoor)
+{
+    edit->appendText("the new note");
+    expectSaveCases([&](const std::string& name) {
+        char why[SAVEDOOR_WHY_MAX] = "";
+        int saved = edit->save(name.c_str(), why, sizeof why);
+        if (!saved) {
+            EXPECT_EQ(std::string(why).rfind(name + ": ", 0), 0u) << why;
+        }
+        return saved == 1;
+    });
 }
 
 TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)

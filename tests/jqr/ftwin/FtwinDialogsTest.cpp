@@ -153,6 +153,18 @@ TEST_F(FtwinDialogsTest, AConfirmedDeletionIsReported)
     EXPECT_EQ(owner.said()[0], (FtwinRecord {9, 0, 0, 0, "", ""}));
 }
 
+// Escape hides the lookup panel's query list, as its Dismiss button does.
+TEST_F(FtwinDialogsTest, EscapeHidesTheQueryList)
+{
+    ASSERT_TRUE(frame->_lookup);
+    frame->_lookup->showQueryList();
+    Widget dialog = frame->_lookup->_listDialog->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(dialog); }));
+    XSetInputFocus(pg->display, XtWindow(XtParent(dialog)), RevertToParent, CurrentTime);
+    ASSERT_TRUE(xdo({"key", "Escape"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !viewable(dialog); }));
+}
+
 // Escape in the print dialog cancels it, as its Cancel button does: nothing is printed.
 TEST_F(FtwinDialogsTest, EscapeCancelsThePrintDialog)
 {

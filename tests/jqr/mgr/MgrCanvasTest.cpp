@@ -91,6 +91,9 @@ TEST_F(CanvasTest, PressesOfOneButtonLessThan250msApartMakeADoubleClick)
         EXPECT_EQ(seen[2].event.time, (uint32_t)(first + c.gap));
         EXPECT_EQ(seen[2].event.x, 12);
         EXPECT_EQ(seen[2].event.buttons, MGR_ANY_BUTTON); // "multiMouse" unset
+        // The press itself says whether it is the second of a double click.
+        EXPECT_EQ(seen[0].event.count, 1);
+        EXPECT_EQ(seen[2].event.count, (int)c.types.size() == 4 ? 2 : 1);
         if (c.types.size() == 4) {
             EXPECT_EQ(seen[3].event.detail, 0);
             EXPECT_EQ(seen[3].event.x, 12);

@@ -116,11 +116,13 @@ TEST_F(PaneTest, ChildrenSqueezedByATinyPaneGetTheirLengthBack)
     }
 }
 
-TEST_F(PaneTest, ADestroyedChildLeavesNoGapAfterTheNextLayout)
+// The pane lays its children out again as soon as one goes: no strip is left blank.
+TEST_F(PaneTest, ADestroyedChildLeavesNoGap)
 {
     build();
     delete a;
     a = nullptr;
+    ASSERT_TRUE(pump([&] { return y(b) == 0 && h(b) == 400; })) << y(b) << " " << h(b);
     XtVaSetValues(shell, XmNheight, 420, nullptr);
     ASSERT_TRUE(pump([&] { return y(b) == 0 && h(b) == 420; })) << y(b) << " " << h(b);
     EXPECT_EQ(pane->count, 2);

@@ -105,6 +105,10 @@ TEST(Pcolors, UnknownAndOverlongNamesAreReportedOnce)
     EXPECT_EQ(unknown->pixel, colours.blackPixel);
     EXPECT_EQ(colours.query("nosuchcolour"), unknown);
     EXPECT_EQ(reports.count(2101), 1);
+    Pcolor* none = colours.query(nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->pixel, colours.blackPixel);
+    EXPECT_EQ(reports.count(2101), 2);
     std::string longName = "#ff0000" + std::string(40, ' ');
     Pcolor* cut = colours.query(longName.c_str());
     EXPECT_EQ(reports.count(2100), 1);

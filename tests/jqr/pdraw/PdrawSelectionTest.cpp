@@ -214,6 +214,36 @@ TEST(PdrawLoader, TheLoaderMakesThePixmap)
     none.fillRect(0, 0, 1, 1);
 }
 
+// A context whose loader made no pixmap has no GC: its state calls do nothing, and the first
+// pixmap a later load makes comes with a GC to draw on it.
+TEST(PdrawLoader, AContextWithoutAPixmapTakesEveryStateCall)
+{
+    ToolkitScreen& screen = sharedScreen(24);
+    ASSERT_TRUE(screen.ok());
+    Pcolors colours(screen.pg);
+    Pdraw none(screen.pg, (char*)"nothing", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(none.gc, nullptr);
+    none.setLineStyle(PDRAW_DASHED);
+    none.setLineStyle(PDRAW_SOLID);
+    none.setLineWidth(3);
+    none.setFillStyle(2);
+    none.setFillStyle(PDRAW_FILL_SOLID);
+    none.setClipRect(0, 0, 4, 4);
+    none.setClipRect(0, 0, 0, 0);
+    none.setDrawMode(PDRAW_XOR);
+    none.setDrawMode(PDRAW_COPY);
+    none.swapColors();
+    Pcolor* white = colours.inqWhite();
+    EXPECT_EQ(none.verifyColor(&colours, white), white);
+    EXPECT_EQ(none.loadProc((char*)"picture", makePixmap, screen.pg), 1);
+    ASSERT_NE(none.gc, nullptr);
+    none.setFillStyle(2);
+    none.fillRect(0, 0, 4, 3);
+    unsigned char* bits = nullptr;
+    EXPECT_EQ(none.getImage(&bits, nullptr, 0, 0, 5, 4), 1);
+    OSfree(bits);
+}
+
 int exposes = 0;
 XExposeEvent lastExpose;
 

@@ -13,6 +13,7 @@
 #include "jqr/pg/Pg.h"
 #include "jqr/ToolkitTestSupport.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -164,6 +165,29 @@ TEST(PgSettings, AFailedSaveLeavesTheOldFileAndSaysSo)
     // The next save tries again and succeeds.
     EXPECT_EQ(pg->_saveResources(), 1);
     EXPECT_NE(readFile(file).find("lexo.big:"), std::string::npos);
+}
+
+// The settings file and its backup are saved as every user file is, whatever the home folder
+// holds in its place; a new one is its owner's alone.
+TEST(PgSettings, AreSavedThroughTheSaveDoor)
+{
+    LexoContext screen;
+    ASSERT_TRUE(screen.ok());
+    Pg* pg = screen.pg;
+    XrmPutStringResource(&pg->resourceDb, "lexo.saved", "new settings");
+    std::string home = getenv("HOME");
+    SaveTarget settings;
+    settings.leaf = ".Xjqr";
+    settings.privateFile = true;
+    settings.companion = ".Xjqr.old";
+    expectSaveCases(
+        [&](const std::string& name) {
+            setenv("HOME", name.substr(0, name.rfind('/')).c_str(), 1);
+            int saved = pg->_saveResources();
+            setenv("HOME", home.c_str(), 1);
+            return saved == 1;
+        },
+        settings);
 }
 
 TEST(PgSettings, NumberedStringsAreCachedOnRequest)

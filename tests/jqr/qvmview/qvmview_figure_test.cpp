@@ -57,11 +57,21 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
     if (!runProgramToFile({"convert", "rose:", "GIF87:" + figures + "/rose.gif"}, "/dev/null"))
         GTEST_SKIP() << "ImageMagick's convert is missing";
     unsigned long date = firstOfType(book, "date");
+    QvmHistoryId history = QVMnewHistory(context, 50);
+    ASSERT_EQ(QVMtoggleHistory(history, 1), 0);
+    int recorded = QVMinqHistorySize(history);
     QvmExrefId exref = nullptr;
     QvmGraphicId graphic = launchedFigure(view, date, &exref);
     ASSERT_NE(graphic, nullptr);
     ASSERT_NE(graphic->raster, nullptr);
     EXPECT_EQ(graphic->raster->width, 70);
+    // The opened figure is a script event of the view's history, as a launch is.
+    ASSERT_EQ(QVMinqHistorySize(history), recorded + 1);
+    EXPECT_EQ(QVMinqHistoryElement(history, recorded + 1), date);
+    EXPECT_NE(std::string(QVMinqHistoryTitle(history, recorded + 1)).find("jqr-raster Rose"),
+              std::string::npos)
+        << QVMinqHistoryTitle(history, recorded + 1);
+    QVMdestroyHistory(history);
     Rwin* window = graphic->graphicWindow;
     EXPECT_EQ(titleOf(window), "Rose");
     Widget area = graphic->raster->drawingArea->widget;

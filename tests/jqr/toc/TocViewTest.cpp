@@ -18,6 +18,7 @@
 #include "jqr/include/mgr.h"
 #include "jqr/mgr/MgrCanvas.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ protected:
         XDestroyImage(image);
         return ink;
     }
-    // A real click at a point of the canvas.
-    bool clickAt(int x, int y)
+    // A real click (or a double click) at a point of the canvas, after the canvas's 250 ms
+    // double-click interval, so that it makes no double click with an earlier click.
+    bool clickAt(int x, int y, int clicks = 1)
     {
         Window child;
         int rootX = 0, rootY = 0;
@@ -72,7 +74,8 @@ protected:
         pumpPg(pg, [&] { return away.finished(); });
         DisplayProgram click(sharedScreen(24).server.display(),
                              {"xdotool", "mousemove", "--sync", std::to_string(rootX),
-                              std::to_string(rootY), "click", "1"});
+                              std::to_string(rootY), "sleep", "0.3", "click", "--repeat",
+                              std::to_string(clicks), "--delay", "60", "1"});
         return pumpPg(pg, [&] { return click.finished(); }) && click.status() == 0;
     }
     _TocNode* preorderNext(_TocNode* n)
@@ -139,6 +142,23 @@ TEST_F(TocView, TitlesAreDrawnWithMarksAndClicksOnMarksExpandAndCollapse)
     ASSERT_TRUE(pumpPg(pg, [&] { return toc->getSize() < expanded; }));
     EXPECT_EQ(toc->getSize(), size);
     EXPECT_FALSE(node->flags & TOC_NODE_EXPANDED);
+}
+
+// A real double click on a collapsed entry's mark expands it once and leaves it expanded.
+TEST_F(TocView, ADoubleClickOnAMarkExpandsOnlyOnce)
+{
+    _TocNode* node = firstExpandable();
+    if (!node)
+        GTEST_SKIP() << "every entry on the screen is already expanded";
+    long size = toc->getSize();
+    ASSERT_TRUE(clickAt(node->titleX - 8, node->annotY - 3, 2));
+    ASSERT_TRUE(pumpPg(pg, [&] { return toc->getSize() > size; }));
+    // Both presses are handled before the entry is looked at.
+    XSync(pg->display, False);
+    while (XtAppPending(pg->appContext))
+        XtAppProcessEvent(pg->appContext, XtIMAll);
+    EXPECT_TRUE(node->flags & TOC_NODE_EXPANDED);
+    EXPECT_GT(toc->getSize(), size);
 }
 
 TEST_F(TocView, ClicksOnTitlesChooseOrSelectEntries)
@@ -307,6 +327,19 @@ TEST_F(TocView, SelectedEntriesAreCopiedToCutBufferZeroAndToAFile)
     EXPECT_EQ(toc->copyTitles(dir.file("no/such/dir").c_str()), 0);
     EXPECT_EQ(toc->copySgmlTitles(file.c_str()), 1);
     EXPECT_NE(readFile(file).find('<'), std::string::npos);
+}
+
+// An export of the selected titles is saved as every user file is, and a refusal names the file.
+TEST_F(TocView, AnExportIsSavedThroughTheSaveDoor)
+{
+    toc->selectIdx(0, 1);
+    expectSaveCases([&](const std::string& name) {
+        int copied = toc->copyTitles(name.c_str());
+        if (!copied) {
+            EXPECT_EQ(std::string(toc->copyError()).rfind(name + ": ", 0), 0u) << toc->copyError();
+        }
+        return copied == 1;
+    });
 }
 
 // Marks are drawn left of the titles: a sheet that leaves them room shows the boxes, and a

@@ -8,6 +8,7 @@
 #include "locations/books/JmBookShelf.h"
 #include "locations/books/JmBookText.h"
 #include "locations/books/JmLibrary.h"
+#include "locations/books/JmShelfList.h"
 
 namespace {
 
@@ -115,6 +116,46 @@ TEST_F(JmLibraryTest, ShelfListsSplitAtSeparatorsAndNamingAShelfAgainRescansIt)
     EXPECT_EQ(lib.bookShelfs(0)->booksLen(1), 3);
     EXPECT_EQ(lib.bkShlfExists(b.c_str()), 1);
     EXPECT_EQ(lib.bkShlfExists("/nowhere"), -1);
+}
+
+// A joined list keeps every shelf path whole, whatever it holds; a list written by hand splits at
+// its separators, and a backslash keeps the next character in the path.
+TEST_F(JmLibraryTest, ShelfPathsWithBlanksColonsAndSemicolonsSurviveTheList)
+{
+    TempDir shelves;
+    JmStrArray paths;
+    for (const char* name : {"my books", "a:b", "c;d", "tab\tand\\back"}) {
+        ASSERT_TRUE(copyTree(guidesShelf(), shelves.file(name)));
+        paths.append(JmStr(shelves.file(name).c_str()));
+    }
+    JmStr list = jmJoinShelves(paths);
+    ASSERT_EQ(lib.init(context, shelves.path().c_str(), list, 1), 1);
+    ASSERT_EQ(lib.bookShelfsLen(), 4);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_STREQ(lib.bookShelfs(i)->path(), paths[(unsigned int)i]);
+        EXPECT_EQ(lib.bookShelfs(i)->booksLen(1), 2) << paths[(unsigned int)i];
+    }
+
+    struct Case {
+        const char* list;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"/a:/b", {"/a", "/b"}},
+        {":/a:/b", {}},
+        {"/a; /b\t/c", {"/a", "/b", "/c"}},
+        {"/my\\ books;/x\\:y\\;z;", {"/my books", "/x:y;z"}},
+        {"/ends\\\\", {"/ends\\"}},
+        {"/dangling\\", {"/dangling\\"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        JmStrArray split;
+        jmSplitShelves(c.list, split);
+        std::vector<std::string> got;
+        for (unsigned int i = 0; i < split.length(); i++)
+            got.push_back(static_cast<const char*>(split[i]));
+        EXPECT_EQ(got, c.paths) << c.list;
+    }
 }
 
 TEST_F(JmLibraryTest, BooksAreFoundOnTheNamedShelfThenItsSiblingsThenAnywhere)

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,18 +89,25 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.ok());
-        std::string shelf = dir.file("lib/KWB_bookshelves/printing");
-        ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
+        ASSERT_TRUE(makeLibrary("lib"));
+        JmStr config(configFor(dir, dir.file("lib")).c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    // A library in the folder lib of dir with the guide on its shelf "printing".
+    bool makeLibrary(const std::string& lib)
+    {
+        std::string shelf = dir.file(lib + "/KWB_bookshelves/printing");
+        if (runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()) != 0)
+            return false;
         std::string sgml = dir.write("guide.sgml", kGuide);
         SpawnStreams quiet;
         quiet.quietErrors = true;
-        ASSERT_EQ(
-            runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml}, quiet),
-            0);
-        dir.write("lib/KWB_bookshelves/printing/booklist.txt",
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml},
+                             quiet) != 0)
+            return false;
+        dir.write(lib + "/KWB_bookshelves/printing/booklist.txt",
                   "<BOOK name=pguide alias=\"Printing Guide\">\n");
-        JmStr config(configFor(dir, dir.file("lib")).c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        return true;
     }
 
     // A location of the guide from its text attributes.
@@ -133,8 +141,66 @@ protected:
         return all;
     }
 
+    // A stand-in viewer process of the library (named as the viewer program, owned by us), on
+    // the display given or, without one, on the test's.
+    pid_t startViewerProcess(const char* library, const char* display)
+    {
+        std::string script = dir.file("uxt");
+        if (access(script.c_str(), X_OK) != 0) {
+            dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+            chmod(script.c_str(), 0755);
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (display)
+                setenv("DISPLAY", display, 1);
+            execl(script.c_str(), "uxt", "-l", library, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Until the manager lists a running viewer of the library.
+    bool isListed(const char* library)
+    {
+        JmStrArray libs;
+        return pumpUntil([&] {
+            mgr.findRunningBrevias(libs);
+            return libs.find(JmStr(library)) >= 0;
+        });
+    }
+
     TempDir dir;
     BreviaLocMgr mgr;
+};
+
+// Answers the warning with Continue from inside its wait, once it shows, noting its text and
+// doing first what the user does before answering.
+struct WarningAnswer {
+    std::string text;
+    std::function<void()> first;
+    XtIntervalId timer = 0;
+
+    void arm() { timer = XtAppAddTimeOut(theApplication->appContext(), 20, answer, this); }
+    void disarm()
+    {
+        if (timer)
+            XtRemoveTimeOut(timer);
+        timer = 0;
+    }
+    static void answer(XtPointer data, XtIntervalId*)
+    {
+        auto* self = static_cast<WarningAnswer*>(data);
+        self->timer = 0;
+        WfMessageDialog* warning = getTheWarningDialog();
+        if (!warning || !warning->isPosted() || !waitViewable(warning->okButton(), 1)) {
+            self->arm();
+            return;
+        }
+        self->text = warning->messageText();
+        if (self->first)
+            self->first();
+        clickWidget(warning->okButton());
+    }
 };
 
 TEST(BreviaManager, WithoutTheEngineDataTheSourceIsQuietlyLeftOut)
@@ -164,6 +230,22 @@ TEST_F(BreviaSourceTest, ManagerOffersItsShelves)
     mgr.shutdown();
     mgr.shutdown();
     EXPECT_EQ(mgr.lib(), nullptr);
+}
+
+// A library whose path holds blanks, colons and semicolons shows its shelves and books.
+TEST_F(BreviaSourceTest, ALibraryPathMayHoldBlanksColonsAndSemicolons)
+{
+    for (const char* name : {"my books/lib", "a:b;c d\tlib"}) {
+        ASSERT_TRUE(makeLibrary(name)) << name;
+        BreviaLocMgr other;
+        JmStr config(configFor(dir, dir.file(name)).c_str());
+        ASSERT_TRUE(other.init(nullptr, config)) << name;
+        ASSERT_EQ(other.lib()->bookShelfsLen(), 1) << name;
+        EXPECT_EQ(std::string(other.lib()->bookShelfs(0)->path()),
+                  dir.file(name) + "/KWB_bookshelves/printing");
+        EXPECT_NE(other.lib()->find("pguide", nullptr), nullptr) << name;
+        other.shutdown();
+    }
 }
 
 TEST_F(BreviaSourceTest, ResolutionFindsElementsByTitle)
@@ -574,26 +656,7 @@ TEST_F(BreviaSourceTest, IndexBuiltFromTheDatabaseFindsContainers)
 // this display's selection: the navigator then starts its own quietly.
 TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsWarnedAboutOnlyWhenItMayServeThisDisplay)
 {
-    std::string script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
-    chmod(script.c_str(), 0755);
-    auto start = [&](const char* library, const char* display) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (display)
-                setenv("DISPLAY", display, 1);
-            execl(script.c_str(), "uxt", "-l", library, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
-    };
-    auto seen = [&](const char* library) {
-        JmStrArray libs;
-        return pumpUntil([&] {
-            mgr.findRunningBrevias(libs);
-            return libs.find(JmStr(library)) >= 0;
-        });
-    };
-    pid_t far = start("/books/farlib", ":4242");
+    pid_t far = startViewerProcess("/books/farlib", ":4242");
     ASSERT_GT(far, 0);
     // Once it runs as the viewer program, it is not listed: it is on another display.
     KWBBreviaInit(theApplication->display());
@@ -614,21 +677,20 @@ TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsWarnedAboutOnlyWhenItMayServeT
         SCOPED_TRACE(std::string(c.nearRuns ? "a viewer of this display" : "none here") +
                      (c.owned ? ", the selection owned" : ", no owner"));
         if (c.nearRuns && near < 0) {
-            near = start("/books/otherlib", nullptr);
-            EXPECT_TRUE(seen("/books/otherlib"));
+            near = startViewerProcess("/books/otherlib", nullptr);
+            EXPECT_TRUE(isListed("/books/otherlib"));
         }
         std::unique_ptr<ViewerDouble> viewer(c.owned ? new ViewerDouble(theApplication->display())
                                                      : nullptr);
         BreviaLocMgr fresh;
         JmStr config(configFor(dir, dir.file("lib")).c_str());
         ASSERT_TRUE(fresh.init(nullptr, config));
+        WarningAnswer continued;
+        continued.arm();
         fresh.maybeStartBrevia();
-        WfMessageDialog* warning = getTheWarningDialog();
-        bool warned = warning && warning->isPosted() &&
-                      std::string(warning->messageText()).rfind("ULMO BreVia is already", 0) == 0;
+        continued.disarm();
+        bool warned = continued.text.rfind("ULMO BreVia is already", 0) == 0;
         EXPECT_EQ(warned, c.warned);
-        if (warning)
-            warning->unpost();
         // The stand-in viewer program takes no selection: only the double makes it start.
         EXPECT_EQ(fresh.breviaStarted(), c.owned);
         if (WfMessageDialog* error = getTheErrorDialog())
@@ -638,6 +700,47 @@ TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsWarnedAboutOnlyWhenItMayServeT
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+}
+
+// With a viewer of another library running, a book opened waits for the warning's answer: the
+// other viewer gets nothing, the user quits it and presses Continue, and the request goes to
+// this library's viewer, started after the answer.
+TEST_F(BreviaSourceTest, ARequestWaitsForTheOtherLibrarysWarningToBeAnswered)
+{
+    pid_t other = startViewerProcess("/books/otherlib", nullptr);
+    ASSERT_TRUE(isListed("/books/otherlib"));
+    KWBBreviaInit(theApplication->display(), theApplication->appContext());
+    auto otherViewer = std::make_unique<ViewerDouble>(theApplication->display());
+    std::string heldBack = "none";
+    auto quitOther = [&] {
+        otherViewer.reset();
+        if (other > 0) {
+            kill(other, SIGTERM);
+            waitpid(other, nullptr, 0);
+        }
+        other = -1;
+    };
+    WarningAnswer continued;
+    continued.first = [&] {
+        heldBack = otherViewer->request();
+        quitOther();
+    };
+    continued.arm();
+    BreviaLoc* place = loc(sections("Adding a Printer")[0], "Adding a Printer");
+    place->launchView();
+    continued.disarm();
+    quitOther();
+    EXPECT_EQ(continued.text.rfind("ULMO BreVia is already", 0), 0u) << continued.text;
+    EXPECT_EQ(heldBack, "");
+    // This library's viewer takes the selection once started: the request is handed to it.
+    ViewerDouble started(theApplication->display());
+    std::string request;
+    EXPECT_TRUE(pumpUntil([&] { return !(request = started.request()).empty(); }));
+    EXPECT_NE(request.find("pguide"), std::string::npos) << request;
+    EXPECT_NE(request.find("view"), std::string::npos) << request;
+    delete place;
+    if (WfMessageDialog* error = getTheErrorDialog())
+        error->unpost();
 }
 
 } // namespace

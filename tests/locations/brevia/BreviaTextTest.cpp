@@ -115,16 +115,25 @@ TEST(BreviaText, TitlesLoseBarsAndLineEnds)
     EXPECT_STREQ(static_cast<char*>(BreviaLoc::cleanTitle("a|b\nc\r")), "a b c ");
 }
 
+// The library is the whole word after "-l": blanks, colons and semicolons belong to it.
 TEST(BreviaText, ViewerLibraryComesAfterTheLibraryOption)
 {
-    const Pair cases[] = {
-        {"/usr/sbin/uxt -l /books/lib extra", "/books/lib"},
-        {"brevia -l /books/lib", "/books/lib"},
-        {"brevia", "/usr/share/Brevia/library"},
-        {"brevia -l ", ""},
+    struct Case {
+        std::vector<std::string> args;
+        const char* library;
+    } cases[] = {
+        {{"/usr/sbin/uxt", "-l", "/books/lib", "extra"}, "/books/lib"},
+        {{"brevia", "-l", "/books/lib"}, "/books/lib"},
+        {{"brevia"}, "/usr/share/Brevia/library"},
+        {{"brevia", "-l"}, ""},
+        {{"brevia", "-l", ""}, ""},
+        {{"brevia", "-l", "/home/me/my books/brevia"}, "/home/me/my books/brevia"},
+        {{"brevia", "-l", "/home/me/a:b;c d"}, "/home/me/a:b;c d"},
+        {{"-l", "brevia"}, "/usr/share/Brevia/library"},
     };
-    for (const Pair& c : cases)
-        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::viewerLibrary(c.in)), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::viewerLibrary(c.args)), c.library)
+            << c.args.back();
 }
 
 TEST(BreviaText, ARunningViewerServesItsLibraryAndWhatLiesBelowIt)
@@ -223,11 +232,14 @@ TEST(BreviaText, ARequestsShelfStaysInTheLibraryOrATrustedDatabase)
     EXPECT_EQ(fs::canonical(database), fs::canonical(shelf));
 }
 
-// The book files below the shelf a request named are read from the folder that was checked:
-// once the shelf's folder is swapped for a link to another, the engine opens none of them, and
-// a link inside the shelf leading out of it is not followed either.
+// The book files below the shelf a request named are read, for that request, from the folder
+// that was checked: once the shelf's folder is swapped for a link to another, the engine opens
+// none of them, and a link inside the shelf leading out of it is not followed either. The
+// opens of no request read them as the links lead.
 TEST(BreviaText, ABookFileBelowARequestsShelfIsReadFromTheShelfChecked)
 {
+    _OSchecks* request = OSchecksNew();
+    OSchecksUse(request);
     TempDir dir;
     namespace fs = std::filesystem;
     std::string library = dir.file("lib"), shelf = library + "/KWB_bookshelves/printing";
@@ -250,6 +262,12 @@ TEST(BreviaText, ABookFileBelowARequestsShelfIsReadFromTheShelfChecked)
     fs::rename(shelf, library + "/KWB_bookshelves/old");
     fs::create_symlink(dir.file("other"), shelf);
     EXPECT_EQ(read("/books/b/jqr/b.edr"), "refused");
+    OSchecksUse(nullptr);
+    OSchecksFree(request);
+    EXPECT_EQ(read("/books/b/jqr/b.edr"), "outside");
+    fs::remove(shelf);
+    fs::rename(library + "/KWB_bookshelves/old", shelf);
+    EXPECT_EQ(read("/books/linked/jqr/b.edr"), "outside");
 }
 
 } // namespace

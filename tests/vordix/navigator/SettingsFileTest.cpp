@@ -6,6 +6,7 @@
 
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
+#include "support/SaveCases.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordixMainWindow.h"
 #include "platform/wf/WfMenuToggle.h"
@@ -220,6 +221,28 @@ TEST_F(SettingsFile, ALinkedOrLockedFileIsWrittenWhereItIs)
     EXPECT_EQ(readFile(rcPath()), old);
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     getTheErrorDialog()->unpost();
+}
+
+// The settings file is saved as every user file is, whatever the home folder holds in its
+// place, and a new one is its owner's alone.
+TEST_F(SettingsFile, IsSavedThroughTheSaveDoor)
+{
+    std::string ownHome = home.path();
+    SaveTarget settings;
+    settings.leaf = ".vordixrc";
+    settings.privateFile = true;
+    expectSaveCases(
+        [&](const std::string& name) {
+            setenv("HOME", name.substr(0, name.rfind('/')).c_str(), 1);
+            std::string why;
+            bool saved = vord->saveSettings(false, true, &why);
+            if (!saved) {
+                EXPECT_EQ(why.rfind(name + ": ", 0), 0u) << why;
+            }
+            setenv("HOME", ownHome.c_str(), 1);
+            return saved;
+        },
+        settings);
 }
 
 } // namespace

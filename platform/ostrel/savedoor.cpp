@@ -1,0 +1,317 @@
+// The save door: the name walked step by step from held folders, a temporary file beside the
+// file replaced, renamed over it only after a clean flush, sync and close.
+#include "platform/ostrel/savedoor.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <string>
+
+struct _SaveDoor {
+    std::string name;   // as the caller gave it, for the why
+    int folder = -1;    // the folder of the file replaced, held open
+    std::string entry;  // the file replaced, in that folder
+    std::string temp;   // the temporary file, in that folder
+    bool replaces = false;
+    struct stat old = {}; // the file replaced, when there is one
+    int fd = -1;
+    FILE* stream = nullptr;
+    int writeError = 0; // the first failed write's errno
+};
+
+namespace {
+
+// As many links as the kernel follows in one name.
+const int LINKS_MAX = 40;
+// Tries at a temporary name not taken yet.
+const int TEMP_TRIES = 100;
+
+void tell(char* why, int size, const std::string& name, const std::string& reason)
+{
+    if (why && size > 0)
+        snprintf(why, (size_t)size, "%s: %s", name.c_str(), reason.c_str());
+}
+
+// The steps of a name (empty and "." steps dropped), put in front of the steps still to go.
+void putInFront(std::deque<std::string>* steps, const std::string& text)
+{
+    std::deque<std::string> front;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string step = text.substr(start, end - start);
+        if (!step.empty() && step != ".")
+            front.push_back(step);
+        start = end + 1;
+    }
+    steps->insert(steps->begin(), front.begin(), front.end());
+}
+
+// What the kernel asks before it follows a link for an open: in a shared folder (everyone may
+// write, only owners delete) a link is followed only for its owner or when the folder's owner
+// owns it, so that no one can lead another user's save to a file of the planter's choosing.
+bool mayFollow(const struct stat& folder, const struct stat& link)
+{
+    bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string readLink(int folder, const std::string& entry)
+{
+    std::string text(4096, '\0');
+    ssize_t n = readlinkat(folder, entry.c_str(), &text[0], text.size());
+    text.resize(n > 0 ? (size_t)n : 0);
+    return text;
+}
+
+int openFolder(int at, const char* name)
+{
+    return openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// One step of the walk from the folder held: a link's text put in front of the steps to go
+// (the folder held becomes the root for an absolute one), or the next folder held. "" when
+// the walk goes on, else the reason it stops.
+std::string stepThrough(int* folder, const std::string& step, const struct stat& st,
+                        std::deque<std::string>* steps, int* links)
+{
+    if (!S_ISLNK(st.st_mode)) {
+        int next = openFolder(*folder, step.c_str());
+        std::string reason = next < 0 ? "cannot go through " + step + ": " + strerror(errno) : "";
+        close(*folder);
+        *folder = next;
+        return reason;
+    }
+    struct stat in;
+    if (fstat(*folder, &in) != 0 || !mayFollow(in, st))
+        return "the link " + step + " is another user's, in a folder everyone may write; it is not followed";
+    std::string text = readLink(*folder, step);
+    if (text.empty() || ++*links > LINKS_MAX)
+        return "the link " + step + " leads nowhere: " + strerror(text.empty() ? EINVAL : ELOOP);
+    putInFront(steps, text);
+    if (steps->empty() || text.back() == '/')
+        return "the link " + step + " leads to a folder";
+    if (text[0] == '/') {
+        close(*folder);
+        *folder = openFolder(AT_FDCWD, "/");
+        if (*folder < 0)
+            return strerror(errno);
+    }
+    return "";
+}
+
+// Walks the name to the file a save replaces or makes: the folder that holds it (held open),
+// its entry there, and its status when it exists. "" when found, else the reason.
+std::string walk(_SaveDoor* save)
+{
+    std::deque<std::string> steps;
+    putInFront(&steps, save->name);
+    if (steps.empty() || save->name.back() == '/')
+        return "it names a folder";
+    save->folder = openFolder(AT_FDCWD, save->name[0] == '/' ? "/" : ".");
+    if (save->folder < 0)
+        return strerror(errno);
+    for (int links = 0;;) {
+        std::string step = steps.front();
+        steps.pop_front();
+        struct stat st;
+        if (fstatat(save->folder, step.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !steps.empty())
+                return "cannot go through " + step + ": " + strerror(errno);
+            save->entry = step;
+            return "";
+        }
+        if (steps.empty() && !S_ISLNK(st.st_mode)) {
+            save->entry = step;
+            save->replaces = true;
+            save->old = st;
+            if (!S_ISREG(st.st_mode))
+                return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+            // A file its owner made read-only is not replaced behind the owner's back.
+            if (faccessat(save->folder, step.c_str(), W_OK, AT_EACCESS) != 0)
+                return std::string("it may not be written: ") + strerror(errno);
+            return "";
+        }
+        std::string reason = stepThrough(&save->folder, step, st, &steps, &links);
+        if (!reason.empty())
+            return reason;
+    }
+}
+
+ssize_t writeOut(void* cookie, const char* data, size_t length)
+{
+    _SaveDoor* save = static_cast<_SaveDoor*>(cookie);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(save->fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (!save->writeError)
+                save->writeError = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += (size_t)n;
+    }
+    return (ssize_t)done;
+}
+
+int closeNothing(void*)
+{
+    return 0; // the descriptor is synced and closed by the commit
+}
+
+// Makes a temporary file of a name not taken yet, in the folder: private until the commit
+// gives it the replaced file's mode; a new file's mode is newMode as the umask allows.
+int makeTemp(_SaveDoor* save, mode_t newMode)
+{
+    for (int tries = 0; tries < TEMP_TRIES; ++tries) {
+        unsigned int random = 0;
+        if (getrandom(&random, sizeof random, 0) != (ssize_t)sizeof random)
+            random ^= (unsigned int)getpid() * 2654435761u + (unsigned int)tries;
+        char suffix[16];
+        snprintf(suffix, sizeof suffix, ".%08x", random);
+        save->temp = "." + save->entry + suffix;
+        int fd = openat(save->folder, save->temp.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        save->replaces ? 0600 : newMode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    int error = errno;
+    save->temp.clear(); // another's file, or none: nothing to remove
+    errno = error;
+    return -1;
+}
+
+void freeSave(_SaveDoor* save)
+{
+    if (save->folder >= 0)
+        close(save->folder);
+    delete save;
+}
+
+// The replaced file's mode, and its owner when the saver may give it (root saving another
+// user's file); a file that cannot get them is not saved.
+bool takeOver(const _SaveDoor* save)
+{
+    if (!save->replaces)
+        return true;
+    struct stat made;
+    if (fstat(save->fd, &made) != 0)
+        return false;
+    bool owned = (made.st_uid == save->old.st_uid && made.st_gid == save->old.st_gid) ||
+                 geteuid() != 0 || fchown(save->fd, save->old.st_uid, save->old.st_gid) == 0;
+    return owned && fchmod(save->fd, save->old.st_mode & 07777) == 0;
+}
+
+// The folder's new entry reaches the disk too; a folder that cannot be synced is no failure
+// of the save, whose file is already whole.
+void syncFolder(int folder)
+{
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+_SaveDoor* SAVEDOORopen(const char* name, mode_t newMode, char* why, int size)
+{
+    if (!name || !*name) {
+        tell(why, size, "", "no file named");
+        return nullptr;
+    }
+    _SaveDoor* save = new _SaveDoor;
+    save->name = name;
+    std::string reason = walk(save);
+    if (reason.empty()) {
+        save->fd = makeTemp(save, newMode);
+        if (save->fd < 0)
+            reason = std::string("cannot make a file in its folder: ") + strerror(errno);
+    }
+    cookie_io_functions_t io = {nullptr, writeOut, nullptr, closeNothing};
+    save->stream = reason.empty() ? fopencookie(save, "wb", io) : nullptr;
+    if (reason.empty() && !save->stream)
+        reason = strerror(errno);
+    if (reason.empty())
+        return save;
+    tell(why, size, save->name, reason);
+    SAVEDOORabandon(save);
+    return nullptr;
+}
+
+FILE* SAVEDOORstream(_SaveDoor* save)
+{
+    return save->stream;
+}
+
+// 0 when the temporary file is whole on the disk with the replaced file's mode, else the
+// errno of the first failure.
+static int finish(_SaveDoor* save)
+{
+    bool flushed = fflush(save->stream) == 0 && !ferror(save->stream);
+    if (save->writeError || !flushed)
+        return save->writeError ? save->writeError : errno ? errno : EIO;
+    if (!takeOver(save) || fsync(save->fd) != 0)
+        return errno;
+    return 0;
+}
+
+int SAVEDOORcommit(_SaveDoor* save, char* why, int size)
+{
+    int error = finish(save);
+    fclose(save->stream);
+    save->stream = nullptr;
+    if (close(save->fd) != 0 && !error)
+        error = errno;
+    save->fd = -1;
+    if (!error && renameat(save->folder, save->temp.c_str(), save->folder, save->entry.c_str()) != 0)
+        error = errno;
+    if (error) {
+        tell(why, size, save->name, strerror(error));
+        SAVEDOORabandon(save);
+        return -1;
+    }
+    syncFolder(save->folder);
+    freeSave(save);
+    return 0;
+}
+
+void SAVEDOORabandon(_SaveDoor* save)
+{
+    if (save->stream)
+        fclose(save->stream);
+    if (save->fd >= 0)
+        close(save->fd);
+    if (!save->temp.empty())
+        unlinkat(save->folder, save->temp.c_str(), 0);
+    freeSave(save);
+}
+
+const char* SAVEDOORreason(const char* why, const char* name)
+{
+    size_t named = name ? strlen(name) + 2 : 0;
+    return strlen(why) >= named ? why + named : why;
+}
+
+int SAVEDOORwrite(const char* name, const void* text, size_t length, mode_t newMode, char* why,
+                  int size)
+{
+    _SaveDoor* save = SAVEDOORopen(name, newMode, why, size);
+    if (!save)
+        return -1;
+    fwrite(text, 1, length, save->stream);
+    return SAVEDOORcommit(save, why, size);
+}

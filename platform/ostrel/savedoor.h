@@ -1,0 +1,57 @@
+#ifndef PLATFORM_OSTREL_SAVEDOOR_H
+#define PLATFORM_OSTREL_SAVEDOOR_H
+
+#include <stdio.h>
+#include <sys/types.h>
+
+#pragma GCC visibility push(default)
+
+// The one way a file of the user's is written. The new text goes to a temporary file in the
+// folder of the file it replaces, is flushed to the disk and then renamed over that file, so
+// that after any failure the old file is there whole. The name is walked one step at a time:
+// a symbolic link is followed (and kept: its target gets the text, in the target's folder)
+// only when the user or the folder's owner owns it, or its folder is not a shared one
+// (world-writable and sticky), as the kernel follows links for an open; a link whose target
+// does not exist yet gets that target made when its folder exists. A replaced file keeps its
+// mode (and a file the saver may not write is not replaced); a new file gets newMode as the
+// umask allows.
+//
+// Failures answer with why (size bytes) holding "<name>: <reason>", the name as the caller
+// gave it, for the caller to show the user.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Room for a why: a path and a reason.
+enum { SAVEDOOR_WHY_MAX = 4096 + 256 };
+// The modes of new files: a document others may read; a private file, such as settings, its
+// owner's alone.
+enum { SAVEDOOR_DOCUMENT = 0644, SAVEDOOR_PRIVATE = 0600 };
+
+typedef struct _SaveDoor _SaveDoor;
+
+// The temporary file for a save of name, open for writing; null (why set) when it cannot be
+// made or the name may not be written.
+_SaveDoor* SAVEDOORopen(const char* name, mode_t newMode, char* why, int size);
+FILE* SAVEDOORstream(_SaveDoor* save);
+// Flushes, syncs and closes the temporary file and renames it over the file it replaces:
+// 0, or -1 (why set) with the temporary file removed and the old file as it was. Frees the
+// handle either way.
+int SAVEDOORcommit(_SaveDoor* save, char* why, int size);
+// Closes and removes the temporary file, leaving the old file as it was; frees the handle.
+void SAVEDOORabandon(_SaveDoor* save);
+
+// The reason alone in a why for name, for messages that name the file themselves.
+const char* SAVEDOORreason(const char* why, const char* name);
+
+// A whole save of length bytes of text, as SAVEDOORopen and SAVEDOORcommit: 0 or -1 (why set).
+int SAVEDOORwrite(const char* name, const void* text, size_t length, mode_t newMode, char* why,
+                  int size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#pragma GCC visibility pop
+#endif
