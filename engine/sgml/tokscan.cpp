@@ -543,6 +543,27 @@ static int separatorOf(_Tok* tok, char* buf, int n, char keepBlanks)
     return n;
 }
 
+// A run of a literal's characters that need no care of their own (none can end the literal,
+// start a reference, be a separator or a TAGC, or be control-Z) taken straight from the
+// frame's buffer, with the bookkeeping _TOKnextchar does for each; the new length.
+static int literalRun(_Tok* tok, const TokFrame* noted, int quote, char* buf, int n, int size)
+{
+    TokFrame* f = tok->entityStack;
+    if (f != noted || f->available <= 0 || f->copy)
+        return n;
+    const unsigned char* p = (const unsigned char*)f->cursor;
+    int closing = (unsigned char)delimList[quote].string[0];
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0;
+    for (; taken < bound; taken++) {
+        int ch = p[taken];
+        if (ch == closing || ch == '&' || ch == '>' || ch == TOK_CTRL_Z || isSep(tok, ch))
+            break;
+    }
+    memcpy(buf + n, p, taken);
+    advance(tok, f, taken, 0);
+    return n + taken;
+}
+
 int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks)
 {
     buf[0] = 0;
@@ -554,6 +575,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     TokFrame* noted = tok->entityStack;
     int startLine = _TOKline(tok), n = 0;
     for (;;) {
+        n = literalRun(tok, noted, quote, buf, n, size);
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
             TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
