@@ -296,16 +296,18 @@ int JmImgViewMgr::cr(QvmViewId view, void* mgr, const char* attributes, QvmGui* 
     return 0;
 }
 
-// An in-place view's own widget goes with the view: destroying it again here would free it
-// twice outside event dispatch, where Xt destroys at once.
+// An in-place view's own widgets (its base and its picture area's, which the engine holds as
+// the object's window) go with the view: destroying one again here would free it twice outside
+// event dispatch, where Xt destroys at once.
 void JmImgViewMgr::ds(QvmViewId, void*, QvmGui* gui, void* data)
 {
     auto* object = static_cast<JmImgView*>(data);
     Widget own = object ? object->baseWidget() : nullptr;
+    Widget area = object && object->docArea() ? object->docArea()->baseWidget() : nullptr;
     Widget window = gui ? gui->window : nullptr;
     if (object)
         object->closeView(1);
-    if (window && window != own)
+    if (window && window != own && window != area)
         XtDestroyWidget(window);
 }
 
