@@ -7,6 +7,7 @@
 // opens of that request go by it, and no open of another.
 #include "engine/base/os.h"
 #include "engine/base/os_opened.h"
+#include "platform/ostrel/readdoor.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -233,7 +234,7 @@ int OSopenBeside(const char* name, const char* suffix)
     }
     const char* slash = strrchr(name, '/');
     if (!wasChecked(name) || !slash)
-        return open((std::string(name) + suffix).c_str(), O_RDONLY | O_CLOEXEC);
+        return RDopen((std::string(name) + suffix).c_str());
     // The file beside the one checked is looked for in the folder that still holds it and
     // nowhere else.
     int folder = OSopenCheckedFolder(name);

@@ -379,6 +379,17 @@ TEST(OsPaths, CompanionFilesBesideACheckedName)
     }
     EXPECT_EQ(readAndClose(OSopenBeside((base + "/figs/./far").c_str(), ".hot")), "secret")
         << "never checked";
+    // Beside a name never checked too, the companion is a file from outside: a named pipe in its
+    // place is refused (a writer holds it open, so a reading open would not wait on it).
+    std::string pipe = base + "/figs/pipe.hot";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int writer = open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    int companion = OSopenBeside((base + "/figs/pipe").c_str(), ".hot");
+    EXPECT_LT(companion, 0) << "named pipe";
+    if (companion >= 0)
+        close(companion);
+    close(writer);
     // The folder swapped for a link after the check: nothing beside the name is opened.
     std::string pic = checked("figs/pic");
     ASSERT_EQ(rename((base + "/figs").c_str(), (base + "/old").c_str()), 0);
