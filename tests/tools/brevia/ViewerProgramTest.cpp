@@ -945,14 +945,17 @@ std::vector<std::string> windowNames()
 
 // A script in dir that runs the viewer with every text of its windows logged to `log`; the
 // viewer's output goes to `terminal` when one is named.
-std::string loggedViewer(TempDir& dir, const std::string& log, const std::string& terminal = "")
+// The data folder is the viewer's own unless one is named.
+std::string loggedViewer(TempDir& dir, const std::string& log, const std::string& terminal = "",
+                         const std::string& data = "")
 {
     std::string script = "#!/bin/sh\n"
                          "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
                          "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
                          "verify_asan_link_order=0\"\n"
                          "export VORDIX_TEXT_LOG='" +
-                         log + "'\nexec " + kViewer + " \"$@\"";
+                         log + "'\nexec " + kViewer + (data.empty() ? "" : " -d '" + data + "'") +
+                         " \"$@\"";
     script += terminal.empty() ? "\n" : " >>'" + terminal + "' 2>&1\n";
     std::string viewer = dir.write("brevia-logged", script);
     chmod(viewer.c_str(), 0755);
@@ -1334,7 +1337,49 @@ struct NoticeCase {
     const char* at;
     const char* figure;
     const char* said;
+    // When set, the viewer reads a copy of its data folder that this changes (false when that
+    // failed); and a text that is shown besides (a pattern), if any.
+    bool (*prepareData)(const std::string& data) = nullptr;
+    const char* alsoSaid = nullptr;
 };
+
+bool keepLibrary(const std::string&)
+{
+    return true;
+}
+
+// The folder of the viewer's menu files in a data folder.
+std::string menuFolder(const std::string& data)
+{
+    return data + "/config/C/vordix";
+}
+
+bool removeFrameMenus(const std::string& data)
+{
+    return unlink((menuFolder(data) + "/ftwin.rc").c_str()) == 0;
+}
+
+bool pipeForLibraryMenus(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/bwin.rc";
+    return unlink(menus.c_str()) == 0 && mkfifo(menus.c_str(), 0644) == 0;
+}
+
+bool folderForListButtons(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/lwin2.rc";
+    return unlink(menus.c_str()) == 0 && mkdir(menus.c_str(), 0755) == 0;
+}
+
+// The frame's menu file, its second line an element that has no place there.
+bool badFrameMenus(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/ftwin.rc";
+    std::string text = readAll(menus);
+    std::ofstream out(menus, std::ios::trunc);
+    out << "\n<BOGUS>\n" << text;
+    return !text.empty() && bool(out);
+}
 
 bool listMissingBook(const std::string& shelf)
 {
@@ -1406,7 +1451,15 @@ protected:
     std::string viewerProgram() override
     {
         log = dir.file("texts");
-        return loggedViewer(dir, log, dir.file("terminal"));
+        std::string data;
+        if (GetParam().prepareData) {
+            // The menu files copied, the rest left where the viewer finds it.
+            data = dir.file("jqr");
+            dataPrepared = runProgramStatus({"cp", "-rL", VORDIX_BINARY_DIR "/data/jqr", data},
+                                            SpawnStreams()) == 0 &&
+                           GetParam().prepareData(data);
+        }
+        return loggedViewer(dir, log, dir.file("terminal"), data);
     }
     // A text of the viewer's windows matches the pattern, within a bound.
     bool shown(const std::string& pattern)
@@ -1423,11 +1476,13 @@ protected:
     }
 
     std::string log;
+    bool dataPrepared = true;
 };
 
 TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
 {
     const NoticeCase& c = GetParam();
+    ASSERT_TRUE(dataPrepared);
     std::string shelf = library + "/KWB_bookshelves/printing";
     // Made before the viewer reads its library; the navigator's side does not know it.
     ASSERT_TRUE(addBook("broken"));
@@ -1447,6 +1502,9 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
+    if (c.alsoSaid) {
+        EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
+    }
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
     runProgram({"import", "-window", "root", shots + "/viewer-notice-" + c.name + ".png"});
@@ -1463,10 +1521,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "Book broken in /.*/printing is damaged: its element directory holds"},
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
-        NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)",
-                    "penguin.gif", "The Gif image data is damaged or cut short"},
+        NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
+                    "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
-                    "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"}),
+                    "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"},
+        // A menu file that cannot be opened leaves its window without those menus; one with
+        // an element out of place is built but for that element.
+        NoticeCase {"MenuFileMissing", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc", removeFrameMenus},
+        NoticeCase {"MenuFileAPipe", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc", pipeForLibraryMenus},
+        NoticeCase {"MenuFileAFolder", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc", folderForListButtons},
+        NoticeCase {"MenuFileBadMarkup", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
+                    "^Save Query List As...$"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
