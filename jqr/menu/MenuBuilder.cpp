@@ -200,9 +200,11 @@ int MenuBuilder::loadFiles(const char* const* names)
     bool opened = true;
     for (int n = 0; opened && names && names[n]; n++) {
         char path[PATH_BUFSIZE] = "";
-        opened = _menuFilePath(names[n], path, sizeof path) && file.read(path);
+        std::string why;
+        opened = _menuFilePath(names[n], path, sizeof path) && file.read(path, &why);
         if (!opened)
-            ERRraise(err, ENGINE_ERR_FILE_UNREADABLE, path[0] ? path : names[n]);
+            ERRraise(err, ENGINE_ERR_FILE_UNREADABLE,
+                     !why.empty() ? why.c_str() : path[0] ? path : names[n]);
     }
     ERRdestroy(err);
     if (!opened)

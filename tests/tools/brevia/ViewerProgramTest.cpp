@@ -1439,8 +1439,8 @@ bool addBadQueryForms(const std::string& shelf)
     return bool(forms);
 }
 
-class ViewerNoticesTest : public ViewerProgramTest,
-                          public ::testing::WithParamInterface<NoticeCase> {
+// The viewer with every text of its windows logged.
+class ViewerLoggedTest : public ViewerProgramTest {
 protected:
     void SetUp() override
     {
@@ -1451,15 +1451,7 @@ protected:
     std::string viewerProgram() override
     {
         log = dir.file("texts");
-        std::string data;
-        if (GetParam().prepareData) {
-            // The menu files copied, the rest left where the viewer finds it.
-            data = dir.file("jqr");
-            dataPrepared = runProgramStatus({"cp", "-rL", VORDIX_BINARY_DIR "/data/jqr", data},
-                                            SpawnStreams()) == 0 &&
-                           GetParam().prepareData(data);
-        }
-        return loggedViewer(dir, log, dir.file("terminal"), data);
+        return loggedViewer(dir, log, dir.file("terminal"));
     }
     // A text of the viewer's windows matches the pattern, within a bound.
     bool shown(const std::string& pattern)
@@ -1476,6 +1468,24 @@ protected:
     }
 
     std::string log;
+};
+
+class ViewerNoticesTest : public ViewerLoggedTest,
+                          public ::testing::WithParamInterface<NoticeCase> {
+protected:
+    std::string viewerProgram() override
+    {
+        if (!GetParam().prepareData)
+            return ViewerLoggedTest::viewerProgram();
+        // The menu files copied, the rest left where the viewer finds it.
+        log = dir.file("texts");
+        std::string data = dir.file("jqr");
+        dataPrepared = runProgramStatus({"cp", "-rL", VORDIX_BINARY_DIR "/data/jqr", data},
+                                        SpawnStreams()) == 0 &&
+                       GetParam().prepareData(data);
+        return loggedViewer(dir, log, dir.file("terminal"), data);
+    }
+
     bool dataPrepared = true;
 };
 
@@ -1528,14 +1538,145 @@ INSTANTIATE_TEST_SUITE_P(
         // A menu file that cannot be opened leaves its window without those menus; one with
         // an element out of place is built but for that element.
         NoticeCase {"MenuFileMissing", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc", removeFrameMenus},
+                    "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc: No such file or directory", removeFrameMenus},
         NoticeCase {"MenuFileAPipe", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc", pipeForLibraryMenus},
+                    "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc: is a named pipe, not a file", pipeForLibraryMenus},
         NoticeCase {"MenuFileAFolder", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc", folderForListButtons},
+                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc: is a folder", folderForListButtons},
         NoticeCase {"MenuFileBadMarkup", keepLibrary, "pguide", "idmatch(1)", nullptr,
                     "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
                     "^Save Query List As...$"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The lookup panel's query lists, saved and opened through the dialogs of the book frame's
+// Search menu as a reader does: a list that cannot be saved or read is said in the viewer's box
+// with its path, and the dialog serves again afterwards.
+struct QueryListCase {
+    const char* name;
+    // Changes the folder of the private query lists; false when that failed.
+    bool (*prepare)(const std::string& words);
+    // The Search menu's item (its key) and the title of its dialog; the name typed there; what
+    // the box then says (a pattern).
+    const char* key;
+    const char* title;
+    const char* file;
+    const char* said;
+};
+
+// A query list as the panel writes it.
+const char kQueryList[] = "AllWords(sgml,document)\n";
+
+bool wordsAFile(const std::string& words)
+{
+    return runProgramStatus({"mkdir", "-p", words.substr(0, words.rfind('/'))}, SpawnStreams()) ==
+               0 &&
+           bool(std::ofstream(words) << "in the folder's place\n");
+}
+
+bool wordsFolder(const std::string& words)
+{
+    return runProgramStatus({"mkdir", "-p", words}, SpawnStreams()) == 0;
+}
+
+bool listPipe(const std::string& words)
+{
+    return wordsFolder(words) && mkfifo((words + "/piped").c_str(), 0644) == 0;
+}
+
+// Text up to a NUL byte: no query list; its first line must not reach the panel.
+bool listDamaged(const std::string& words)
+{
+    std::string text = "Leaked(x)\n";
+    text += '\0';
+    text += "junk\n";
+    return wordsFolder(words) && bool(std::ofstream(words + "/damaged") << text);
+}
+
+class ViewerQueryListTest : public ViewerLoggedTest,
+                            public ::testing::WithParamInterface<QueryListCase> {
+protected:
+    // Posts the dialog of the frame's Search menu item of the key: the menu opened with the
+    // pointer (the fifth of the menu bar), then its item by the key.
+    bool searchDialog(const std::string& frame, const char* key, const std::string& title)
+    {
+        for (int tries = 0; tries < 3; tries++) {
+            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "200", "17", "click",
+                        "1", "key", key});
+            if (windowNamed(title, false, 5))
+                return true;
+            runProgram({"xdotool", "key", "Escape", "Escape"});
+        }
+        return false;
+    }
+    // The name typed over the dialog's last one and confirmed with Return; false when the
+    // dialog did not close.
+    bool answered(const std::string& title, const std::string& name)
+    {
+        std::string dialog = firstWindow(title);
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "key", "End"});
+        runProgram({"xdotool", "key", "--repeat", "64", "BackSpace"});
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "type", "--delay", "20", name});
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
+        return windowNamed(title, true);
+    }
+    // The box closed with its key.
+    bool boxClosed()
+    {
+        const std::string box = "^(Warning|Error)$";
+        if (!windowNamed(box))
+            return false;
+        runProgram({"xdotool", "windowfocus", "--sync", firstWindow(box), "key", "Return"});
+        return windowNamed(box, true);
+    }
+};
+
+TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
+{
+    const QueryListCase& c = GetParam();
+    std::string words = dir.file(".jqrpriv/words");
+    ASSERT_TRUE(c.prepare(words));
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+    ASSERT_TRUE(windowNamed("pguide"));
+    std::string frame = firstWindow("pguide");
+    ASSERT_TRUE(searchDialog(frame, c.key, c.title)) << "the dialog did not open";
+    ASSERT_TRUE(answered(c.title, c.file)) << "the dialog did not close";
+    EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
+                               << "; in the log: " << readAll(log);
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    runProgram({"import", "-window", "root", shots + "/viewer-query-list-" + c.name + ".png"});
+    ASSERT_TRUE(boxClosed());
+
+    // The same dialog then opens a list that is there, into the panel's list.
+    ASSERT_EQ(runProgramStatus({"rm", "-rf", words}, SpawnStreams()), 0);
+    ASSERT_TRUE(wordsFolder(words));
+    ASSERT_TRUE(std::ofstream(words + "/good") << kQueryList);
+    ASSERT_TRUE(searchDialog(frame, "o", "^Open the list"));
+    ASSERT_TRUE(answered("^Open the list", "good"));
+    EXPECT_TRUE(shown("^AllWords\\(sgml,document\\)$")) << "; in the log: " << readAll(log);
+    // Nothing of a file refused reached the panel's list.
+    std::vector<std::string> texts = textsLogged(log);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Leaked(x)"), texts.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ViewerQueryListTest,
+    ::testing::Values(
+        QueryListCase {"SavedWhereTheFolderIsAFile", wordsAFile, "a", "^Save the list as", "kept",
+                       "Cannot write the file /.*/\\.jqrpriv/words/kept: "},
+        QueryListCase {"OpenedAndMissing", wordsFolder, "o", "^Open the list", "absent",
+                       "Cannot read the file /.*/\\.jqrpriv/words/absent"},
+        QueryListCase {"OpenedAndAPipe", listPipe, "o", "^Open the list", "piped",
+                       "Cannot read the file /.*/\\.jqrpriv/words/piped"},
+        QueryListCase {"OpenedAndDamaged", listDamaged, "o", "^Open the list", "damaged",
+                       "Cannot read the file /.*/\\.jqrpriv/words/damaged"}),
+    [](const ::testing::TestParamInfo<QueryListCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
