@@ -1537,12 +1537,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"},
         // A menu file that cannot be opened leaves its window without those menus; one with
         // an element out of place is built but for that element.
-        NoticeCase {"MenuFileMissing", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc: No such file or directory", removeFrameMenus},
-        NoticeCase {"MenuFileAPipe", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc: is a named pipe, not a file", pipeForLibraryMenus},
+        NoticeCase {
+            "MenuFileMissing", keepLibrary, "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc: No such file or directory",
+            removeFrameMenus},
+        NoticeCase {
+            "MenuFileAPipe", keepLibrary, "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc: is a named pipe, not a file",
+            pipeForLibraryMenus},
         NoticeCase {"MenuFileAFolder", keepLibrary, "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc: is a folder", folderForListButtons},
+                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc: is a folder",
+                    folderForListButtons},
         NoticeCase {"MenuFileBadMarkup", keepLibrary, "pguide", "idmatch(1)", nullptr,
                     "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
                     "^Save Query List As...$"}),
@@ -1554,64 +1559,66 @@ namespace {
 
 // The lookup panel's query lists, saved and opened through the dialogs of the book frame's
 // Search menu as a reader does: a list that cannot be saved or read is said in the viewer's box
-// with its path, and the dialog serves again afterwards.
+// with its path, and the dialog opens a good list afterwards.
 struct QueryListCase {
     const char* name;
-    // Changes the folder of the private query lists; false when that failed.
-    bool (*prepare)(const std::string& words);
-    // The Search menu's item (its key) and the title of its dialog; the name typed there; what
-    // the box then says (a pattern).
+    // A change to the folder of the private query lists; false when that failed.
+    bool (*prepare)(const std::string& folder);
+    // The menu's item (its key) and the title of its dialog; the name typed there; what the box
+    // then says (a pattern).
     const char* key;
     const char* title;
     const char* file;
     const char* said;
 };
 
-// A query list as the panel writes it.
+// A query list as the panel writes it, and its entry as the panel then lists it.
 const char kQueryList[] = "AllWords(sgml,document)\n";
+const char kQueryListed[] = "^AllWords\\(sgml,document\\)$";
 
-bool wordsAFile(const std::string& words)
+bool folderAFile(const std::string& folder)
 {
-    return runProgramStatus({"mkdir", "-p", words.substr(0, words.rfind('/'))}, SpawnStreams()) ==
+    return runProgramStatus({"mkdir", "-p", folder.substr(0, folder.rfind('/'))}, SpawnStreams()) ==
                0 &&
-           bool(std::ofstream(words) << "in the folder's place\n");
+           bool(std::ofstream(folder) << "in the folder's place\n");
 }
 
-bool wordsFolder(const std::string& words)
+bool folderMade(const std::string& folder)
 {
-    return runProgramStatus({"mkdir", "-p", words}, SpawnStreams()) == 0;
+    return runProgramStatus({"mkdir", "-p", folder}, SpawnStreams()) == 0;
 }
 
-bool listPipe(const std::string& words)
+bool filePipe(const std::string& folder)
 {
-    return wordsFolder(words) && mkfifo((words + "/piped").c_str(), 0644) == 0;
+    return folderMade(folder) && mkfifo((folder + "/piped").c_str(), 0644) == 0;
 }
 
 // Text up to a NUL byte: no query list; its first line must not reach the panel.
-bool listDamaged(const std::string& words)
+bool queryListDamaged(const std::string& folder)
 {
     std::string text = "Leaked(x)\n";
     text += '\0';
     text += "junk\n";
-    return wordsFolder(words) && bool(std::ofstream(words + "/damaged") << text);
+    return folderMade(folder) && bool(std::ofstream(folder + "/damaged") << text);
 }
 
 class ViewerQueryListTest : public ViewerLoggedTest,
                             public ::testing::WithParamInterface<QueryListCase> {
 protected:
-    // Posts the dialog of the frame's Search menu item of the key: the menu opened with the
-    // pointer (the fifth of the menu bar), then its item by the key.
-    bool searchDialog(const std::string& frame, const char* key, const std::string& title)
+    // Posts a menu of the window at x with the pointer, then its item by the key, until the
+    // titled window shows.
+    bool posted(const std::string& window, const char* x, const char* key, const std::string& title)
     {
         for (int tries = 0; tries < 3; tries++) {
-            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "200", "17", "click",
-                        "1", "key", key});
+            runProgram({"xdotool", "mousemove", "--sync", "--window", window, x, "17", "click", "1",
+                        "key", key});
             if (windowNamed(title, false, 5))
                 return true;
             runProgram({"xdotool", "key", "Escape", "Escape"});
         }
         return false;
     }
+
     // The name typed over the dialog's last one and confirmed with Return; false when the
     // dialog did not close.
     bool answered(const std::string& title, const std::string& name)
@@ -1637,13 +1644,14 @@ protected:
 TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
 {
     const QueryListCase& c = GetParam();
-    std::string words = dir.file(".jqrpriv/words");
-    ASSERT_TRUE(c.prepare(words));
+    std::string folder = dir.file(".jqrpriv/words");
+    ASSERT_TRUE(c.prepare(folder));
     ASSERT_TRUE(launched(section("Adding a Printer")));
     ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
     ASSERT_TRUE(windowNamed("pguide"));
+    // The frame's Search menu stands at 200 in its menu bar.
     std::string frame = firstWindow("pguide");
-    ASSERT_TRUE(searchDialog(frame, c.key, c.title)) << "the dialog did not open";
+    ASSERT_TRUE(posted(frame, "200", c.key, c.title)) << "the dialog did not open";
     ASSERT_TRUE(answered(c.title, c.file)) << "the dialog did not close";
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
@@ -1652,13 +1660,13 @@ TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
     runProgram({"import", "-window", "root", shots + "/viewer-query-list-" + c.name + ".png"});
     ASSERT_TRUE(boxClosed());
 
-    // The same dialog then opens a list that is there, into the panel's list.
-    ASSERT_EQ(runProgramStatus({"rm", "-rf", words}, SpawnStreams()), 0);
-    ASSERT_TRUE(wordsFolder(words));
-    ASSERT_TRUE(std::ofstream(words + "/good") << kQueryList);
-    ASSERT_TRUE(searchDialog(frame, "o", "^Open the list"));
+    // The same dialog then opens a file that is there.
+    ASSERT_EQ(runProgramStatus({"rm", "-rf", folder}, SpawnStreams()), 0);
+    ASSERT_TRUE(folderMade(folder));
+    ASSERT_TRUE(std::ofstream(folder + "/good") << kQueryList);
+    ASSERT_TRUE(posted(frame, "200", "o", "^Open the list"));
     ASSERT_TRUE(answered("^Open the list", "good"));
-    EXPECT_TRUE(shown("^AllWords\\(sgml,document\\)$")) << "; in the log: " << readAll(log);
+    EXPECT_TRUE(shown(kQueryListed)) << "; in the log: " << readAll(log);
     // Nothing of a file refused reached the panel's list.
     std::vector<std::string> texts = textsLogged(log);
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Leaked(x)"), texts.end());
@@ -1666,15 +1674,16 @@ TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ViewerQueryListTest,
-    ::testing::Values(
-        QueryListCase {"SavedWhereTheFolderIsAFile", wordsAFile, "a", "^Save the list as", "kept",
-                       "Cannot write the file /.*/\\.jqrpriv/words/kept: "},
-        QueryListCase {"OpenedAndMissing", wordsFolder, "o", "^Open the list", "absent",
-                       "Cannot read the file /.*/\\.jqrpriv/words/absent"},
-        QueryListCase {"OpenedAndAPipe", listPipe, "o", "^Open the list", "piped",
-                       "Cannot read the file /.*/\\.jqrpriv/words/piped"},
-        QueryListCase {"OpenedAndDamaged", listDamaged, "o", "^Open the list", "damaged",
-                       "Cannot read the file /.*/\\.jqrpriv/words/damaged"}),
+    ::testing::Values(QueryListCase {"SavedWhereTheFolderIsAFile", folderAFile, "a",
+                                     "^Save the list as", "kept",
+                                     "Cannot write the file /.*/\\.jqrpriv/words/kept: "},
+                      QueryListCase {"OpenedMissing", folderMade, "o", "^Open the list", "absent",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/absent"},
+                      QueryListCase {"OpenedAPipe", filePipe, "o", "^Open the list", "piped",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/piped"},
+                      QueryListCase {"OpenedDamaged", queryListDamaged, "o", "^Open the list",
+                                     "damaged",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/damaged"}),
     [](const ::testing::TestParamInfo<QueryListCase>& info) {
         return std::string(info.param.name);
     });
