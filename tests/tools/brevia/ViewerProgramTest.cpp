@@ -1630,13 +1630,20 @@ protected:
         runProgram({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
         return windowNamed(title, true);
     }
-    // The box closed with its key.
+    // The box closed with its button, which stands in the middle of its bottom.
     bool boxClosed()
     {
         const std::string box = "^(Warning|Error)$";
         if (!windowNamed(box))
             return false;
-        runProgram({"xdotool", "windowfocus", "--sync", firstWindow(box), "key", "Return"});
+        std::string shown = firstWindow(box);
+        XWindowAttributes size = {};
+        if (!XGetWindowAttributes(theApplication->display(),
+                                  (Window)strtoul(shown.c_str(), nullptr, 10), &size))
+            return false;
+        runProgram({"xdotool", "mousemove", "--sync", "--window", shown,
+                    std::to_string(size.width / 2), std::to_string(size.height - 30), "click",
+                    "1"});
         return windowNamed(box, true);
     }
 };
