@@ -109,18 +109,6 @@ static bool dataEntityRef(_Tok* tok, char* name)
     return true;
 }
 
-// Moves the cursor over characters taken straight from the frame's buffer, with the
-// bookkeeping _TOKnextchar does for each.
-static void advance(_Tok* tok, TokFrame* f, int taken, int lines)
-{
-    f->cursor += taken;
-    f->available -= taken;
-    f->chars += taken;
-    f->line += lines;
-    tok->totalChars += taken;
-    f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
-}
-
 // A run of plain characters (none can start a delimiter, end a record or the entity) taken
 // straight from the frame's buffer, with the bookkeeping _TOKnextchar and keepChar would do
 // one character at a time. Nothing is taken while the source is being copied, so that the
@@ -143,7 +131,7 @@ static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int*
     for (int i = 0; i < taken && *textClass < 97; i++)
         *textClass = isSep(tok, p[i]) ? 32 : 97;
     *prev = p[taken - 1];
-    advance(tok, f, taken, 0);
+    _TOKadvance(tok, f, taken, 0);
     if (TokTagEntry* tag = _TOKinnerTag(tok))
         tag->contentMarks |= 4;
     return n + taken;
@@ -209,9 +197,8 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     buf[0] = 0;
     if (size <= 1)
         return 0;
-    char* names = _TOKtakeScratch(tok);
-    if (!names)
-        return 0;
+    // The buffer for a reference's name is taken at the first reference: most texts hold none.
+    char* names = nullptr;
     int n = 0, delim = 0, prev = -1;
     int32_t start = tok->totalChars;
     bool stop = false;
@@ -234,6 +221,8 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
             continue;
         }
         int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+        if ((d == DL_ERO || d == DL_CRO) && !names && !(names = _TOKtakeScratch(tok)))
+            break;
         if (d == DL_ERO) {
             noteTextSeam(tok, n);
             if (!dataEntityRef(tok, names))
@@ -294,14 +283,15 @@ static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* 
     int pero = (unsigned char)delimList[DL_PERO].string[0];
     int tagc = (unsigned char)delimList[DL_TAGC].string[0];
     int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+    // Copied as scanned: names are short, shorter than a call to copy them costs.
     for (; taken < bound; taken++) {
         int ch = p[taken];
         if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z)
             break;
+        buf[n + taken] = (char)ch;
         lines += ch == '\n';
     }
-    memcpy(buf + n, p, taken);
-    advance(tok, f, taken, lines);
+    _TOKadvance(tok, f, taken, lines);
     return n + taken;
 }
 
@@ -338,10 +328,34 @@ int _TOKgrabName(_Tok* tok, char* buf, int size)
     return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
 }
 
+// The characters that stand in the frame's buffer and that the loop below would take one by
+// one without a question: none can start the stop string, be a TAGC (unless the text crosses
+// it) or a PERO, or be control-Z; nothing while the source is being copied.
+static int stringRun(_Tok* tok, char* buf, int n, int size, const char* stop, char crossMarkupEnd)
+{
+    TokFrame* f = tok->entityStack;
+    if (!f || f->copy || size - 1 <= n || !stop[0])
+        return n;
+    const unsigned char* p = (const unsigned char*)f->cursor;
+    int first = (unsigned char)stop[0], pero = (unsigned char)delimList[DL_PERO].string[0];
+    int tagc = crossMarkupEnd ? -1 : (unsigned char)delimList[DL_TAGC].string[0];
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+    for (; taken < bound; taken++) {
+        int ch = p[taken];
+        if (ch == first || ch == tagc || ch == pero || ch == TOK_CTRL_Z)
+            break;
+        lines += ch == '\n';
+    }
+    memcpy(buf + n, p, taken);
+    _TOKadvance(tok, f, taken, lines);
+    return n + taken;
+}
+
 int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd)
 {
     int n = 0;
     for (;;) {
+        n = stringRun(tok, buf, n, size, stop, crossMarkupEnd);
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1)
             break;
@@ -560,7 +574,7 @@ static int literalRun(_Tok* tok, const TokFrame* noted, int quote, char* buf, in
             break;
     }
     memcpy(buf + n, p, taken);
-    advance(tok, f, taken, 0);
+    _TOKadvance(tok, f, taken, 0);
     return n + taken;
 }
 
