@@ -125,7 +125,11 @@ static int deriveIsaTables(_Tok* tok)
             start[(unsigned char)s[0]] |= 1;
     }
     tok->delimOrder[DL_COUNT - 1] = DL_NONE;
+    int pero = (unsigned char)delimList[DL_PERO].string[0];
+    int tagc = (unsigned char)delimList[DL_TAGC].string[0];
     for (int c = 0; c < 256; c++) {
+        tok->nameRun[c] = (derived[c] & DV_NAMECHAR) && c != pero && c != tagc &&
+                          c != TOK_CTRL_Z && c != '\n';
         bool ends = c == 0 || c == TOK_CTRL_Z || c == (unsigned char)tok->reChar ||
                     c == (unsigned char)tok->rsChar || c == '\n';
         tok->plainStops[0][c] = ends || (start[c] & 1);
@@ -351,14 +355,6 @@ int _TOKmatchDelim(_Tok* tok)
             return code;
     }
     return 0;
-}
-
-int _TOKconsumeDelim(_Tok* tok, int code)
-{
-    int n = code > 0 && code < DL_COUNT && tok->delimStrings[code] ? tok->delimLength[code] : 0;
-    for (; n > 0; n--)
-        _TOKnextchar(tok);
-    return _TOKpeekChar(tok, 1);
 }
 
 void _TOKpushMode(_Tok* tok, int mode)

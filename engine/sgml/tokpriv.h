@@ -246,6 +246,9 @@ struct _Tok {
     // By first character, the delimiter codes whose table string starts with it, in
     // recognition order and ended by 0: no character starts more than four.
     uint8_t delimsByFirst[256][5];
+    // The name characters that a name's run takes straight from the buffer: all but PERO, TAGC,
+    // control-Z and line feed, which the character-by-character path looks at.
+    unsigned char nameRun[256];
     uint16_t options[4];
     int32_t option66, option67, option64, option65;
     _Falloc* arena;
@@ -369,7 +372,15 @@ void _TOKfreeEntities(_Tok* tok, _Strpool* pool);
 int _TOKinitDelims(_Tok* tok);
 void _TOKkillDelims(_Tok* tok);
 int _TOKmatchDelim(_Tok* tok);
-int _TOKconsumeDelim(_Tok* tok, int code);
+// Passes the delimiter at the cursor; the character after it. Inlined: most tokens pass one
+// or two.
+TOK_INLINE int _TOKconsumeDelim(_Tok* tok, int code)
+{
+    int n = code > 0 && code < DL_COUNT && tok->delimStrings[code] ? tok->delimLength[code] : 0;
+    for (; n > 0; n--)
+        _TOKnextchar(tok);
+    return _TOKpeekChar(tok, 1);
+}
 int _TOKtestContext(_Tok* tok, int code);
 // Whether the delimiter's table string stands at the cursor. Asked for at almost every
 // character of markup: answered inline when the frame's buffer holds the string (none is
@@ -397,7 +408,6 @@ char* _TOKmode2Name(int mode, char* dst, int size);
 
 // Scanners.
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass);
-int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits);
 int _TOKgrabName(_Tok* tok, char* buf, int size);
 int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd);
 int _TOKgrabGroup(_Tok* tok, char* buf, int size);

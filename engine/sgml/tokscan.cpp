@@ -271,35 +271,29 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     return delim;
 }
 
-// The characters of the class that stand in the frame's buffer, taken at once up to the last
-// one that fits: those that the loop below would take one by one without a question (no
-// PERO, no TAGC, no control-Z; nothing while the source is being copied).
-static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table, int bits)
+// The name characters that stand in the frame's buffer, taken at once up to the last one that
+// fits: those that the loop below would take one by one without a question (the handle's
+// nameRun: no PERO, TAGC, control-Z or line feed; nothing while the source is being copied).
+static int takeNameRun(_Tok* tok, char* buf, int n, int size)
 {
     TokFrame* f = tok->entityStack;
     if (!f || f->copy || size - 1 <= n)
         return n;
     const unsigned char* p = (const unsigned char*)f->cursor;
-    int pero = (unsigned char)delimList[DL_PERO].string[0];
-    int tagc = (unsigned char)delimList[DL_TAGC].string[0];
-    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
-    // Copied as scanned: names are short, shorter than a call to copy them costs.
-    for (; taken < bound; taken++) {
-        int ch = p[taken];
-        if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z)
-            break;
-        buf[n + taken] = (char)ch;
-        lines += ch == '\n';
-    }
-    _TOKadvance(tok, f, taken, lines);
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0;
+    while (taken < bound && tok->nameRun[p[taken]])
+        taken++;
+    memcpy(buf + n, p, taken);
+    _TOKadvance(tok, f, taken, 0);
     return n + taken;
 }
 
-int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits)
+int _TOKgrabName(_Tok* tok, char* buf, int size)
 {
+    const unsigned char* table = _TOKtable(tok, CT_DERIVED);
     int n = 0;
     for (;;) {
-        n = classRun(tok, buf, n, size, table, bits);
+        n = takeNameRun(tok, buf, n, size);
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1 || (ch == -2 && _TOKmode(tok) == MODE_TAG))
             break;
@@ -310,7 +304,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
         }
         if (paramRefTaken(tok, ch))
             continue;
-        if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC)))
+        if (!(table[ch] & DV_NAMECHAR) || (ch == '>' && _TOKat(tok, DL_TAGC)))
             break;
         if (n >= size - 1) {
             TOKERR(tok, "Fig. 6", TOK_ERR_NAME_TOO_LONG, size);
@@ -321,11 +315,6 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
     if (size > 0)
         buf[n < size ? n : size - 1] = 0;
     return _TOKpeekChar(tok, 1);
-}
-
-int _TOKgrabName(_Tok* tok, char* buf, int size)
-{
-    return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
 }
 
 // The characters that stand in the frame's buffer and that the loop below would take one by
