@@ -2,5 +2,5 @@
 # sound sent to audio ports.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(Threads REQUIRED)
-vordix_module(playback DIRS movie/playback USES movie audio
+vordix_module(playback DIRS movie/playback USES movie audio wf
   LIBS OpenGL::GL OpenGL::GLX OpenGL::GLU PkgConfig::VORDIX_X11 Threads::Threads UI)

@@ -16,6 +16,7 @@
 
 #include "locations/books/JmBookDialogs.h"
 #include "locations/sources/ProcessRunner.h"
+#include "platform/wf/WfXErrorTrap.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ Display* brokerDisplay = nullptr;
 XtAppContext brokerApp = nullptr;
 Atom requestAtom = 0;
 Atom breviaAtom = 0;
-bool breviaError = false;
 std::string viewerRoot = "/usr/sbin";
 std::vector<ViewerWait> waits;
 // Requests not yet handed to the viewer, in the order they were made: those for a viewer that
@@ -84,12 +84,6 @@ int startBrevia()
     return ProcessRunner::startBackground({path}) < 0 ? 0 : 1;
 }
 
-int breviaErrorHandler(Display*, XErrorEvent*)
-{
-    breviaError = true;
-    return 0;
-}
-
 const char* orEmpty(const char* text)
 {
     return text ? text : "";
@@ -97,14 +91,11 @@ const char* orEmpty(const char* text)
 
 int deliver(Window viewer, const std::string& text)
 {
-    XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
-    breviaError = false;
+    WfXErrorTrap trap(brokerDisplay);
     XChangeProperty(brokerDisplay, viewer, requestAtom, requestAtom, 8, PropModeAppend,
                     reinterpret_cast<const unsigned char*>(text.c_str()),
                     static_cast<int>(text.size() + 1));
-    XSync(brokerDisplay, False);
-    XSetErrorHandler(previous);
-    return breviaError ? 0 : 1;
+    return trap.failed() ? 0 : 1;
 }
 
 // True while the viewer's window still holds a request it has not taken.
@@ -114,14 +105,13 @@ bool requestUntaken(Window viewer)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
-    breviaError = false;
+    WfXErrorTrap trap(brokerDisplay);
     XGetWindowProperty(brokerDisplay, viewer, requestAtom, 0, 0, False, AnyPropertyType, &type,
                        &format, &count, &after, &data);
-    XSetErrorHandler(previous);
+    bool failed = trap.failed();
     if (data)
         XFree(data);
-    return !breviaError && type != None;
+    return !failed && type != None;
 }
 
 void dropPending()

@@ -4,7 +4,7 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 
-#include "locations/media/JmXErrorTrap.h"
+#include "platform/wf/WfXErrorTrap.h"
 #include "movie/playback/mvplay.h"
 #include "movie/player/GLwMDrawA.h"
 
@@ -80,7 +80,7 @@ void JmDocDisplayArea::destroyGlContext()
 {
     if (!_glCtx)
         return;
-    JmXErrorTrap trap(_glDisplay);
+    WfXErrorTrap trap(_glDisplay);
     mvDestroyOpenGLContext(_glDisplay, _glDoc ? XtWindow(_glDoc) : None, _glCtx);
     _glCtx = nullptr;
 }
@@ -111,7 +111,7 @@ int JmDocDisplayArea::initGl()
     if (!visual)
         return 0;
     _glDisplay = XtDisplay(_glDoc);
-    JmXErrorTrap trap(_glDisplay);
+    WfXErrorTrap trap(_glDisplay);
     _glCtx = glXCreateContext(_glDisplay, visual, nullptr, True);
     return _glCtx ? 1 : 0;
 }
@@ -120,6 +120,6 @@ bool JmDocDisplayArea::makeGlCurrent()
 {
     if (!_glCtx || !_glDoc || !XtWindow(_glDoc))
         return false;
-    JmXErrorTrap trap(XtDisplay(_glDoc));
+    WfXErrorTrap trap(XtDisplay(_glDoc));
     return glXMakeCurrent(XtDisplay(_glDoc), XtWindow(_glDoc), _glCtx);
 }

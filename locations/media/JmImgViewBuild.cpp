@@ -20,7 +20,7 @@
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "locations/media/JmMediaText.h"
-#include "locations/media/JmXErrorTrap.h"
+#include "platform/wf/WfXErrorTrap.h"
 #include "movie/player/GLwMDrawA.h"
 #include "platform/wf/WfApp.h"
 
@@ -286,7 +286,7 @@ void JmImgView::drawGl()
         return;
     // A software renderer reads the window back with GetImage, which the server refuses while
     // part of the window lies off the screen.
-    JmXErrorTrap trap(XtDisplay(_docArea->glDoc()));
+    WfXErrorTrap trap(XtDisplay(_docArea->glDoc()));
     glClear(GL_COLOR_BUFFER_BIT);
     glRasterPos2i(0, 0);
     glDrawPixels(_image->width(), _image->height(), GL_RGBA, GL_UNSIGNED_BYTE, _image->bits());

@@ -4,8 +4,8 @@
 #include "locations/sources/GlimLocMgr.h"
 
 #include "locations/sources/GlimSocks.h"
+#include "locations/sources/SearchStop.h"
 #include "platform/wf/WfApp.h"
-#include "platform/wf/WfSharedDialogs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -114,11 +114,7 @@ JmStr GlimLocMgr::connectErr(JmStr text, JmStr host)
 
 bool GlimLocMgr::cancelled()
 {
-    if (theApplication)
-        theApplication->handlePendingEvents();
-    if (_cancelSearch || (theApplication && theApplication->isQuitting()))
-        return true;
-    return _watchInterrupt && getTheInterruptDialog()->wasInterrupted();
+    return SearchStop::wanted(_cancelSearch, _watchInterrupt);
 }
 
 int GlimLocMgr::waitFor(int fd, short events)
@@ -135,8 +131,7 @@ int GlimLocMgr::getURL(JmStr& result, char* host, char* path, char* postData, in
 {
     result = JmStr();
     error = JmStr();
-    WfInterruptDialog* interrupt = theApplication ? getTheInterruptDialog() : nullptr;
-    _watchInterrupt = interrupt && (interrupt->isPosted() || interrupt->isPending());
+    _watchInterrupt = SearchStop::interruptWatched();
     int outcome;
     while ((outcome = fetchOnce(result, host, path, postData, useSocks, error)) == FETCH_RESET) {
         result = JmStr();

@@ -7,10 +7,12 @@
 #include "locations/sources/ManPageLoc.h"
 #include "locations/sources/ProgramPath.h"
 #include "locations/framework/QueryNode.h"
+#include "locations/sources/SearchStop.h"
 #include "locations/sources/SourceError.h"
 #include "locations/sources/SourceSetting.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -88,7 +90,10 @@ bool ManPageLocMgr::init(InfoLocDB* locDB, JmStr& attrs)
 
 void ManPageLocMgr::shutdown()
 {
+    // Listings still running are of no use any more.
+    _stopPrograms = true;
     finishPrepared();
+    _stopPrograms = false;
     _initialized = false;
     delete _locHash;
     _locHash = nullptr;
@@ -199,18 +204,44 @@ void ManPageLocMgr::prepareSearch(QueryNode* query)
         jobs.push_back(searchPathJob());
     if (jobs.empty())
         return;
-    // The programs end by themselves (or at their time limit); the search joins the thread.
-    _prepared = std::thread([this, jobs] {
+    _stopPrograms = false;
+    // The programs end by themselves, at their time limit or when stopped; the search waits
+    // for the thread.
+    _prepared = std::async(std::launch::async, [this, jobs] {
         _preparedStatuses = ProcessRunner::runAll(jobs, _preparedOutputs, SEARCH_TIME_LIMIT_MS,
-                                                  {"MANWIDTH=100000"});
+                                                  {"MANWIDTH=100000"}, &_stopPrograms);
     });
+}
+
+void ManPageLocMgr::awaitPrograms(std::future<void>& running)
+{
+    const auto eventLook = std::chrono::milliseconds(50);
+    bool watchInterrupt = SearchStop::interruptWatched();
+    // A wait begun while the events were handled may have taken the programs over.
+    while (running.valid() && running.wait_for(eventLook) != std::future_status::ready)
+        if (!_stopPrograms && SearchStop::wanted(_cancelSearch, watchInterrupt))
+            _stopPrograms = true;
+    if (running.valid())
+        running.get();
+}
+
+std::vector<int> ManPageLocMgr::runWatched(const std::vector<ProcessRunner::Args>& jobs,
+                                           std::vector<std::string>& outputs, int timeoutMs,
+                                           const ProcessRunner::Args& env)
+{
+    std::vector<int> statuses;
+    std::future<void> running = std::async(std::launch::async, [&] {
+        statuses = ProcessRunner::runAll(jobs, outputs, timeoutMs, env, &_stopPrograms);
+    });
+    awaitPrograms(running);
+    return statuses;
 }
 
 void ManPageLocMgr::finishPrepared()
 {
-    if (!_prepared.joinable())
+    if (!_prepared.valid())
         return;
-    _prepared.join();
+    awaitPrograms(_prepared);
     for (size_t i = 0; i < _preparedWords.size() && i < _preparedStatuses.size(); i++)
         learnListing(_preparedWords[i], _preparedStatuses[i], _preparedOutputs[i]);
     // The path's run comes after the listings; asked meanwhile, the first answer stays.
@@ -236,8 +267,8 @@ void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
     if (words.size() < 2)
         return;
     std::vector<std::string> outputs;
-    std::vector<int> statuses = ProcessRunner::runAll(listingJobs(words), outputs,
-                                                      SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    std::vector<int> statuses =
+        runWatched(listingJobs(words), outputs, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
     for (size_t i = 0; i < words.size(); i++)
         learnListing(words[i], statuses[i], outputs[i]);
 }
@@ -364,6 +395,7 @@ void ManPageLocMgr::checkAvailability(InfoLocArray& locs)
 
 InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, int maxDocs)
 {
+    _stopPrograms = false;
     // The words' listings run side by side; each is then filtered as before.
     prefetchListings(parsedQuery);
     InfoLocArray* result = searchAllNodes(parsedQuery);
@@ -420,9 +452,14 @@ JmStr ManPageLocMgr::searchForSubstr(JmStr substr)
         // The listing cuts a line at the terminal width (80 columns without a terminal) and
         // marks a clipped name with "...": a result must carry the page's real name, as its
         // availability and its page are looked up by it.
-        status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+        std::vector<std::string> outputs;
+        status = runWatched({argv}, outputs, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"})[0];
+        output = outputs[0];
         learnListing(word, status, output);
     }
+    // A stopped search reports nothing.
+    if (_stopPrograms)
+        return JmStr();
     if (status == -1 || status == -2) {
         SourceError::post("Couldn't execute man page search.");
         return JmStr();

@@ -5,10 +5,11 @@
 #include "locations/sources/ManPageFiles.h"
 #include "locations/sources/ProcessRunner.h"
 
+#include <atomic>
 #include <ctime>
+#include <future>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 #pragma GCC visibility push(default)
@@ -111,9 +112,18 @@ private:
     void learnSearchPath(int status, const std::string& output);
     // Waits for listings started ahead and keeps them.
     void finishPrepared();
+    // Runs jobs as ProcessRunner::runAll does, waiting as awaitPrograms does.
+    std::vector<int> runWatched(const std::vector<ProcessRunner::Args>& jobs,
+                                std::vector<std::string>& outputs, int timeoutMs,
+                                const ProcessRunner::Args& env);
+    // Waits for programs running in another thread while the application's events are
+    // handled: a cancelled search or a quitting application stops them at once.
+    void awaitPrograms(std::future<void>& running);
+    // Set to stop the programs that run: they are killed and their listings not kept.
+    std::atomic<bool> _stopPrograms {false};
     // Listings started ahead of the search, and the search path when it was not known: the
     // thread touches only the outputs and statuses.
-    std::thread _prepared;
+    std::future<void> _prepared;
     std::vector<std::string> _preparedWords, _preparedOutputs;
     std::vector<int> _preparedStatuses;
     bool _preparingPath = false;

@@ -1,5 +1,6 @@
 #include "locations/sources/ProcessRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,9 +61,14 @@ int waitFor(pid_t pid)
     return status;
 }
 
+bool stopped(const std::atomic<bool>* stop)
+{
+    return stop && *stop;
+}
+
 // The child's wait status once it has ended, or -1 when it still runs after ms milliseconds
-// (a program may close its output long before it ends).
-int waitWithin(pid_t pid, long ms)
+// or is asked to stop (a program may close its output long before it ends).
+int waitWithin(pid_t pid, long ms, const std::atomic<bool>* stop = nullptr)
 {
     for (long waited = 0;; waited += 10) {
         int status;
@@ -71,7 +77,7 @@ int waitWithin(pid_t pid, long ms)
             return status;
         if (done < 0 && errno != EINTR)
             return -2;
-        if (waited >= ms)
+        if (waited >= ms || stopped(stop))
             return -1;
         usleep(10000);
     }
@@ -140,22 +146,24 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
     return program;
 }
 
-int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env)
+int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env,
+                       const std::atomic<bool>* stop)
 {
-    return runFrom(argv, -1, output, timeoutMs, env);
+    return runFrom(argv, -1, output, timeoutMs, env, stop);
 }
 
 std::vector<int> ProcessRunner::runAll(const std::vector<Args>& jobs,
                                        std::vector<std::string>& outputs, int timeoutMs,
-                                       const Args& env)
+                                       const Args& env, const std::atomic<bool>* stop)
 {
     std::vector<int> statuses(jobs.size(), -1);
     outputs.assign(jobs.size(), std::string());
     std::vector<std::thread> running;
     for (size_t i = 1; i < jobs.size(); i++)
-        running.emplace_back([&, i] { statuses[i] = run(jobs[i], outputs[i], timeoutMs, env); });
+        running.emplace_back(
+            [&, i] { statuses[i] = run(jobs[i], outputs[i], timeoutMs, env, stop); });
     if (!jobs.empty())
-        statuses[0] = run(jobs[0], outputs[0], timeoutMs, env);
+        statuses[0] = run(jobs[0], outputs[0], timeoutMs, env, stop);
     for (std::thread& t : running)
         t.join();
     return statuses;
@@ -226,7 +234,7 @@ int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& 
 }
 
 int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, int timeoutMs,
-                           const Args& env)
+                           const Args& env, const std::atomic<bool>* stop)
 {
     output.clear();
     if (argv.empty() || argv[0].empty()) {
@@ -262,14 +270,18 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool timedOut = false;
     char buffer[4096];
+    // A run that may be stopped looks at its flag a few times a second.
+    const long stopLookMs = 50;
     for (;;) {
         long left = timeoutMs - millisecondsSince(start);
         if (left <= 0) {
             timedOut = true;
             break;
         }
+        if (stopped(stop))
+            break;
         pollfd p = {out[0], POLLIN, 0};
-        int ready = poll(&p, 1, static_cast<int>(left));
+        int ready = poll(&p, 1, static_cast<int>(stop ? std::min(left, stopLookMs) : left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -282,9 +294,13 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
         output.append(buffer, static_cast<size_t>(got));
     }
     close(out[0]);
-    int status = timedOut ? -1 : waitWithin(child, timeoutMs - millisecondsSince(start));
+    bool cancelled = false;
+    int status = timedOut || stopped(stop)
+                     ? -1
+                     : waitWithin(child, timeoutMs - millisecondsSince(start), stop);
     if (status == -1) {
-        timedOut = true;
+        cancelled = stopped(stop);
+        timedOut = !cancelled;
         kill(child, SIGKILL);
         status = waitFor(child);
     }
@@ -295,6 +311,8 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
         errno = error;
         return -1;
     }
+    if (cancelled)
+        return -1;
     if (timedOut)
         return -2;
     return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

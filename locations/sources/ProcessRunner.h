@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 #pragma GCC visibility push(default)
@@ -23,13 +24,16 @@ public:
     // Runs argv to its end and collects its standard output (standard error goes to
     // /dev/null). A child still running after timeoutMs milliseconds is killed. Returns the
     // exit status (0 to 255), -1 when it could not be started (errno set) or was killed by
-    // a signal, and -2 on the time limit.
-    static int run(const Args& argv, std::string& output, int timeoutMs, const Args& env = Args());
+    // a signal, and -2 on the time limit. When stop is given and becomes true meanwhile (another
+    // thread sets it), the child is killed at once and -1 returned.
+    static int run(const Args& argv, std::string& output, int timeoutMs, const Args& env = Args(),
+                   const std::atomic<bool>* stop = nullptr);
 
     // Runs every argv of jobs at once, as run does each, and waits for all of them: the
     // statuses and outputs are in the order of jobs.
     static std::vector<int> runAll(const std::vector<Args>& jobs, std::vector<std::string>& outputs,
-                                   int timeoutMs, const Args& env = Args());
+                                   int timeoutMs, const Args& env = Args(),
+                                   const std::atomic<bool>* stop = nullptr);
 
     // As run, with input as the program's standard input.
     static int runWithInput(const Args& argv, const std::string& input, std::string& output,
@@ -42,7 +46,7 @@ public:
 private:
     // run with the child's standard input read from inputFd (-1: /dev/null).
     static int runFrom(const Args& argv, int inputFd, std::string& output, int timeoutMs,
-                       const Args& env);
+                       const Args& env, const std::atomic<bool>* stop = nullptr);
 };
 
 #pragma GCC visibility pop

@@ -13,47 +13,36 @@
 // after its window has gone as a rule; so nothing is left current here either.
 
 #include "movie/playback/mvplay.h"
+#include "platform/wf/WfXErrorTrap.h"
 
 namespace {
 
 // A window closed with its book, or a context its owner already destroyed while it was still
 // current, makes the server refuse a bind; that refusal must not end the program, so binds
-// here run with X errors caught and report whether the server took them.
-bool refused = false;
-
-int noteRefusal(Display*, XErrorEvent*)
-{
-    refused = true;
-    return 0;
-}
-
+// here run with X errors trapped and report whether the server took them.
 bool bind(Display* display, Window window, GLXContext context)
 {
-    XSync(display, False);
-    refused = false;
-    XErrorHandler previous = XSetErrorHandler(noteRefusal);
-    bool bound = glXMakeCurrent(display, window, context);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (bound && !refused)
+    bool bound;
+    {
+        WfXErrorTrap trap(display);
+        bound = glXMakeCurrent(display, window, context) && !trap.failed();
+    }
+    if (bound)
         return true;
     glXMakeCurrent(display, None, nullptr);
     return false;
 }
 
-// The visual of window, asked of the server with its errors caught: null when the window is
+// The visual of window, asked of the server with its errors trapped: null when the window is
 // gone.
 XVisualInfo* windowVisual(Display* display, Window window)
 {
-    XSync(display, False);
-    refused = false;
-    XErrorHandler previous = XSetErrorHandler(noteRefusal);
     XWindowAttributes attrs;
-    bool known = XGetWindowAttributes(display, window, &attrs);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (!known || refused || !attrs.visual)
-        return nullptr;
+    {
+        WfXErrorTrap trap(display);
+        if (!XGetWindowAttributes(display, window, &attrs) || trap.failed() || !attrs.visual)
+            return nullptr;
+    }
     XVisualInfo wanted = {};
     wanted.visualid = XVisualIDFromVisual(attrs.visual);
     int count = 0;

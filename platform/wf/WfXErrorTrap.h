@@ -1,15 +1,20 @@
-// Calls on another client's windows and properties, which that client may destroy at any
-// moment. While a trap lives, protocol errors of the requests made on its display since it
-// began are noted in it instead of ending the program; errors of earlier requests and of
-// other displays still reach the handler that was there before. Traps nest.
+// Calls that the server may refuse without fault of ours: on another client's windows and
+// properties, which that client may destroy at any moment, and GL calls on windows that may be
+// gone or off the screen. While a trap lives, protocol errors of the requests made on its display
+// since it began are noted in it instead of ending the program; errors of earlier requests and
+// of other displays still reach the handler that was there before. Traps nest, and threads that
+// make requests on the same display meanwhile (movie playback) find the traps consistent.
 #ifndef WF_X_ERROR_TRAP_H
 #define WF_X_ERROR_TRAP_H
 
 #include <X11/Xlib.h>
+
+#include <atomic>
 #pragma GCC visibility push(default)
 
 class WfXErrorTrap {
 public:
+    // A null display traps nothing.
     explicit WfXErrorTrap(Display* display);
     ~WfXErrorTrap();
     WfXErrorTrap(const WfXErrorTrap&) = delete;
@@ -23,7 +28,7 @@ private:
 
     Display* _display;
     unsigned long _firstSerial;
-    bool _failed;
+    std::atomic<bool> _failed;
     WfXErrorTrap* _outer;
     XErrorHandler _previous;
 };

@@ -4,6 +4,7 @@
 #include "print/ui/PuiPanelInput.h"
 #include "print/ui/PuiRootWin.h"
 #include "print/ui/PuiUtil.h"
+#include "platform/wf/WfXErrorTrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -89,30 +90,6 @@ std::string findOptionPanel(const char* printer)
             return path;
     return std::string();
 }
-
-// Calls on a panel's windows, which its program may destroy at any moment: their protocol
-// errors are dropped (the calls report failure) instead of ending the application. The
-// application's own handler is back when the object goes.
-class ForeignWindowCalls {
-public:
-    explicit ForeignWindowCalls(Display* dpy) : dpy_(dpy)
-    {
-        XSync(dpy_, False);
-        previous_ = XSetErrorHandler(ignore);
-    }
-    ~ForeignWindowCalls()
-    {
-        XSync(dpy_, False);
-        XSetErrorHandler(previous_);
-    }
-    ForeignWindowCalls(const ForeignWindowCalls&) = delete;
-    ForeignWindowCalls& operator=(const ForeignWindowCalls&) = delete;
-
-private:
-    static int ignore(Display*, XErrorEvent*) { return 0; }
-    Display* dpy_;
-    XErrorHandler previous_;
-};
 
 void call(PuiOptionPanel* panel, PuiOptionPanelProc proc, XtPointer data, int reason, int value,
           char* text = nullptr)
@@ -246,7 +223,9 @@ void handleParentCB(Widget, XtPointer data, XEvent* event, Boolean*)
     if (!panel->window || event->xany.window != XtWindow(panel->shell))
         return;
     Display* dpy = XtDisplay(panel->shell);
-    ForeignWindowCalls guard(dpy);
+    // The panel's program may destroy its windows at any moment: their errors are trapped
+    // (the calls report failure) instead of ending the application.
+    WfXErrorTrap trap(dpy);
     long state = getWMState(dpy, panel->window);
     if (event->type == UnmapNotify && state != WithdrawnState) {
         XWMHints* hints = XGetWMHints(dpy, panel->window);
@@ -283,7 +262,7 @@ void handleMappingCB(Widget w, XtPointer data, XEvent* event, Boolean*)
     bool ours;
     Window top;
     {
-        ForeignWindowCalls guard(dpy);
+        WfXErrorTrap trap(dpy);
         top = findTopWindow(dpy, event->xmap.window);
         ours = windowIsOptionPanel(panel, dpy, top);
     }
@@ -304,7 +283,7 @@ void raisePanel(PuiOptionPanel* panel)
     if (!panel->window)
         return;
     Display* dpy = XtDisplay(panel->shell);
-    ForeignWindowCalls guard(dpy);
+    WfXErrorTrap trap(dpy);
     if (getWMState(dpy, panel->window) != NormalState) {
         if (wmChangeStateAtom == None)
             wmChangeStateAtom = XInternAtom(dpy, "WM_CHANGE_STATE", False);

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +76,39 @@ TEST(ProcessRunner, RunStopsAtTheTimeLimit)
     EXPECT_EQ(0u, std::string("started\n").find(out));
     // A program that closes its output but keeps running is stopped too.
     EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "exec >&-; sleep 30"}, out, 300));
+}
+
+// A run stopped from another thread ends with its programs killed, well before their time
+// limit: the programs note their start and would otherwise hold out for a minute.
+TEST(ProcessRunner, RunsStopWhenAsked)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"writing", "echo $$ > \"$1\"; while :; do echo x; sleep 0.1; done"},
+        {"silent", "echo $$ > \"$1\"; exec sleep 60"},
+        {"output closed", "echo $$ > \"$1\"; exec >&-; exec sleep 60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string started = dir.file(std::string(c.name) + ".pid");
+        std::atomic<bool> stop {false};
+        std::vector<std::string> outputs;
+        std::vector<int> statuses;
+        std::thread running([&] {
+            statuses = ProcessRunner::runAll({{"sh", "-c", c.script, "sh", started},
+                                              {"sh", "-c", "exec sleep 60"}},
+                                             outputs, 120000, {}, &stop);
+        });
+        eventually([&] { return !readFile(started).empty(); });
+        pid_t program = std::stoi(readFile(started));
+        stop = true;
+        running.join();
+        EXPECT_EQ(std::vector<int>({-1, -1}), statuses);
+        EXPECT_NE(0, kill(program, 0));
+    }
 }
 
 TEST(ProcessRunner, PipelineFeedsTheFirstProgramIntoTheSecond)

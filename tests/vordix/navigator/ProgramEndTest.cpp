@@ -1,14 +1,18 @@
 // How the navigator program ends: a quitting signal saves the settings and the state as Exit
-// does, and quitting during a web-site search that does not end stops the search.
+// does, and quitting during a web-site search that does not end, or a manual-page search whose
+// program holds its listing back, stops the search.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -53,6 +57,15 @@ TEST(ProgramEnd, SIGTERMSavesTheSettingsAndStateAsExitDoes)
     EXPECT_NE(byExit.find("os=8.4\n"), std::string::npos) << byExit;
     EXPECT_NE(byExit.find("VordState:\n"), std::string::npos) << byExit;
     EXPECT_EQ(settingsLeft(lib, endings[1]), byExit);
+}
+
+// Types a search on the Search tab and starts it.
+void search(RunningNavigator& nav, const std::string& words)
+{
+    std::string id = std::to_string(nav.window());
+    ASSERT_TRUE(nav.xdo({"windowfocus", "--sync", id}));
+    ASSERT_TRUE(nav.xdo({"type", "--delay", "20", words}));
+    ASSERT_TRUE(nav.xdo({"key", "Return"}));
 }
 
 // A web-site search service that takes the request and then sends a byte now and then,
@@ -106,6 +119,27 @@ private:
     std::atomic<bool> _asked {false}, _dropped {false}, _stop {false};
 };
 
+// Starts the navigator on lib at the Search tab, with home's settings file holding these
+// lines and these options, searches for a word, waits until started() holds and ends the
+// program the given way: it ends and saves its settings.
+void quitDuringSearch(const std::string& lib, const TempDir& home, const std::string& settings,
+                      const std::vector<std::string>& options, const std::function<bool()>& started,
+                      const Ending& ending)
+{
+    home.write(".vordixrc", "saveOnExit=1\n" + settings + "VordState:\ncurVord=Search\n");
+    std::vector<std::string> argv = {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm",
+                                     "*watchLibrary: False"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    RunningNavigator nav(home.path(), argv);
+    ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.3"));
+    search(nav, "fonts");
+    ASSERT_TRUE(pumpUntil(started, 30000)) << "the search did not start";
+    // Within the bound, below the search's own time limit.
+    EXPECT_EQ(ending.end(nav), 0);
+    std::string saved = readFile(home.file(".vordixrc"));
+    EXPECT_NE(saved.find("os=8.3\n"), std::string::npos) << saved;
+}
+
 TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
 {
     TempDir libs;
@@ -117,22 +151,45 @@ TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
         TempDir home;
         // Manual pages from an empty folder: the machine's own listings may take their whole
         // time limit on a busy machine, which the search waits for before it can stop.
-        home.write(".vordixrc", "saveOnExit=1\nnetAvailable=1\nglimHost=" + service.host() +
-                                    "\ndefManPath=" + home.path() + "\nmanPathMap=8.3=" +
-                                    home.path() + "\nVordState:\ncurVord=Search\n");
-        RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm",
-                                           "*watchLibrary: False"});
-        ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.3"));
-        std::string id = std::to_string(nav.window());
-        ASSERT_TRUE(nav.xdo({"windowfocus", "--sync", id}));
-        ASSERT_TRUE(nav.xdo({"type", "--delay", "20", "fonts"}));
-        ASSERT_TRUE(nav.xdo({"key", "Return"}));
-        ASSERT_TRUE(pumpUntil([&] { return service.asked(); }, 30000))
-            << "the search did not ask the service";
-        EXPECT_EQ(ending.end(nav), 0);
+        quitDuringSearch(lib, home,
+                         "netAvailable=1\nglimHost=" + service.host() + "\ndefManPath=" +
+                             home.path() + "\nmanPathMap=8.3=" + home.path() + "\n",
+                         {}, [&] { return service.asked(); }, ending);
         EXPECT_TRUE(pumpUntil([&] { return service.dropped(); }));
-        std::string saved = readFile(home.file(".vordixrc"));
-        EXPECT_NE(saved.find("os=8.3\n"), std::string::npos) << saved;
+    }
+}
+
+// A manual program that notes its process id and then holds its listing back for a minute,
+// noting when it is over.
+std::string writeSlowManual(const TempDir& dir)
+{
+    std::string man = dir.write("slowman", "#!/bin/sh\necho $$ > \"$0.started\"\ni=0\n"
+                                           "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                           "touch \"$0.finished\"\n");
+    chmod(man.c_str(), 0755);
+    return man;
+}
+
+TEST(ProgramEnd, QuittingDuringAManualPageSearchStopsItAndSaves)
+{
+    TempDir libs;
+    std::string lib = libs.file("lib");
+    makeLibrary(lib, {"8.3"});
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TempDir home;
+        std::string man = writeSlowManual(home);
+        quitDuringSearch(
+            lib, home,
+            "netAvailable=0\ndefManPath=" + home.path() + "\nmanPathMap=8.3=" + home.path() + "\n",
+            {"-xrm", "*manProgram: " + man},
+            [&] { return access((man + ".started").c_str(), F_OK) == 0; }, ending);
+        // The manual program was stopped with the navigator, while it held its listing back.
+        EXPECT_NE(access((man + ".finished").c_str(), F_OK), 0);
+        pid_t program = 0;
+        std::ifstream(man + ".started") >> program;
+        ASSERT_GT(program, 0);
+        EXPECT_TRUE(pumpUntil([&] { return kill(program, 0) != 0; }));
     }
 }
 
