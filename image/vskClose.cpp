@@ -44,12 +44,29 @@ bool finishWrite(const _vskImage* image)
     return ok;
 }
 
+// A picture created by name takes its name once whole; else the old file stays. 0, or the
+// error met.
+int commitSave(_SaveDoor* save, bool finished, int err)
+{
+    if (!finished) {
+        SAVEDOORabandon(save);
+        return err;
+    }
+    char why[SAVEDOOR_WHY_MAX];
+    errno = 0;
+    if (SAVEDOORcommit(save, why, sizeof why) == 0)
+        return 0;
+    return errno ? errno : EIO;
+}
+
 // Finishes and releases the image; answers 0, or the error that finishing met.
 int closeImage(_vskImage* image)
 {
     int err = 0;
     if ((image->flags & VSK_OPEN_WRITE) && !finishWrite(image))
-        err = errno;
+        err = errno ? errno : EIO;
+    if (image->save)
+        err = commitSave(image->save, err == 0, err);
     vskFreeImage(image);
     return err;
 }
@@ -73,7 +90,8 @@ int vskCloseFd(_vskImage* image, int* fdp)
         VSKerrno = EINVAL;
         return -1;
     }
-    *fdp = image->fd;
+    // A created picture's descriptor is its save's, closed by it.
+    *fdp = image->save ? -1 : image->fd;
     int err = closeImage(image);
     if (err) {
         VSKerrno = err;

@@ -37,6 +37,8 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include "platform/ostrel/savedoor.h"
+
 enum {
     VSK_HEADER_SIZE = 172,
     VSK_BLOCK_SIZE = 512,
@@ -66,6 +68,7 @@ struct _vskImage {
     int32_t colormap;
 
     int fd; // -1 for a memory image
+    _SaveDoor* save; // an image created by name: its save, whose file takes the name at the close
     uint16_t flags; // VSK_OPEN_READ, VSK_OPEN_WRITE
     uint16_t swapped; // the file is little-endian
     uint8_t* rowbuf; // compressed rows and 1-byte conversions

@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +14,12 @@ int VSKerrno = 0;
 
 namespace {
 
-// Where an image comes from: a descriptor (opened here when ownsFd) or a memory buffer.
+// Where an image comes from: a descriptor (opened here when ownsFd, a save's when save) or a
+// memory buffer.
 struct Source {
     int fd = -1;
     bool ownsFd = false;
+    _SaveDoor* save = nullptr;
     const uint8_t* buf = nullptr;
     size_t bufLength = 0;
     uint64_t base = 0;
@@ -35,7 +36,9 @@ _vskImage* fail(_vskImage* image, const Source& src, int err)
 {
     if (image)
         vskFreeImage(image);
-    if (src.ownsFd)
+    if (src.save)
+        SAVEDOORabandon(src.save);
+    else if (src.ownsFd)
         close(src.fd);
     VSKerrno = err;
     return nullptr;
@@ -263,6 +266,7 @@ _vskImage* openImage(Source src, const char* mode, const Creation* c)
     if (!image)
         return fail(nullptr, src, VSK_E_NOMEM);
     image->fd = src.fd;
+    image->save = src.save;
     return creating(mode) ? create(image, src, *c) : openForReading(image, src);
 }
 
@@ -278,6 +282,18 @@ int checkMode(const char* mode, int access)
     return 0;
 }
 
+// A picture written by name goes to a temporary file beside it through the save door, and
+// takes the name only when the close has finished it: a failed write leaves the old file.
+_SaveDoor* createByName(const char* fname)
+{
+    char why[SAVEDOOR_WHY_MAX];
+    errno = 0;
+    _SaveDoor* save = SAVEDOORopen(fname, 0666, why, sizeof why);
+    if (!save && !errno)
+        errno = EACCES;
+    return save;
+}
+
 _vskImage* openName(const char* fname, const char* mode, long base, int access, va_list args)
 {
     int err = fname ? checkMode(mode, access) : EINVAL;
@@ -288,8 +304,12 @@ _vskImage* openName(const char* fname, const char* mode, long base, int access, 
     Source src;
     src.base = uint64_t(base);
     src.access = creating(mode) ? VSK_ACCESS_STREAM : access;
-    src.fd = creating(mode) ? open(fname, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                            : RDopen(fname);
+    if (creating(mode)) {
+        src.save = createByName(fname);
+        src.fd = src.save ? SAVEDOORdescriptor(src.save) : -1;
+    } else {
+        src.fd = RDopen(fname);
+    }
     if (src.fd < 0) {
         VSKerrno = errno;
         return nullptr;

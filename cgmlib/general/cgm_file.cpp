@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ostrel/readdoor.h"
+#include "platform/ostrel/savedoor.h"
+
 namespace cgm {
 
 namespace {
@@ -36,23 +39,42 @@ bool copy_stream(FILE* dst, FILE* src, bool* any)
     return !std::ferror(src);
 }
 
-// Opens the source before the destination so that a missing source leaves no empty copy.
-bool copy_path(const char* dst, const char* src, const char* dst_mode, bool* any)
+// The file at src added to out; false when it cannot be read (a pipe, a device or a folder
+// is no file to copy) or a write failed.
+bool add_named(FILE* out, const char* src, bool* any)
 {
     *any = false;
-    FILE* in = std::fopen(src, "rb");
+    FILE* in = RDfopen(src);
     if (!in)
         return false;
-    FILE* out = std::fopen(dst, dst_mode);
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
     bool ok = copy_stream(out, in, any);
     std::fclose(in);
-    if (std::fclose(out) != 0)
-        ok = false;
     return ok;
+}
+
+// dst replaced, through the save door, by what it held (when keep) followed by src: after any
+// failure dst is as it was. The source is checked first, so that a missing one makes nothing.
+bool copy_path(const char* dst, const char* src, bool keep, bool* any)
+{
+    *any = false;
+    int checked = RDopen(src);
+    if (checked < 0)
+        return false;
+    close(checked);
+    char why[SAVEDOOR_WHY_MAX];
+    _SaveDoor* save = SAVEDOORopen(dst, SAVEDOOR_DOCUMENT, why, sizeof why);
+    if (!save)
+        return false;
+    FILE* out = SAVEDOORstream(save);
+    bool kept = false;
+    bool ok = !keep || add_named(out, dst, &kept) || errno == ENOENT;
+    if (ok)
+        ok = add_named(out, src, any);
+    if (!ok) {
+        SAVEDOORabandon(save);
+        return false;
+    }
+    return SAVEDOORcommit(save, why, sizeof why) == 0;
 }
 
 } // namespace
@@ -106,12 +128,13 @@ int file_exists(const char* path)
     return stat(path, &st) == 0;
 }
 
+// A regular file that can be read.
 int check_file(const char* path)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    int fd = RDopen(path);
+    if (fd < 0)
         return 0;
-    std::fclose(f);
+    close(fd);
     return 1;
 }
 
@@ -140,7 +163,7 @@ int copy_file_p(FILE* dst, FILE* src)
 int copy_file2(const char* dst, const char* src)
 {
     bool any;
-    bool ok = copy_path(dst, src, "wb", &any);
+    bool ok = copy_path(dst, src, false, &any);
     return ok && any;
 }
 
@@ -150,24 +173,19 @@ int copy_file(const char* dst, const char* src)
     if (!dst || !src)
         return 0;
     bool any;
-    return copy_path(dst, src, "wb", &any);
+    return copy_path(dst, src, false, &any);
 }
 
 int cat_file(const char* dst, const char* src)
 {
     bool any;
-    return copy_path(dst, src, "ab", &any);
+    return copy_path(dst, src, true, &any);
 }
 
 int cat_file_p_name(FILE* dst, const char* src)
 {
-    FILE* in = std::fopen(src, "rb");
-    if (!in)
-        return 0;
     bool any;
-    bool ok = copy_stream(dst, in, &any);
-    std::fclose(in);
-    return ok;
+    return add_named(dst, src, &any);
 }
 
 int remove_file(const char* path)

@@ -1,6 +1,7 @@
 # The CGM library: its basics, geometry and stroke fonts (general) and the binary CGM
-# interpreter (cgmi). It needs no other subsystem and no X.
-vordix_module(cgm DIRS cgmlib/general cgmlib/cgmi LIBS m)
+# interpreter (cgmi). It needs only the OS layer (its files are read and saved through the
+# doors there) and no X.
+vordix_module(cgm DIRS cgmlib/general cgmlib/cgmi USES ostrel LIBS m)
 
 # The stroke font tables are generated at build time from Debian's Hershey font data.
 set(CGM_HERSHEY_FONT /usr/share/hershey-fonts/rowmans.jhf CACHE FILEPATH

@@ -94,12 +94,15 @@ bool stpGrowSlots(_Strpool* pool)
     return true;
 }
 
-// The string's newest entry.
+// The string's newest entry, by the string's hash.
+StrpoolEntry* stpFindHashed(const _Strpool* pool, const char* string, uint64_t hash)
+{
+    return pool->slots ? stpSlot(pool, string, hash)->entry : nullptr;
+}
+
 StrpoolEntry* stpFind(const _Strpool* pool, const char* string)
 {
-    if (!pool->slots)
-        return nullptr;
-    return stpSlot(pool, string, stpHash(string))->entry;
+    return stpFindHashed(pool, string, stpHash(string));
 }
 
 bool stpMakeBuckets(_Strpool* pool)
@@ -116,8 +119,9 @@ bool stpMakeBuckets(_Strpool* pool)
 }
 
 // Pushes a new entry at the head of the string's bucket; the copy is shared when given, else
-// made with the given number of terminating zeros.
-StrpoolEntry* stpNewEntry(_Strpool* pool, const char* string, char* shared, void* data, int zeros)
+// made with the given number of terminating zeros. hash is the string's.
+StrpoolEntry* stpNewEntry(_Strpool* pool, const char* string, uint64_t hash, char* shared,
+                          void* data, int zeros)
 {
     StrpoolEntry* entry =
         static_cast<StrpoolEntry*>(FALLOCalloc(pool->arena, sizeof(StrpoolEntry), 0));
@@ -137,7 +141,6 @@ StrpoolEntry* stpNewEntry(_Strpool* pool, const char* string, char* shared, void
     entry->data = data;
     entry->next = *bucket;
     *bucket = entry;
-    uint64_t hash = stpHash(string);
     StrpoolSlot* slot = stpSlot(pool, string, hash);
     if (!slot->entry)
         pool->used++;
@@ -149,11 +152,12 @@ char* stpAdd(_Strpool* pool, const char* string, void* data, int zeros)
 {
     if (!stpUsable(pool, string))
         return nullptr;
-    if (StrpoolEntry* entry = stpFind(pool, string)) {
+    uint64_t hash = stpHash(string);
+    if (StrpoolEntry* entry = stpFindHashed(pool, string, hash)) {
         entry->data = data;
         return entry->string;
     }
-    StrpoolEntry* entry = stpNewEntry(pool, string, nullptr, data, zeros);
+    StrpoolEntry* entry = stpNewEntry(pool, string, hash, nullptr, data, zeros);
     return entry ? entry->string : nullptr;
 }
 
@@ -161,9 +165,10 @@ char* stpAddDuplicate(_Strpool* pool, const char* string, void* data, int zeros)
 {
     if (!stpUsable(pool, string))
         return nullptr;
-    StrpoolEntry* existing = stpFind(pool, string);
+    uint64_t hash = stpHash(string);
+    StrpoolEntry* existing = stpFindHashed(pool, string, hash);
     StrpoolEntry* entry =
-        stpNewEntry(pool, string, existing ? existing->string : nullptr, data, zeros);
+        stpNewEntry(pool, string, hash, existing ? existing->string : nullptr, data, zeros);
     return entry ? entry->string : nullptr;
 }
 
@@ -173,9 +178,10 @@ char* stpAddIfNotThere(_Strpool* pool, const char* string, void* data, void** ex
         *existing = nullptr;
     if (!stpUsable(pool, string))
         return nullptr;
-    StrpoolEntry* entry = stpFind(pool, string);
+    uint64_t hash = stpHash(string);
+    StrpoolEntry* entry = stpFindHashed(pool, string, hash);
     if (!entry)
-        entry = stpNewEntry(pool, string, nullptr, data, zeros);
+        entry = stpNewEntry(pool, string, hash, nullptr, data, zeros);
     else if (entry->data && existing)
         *existing = entry->data;
     else if (!entry->data)

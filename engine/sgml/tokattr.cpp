@@ -361,6 +361,13 @@ int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* con
                    const char* element)
 {
     *conref = 0;
+    // A tag that ends right after its name, as most do, has nothing to read.
+    if (_TOKat(tok, DL_TAGC)) {
+        _TOKconsumeDelim(tok, DL_TAGC);
+        if (decl)
+            _TOKexpandAttrs(tok, decl, attrs, size, conref);
+        return 0;
+    }
     AttrScratch s = {_TOKtakeScratch(tok), nullptr, nullptr, false, element};
     s.value = s.name ? _TOKtakeScratch(tok) : nullptr;
     s.extra = s.value ? _TOKtakeScratch(tok) : nullptr;

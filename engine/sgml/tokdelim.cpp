@@ -125,7 +125,11 @@ static int deriveIsaTables(_Tok* tok)
             start[(unsigned char)s[0]] |= 1;
     }
     tok->delimOrder[DL_COUNT - 1] = DL_NONE;
+    int pero = (unsigned char)delimList[DL_PERO].string[0];
+    int tagc = (unsigned char)delimList[DL_TAGC].string[0];
     for (int c = 0; c < 256; c++) {
+        tok->nameRun[c] = (derived[c] & DV_NAMECHAR) && c != pero && c != tagc &&
+                          c != TOK_CTRL_Z && c != '\n';
         bool ends = c == 0 || c == TOK_CTRL_Z || c == (unsigned char)tok->reChar ||
                     c == (unsigned char)tok->rsChar || c == '\n';
         tok->plainStops[0][c] = ends || (start[c] & 1);
@@ -255,17 +259,17 @@ static bool standsAt(_Tok* tok, const char* s, int len, int offset)
     return _TOKpeekCompareOffset(nullptr, tok, s, offset + 1) == 0;
 }
 
-int _TOKat(_Tok* tok, int code)
+int _TOKatReloading(_Tok* tok, int code)
 {
     return standsAt(tok, delimList[code].string, rowLengths.of[code], 0);
 }
 
-static int nextAfter(_Tok* tok, int code)
+static TOK_INLINE int nextAfter(_Tok* tok, int code)
 {
     return _TOKpeekChar(tok, rowLengths.of[code] + 1);
 }
 
-static int atAfter(_Tok* tok, int code, int follower)
+static TOK_INLINE int atAfter(_Tok* tok, int code, int follower)
 {
     return standsAt(tok, delimList[follower].string, rowLengths.of[follower], rowLengths.of[code]);
 }
@@ -312,22 +316,24 @@ int _TOKtestContext(_Tok* tok, int code)
     }
 }
 
-// Which delimiters may be recognised: CDATA and RCDATA content and marked sections admit
-// only their closing delimiters (and references for RCDATA).
-static bool candidate(_Tok* tok, int code)
+// The delimiters that may be recognised, as bits by code: CDATA and RCDATA content and marked
+// sections admit only their closing delimiters (and references for RCDATA).
+static_assert(DL_COUNT <= 32, "a delimiter code is a bit of 32");
+static uint32_t candidates(_Tok* tok)
 {
+    const uint32_t references = 1u << DL_CRO | 1u << DL_ERO;
     TokTagEntry* tag = _TOKinnerTag(tok);
     if (tok->cdataElements && tag && tag->decl &&
         (tag->decl->contentType == SDCL_CDATA || tag->decl->contentType == SDCL_RCDATA)) {
         bool rc = tag->decl->contentType == SDCL_RCDATA;
-        return code == DL_ETAGO || code == DL_NET || (rc && (code == DL_CRO || code == DL_ERO));
+        return 1u << DL_ETAGO | 1u << DL_NET | (rc ? references : 0);
     }
     if (tok->msTop > 0) {
         int ms = tok->msStack[tok->msTop];
         if (ms == SDCL_CDATA || ms == SDCL_RCDATA)
-            return code == DL_MSC || (ms == SDCL_RCDATA && (code == DL_CRO || code == DL_ERO));
+            return 1u << DL_MSC | (ms == SDCL_RCDATA ? references : 0);
     }
-    return true;
+    return ~0u;
 }
 
 int _TOKmatchDelim(_Tok* tok)
@@ -338,9 +344,10 @@ int _TOKmatchDelim(_Tok* tok)
     if (first < 0)
         return 0;
     int mode = _TOKmode(tok);
+    uint32_t allowed = candidates(tok);
     for (const uint8_t* c = tok->delimsByFirst[first]; *c; c++) {
         int code = *c;
-        if (!candidate(tok, code))
+        if (!(allowed >> code & 1))
             continue;
         if (rowLengths.of[code] > 1 && !_TOKat(tok, code))
             continue;
@@ -348,14 +355,6 @@ int _TOKmatchDelim(_Tok* tok)
             return code;
     }
     return 0;
-}
-
-int _TOKconsumeDelim(_Tok* tok, int code)
-{
-    int n = code > 0 && code < DL_COUNT && tok->delimStrings[code] ? tok->delimLength[code] : 0;
-    for (; n > 0; n--)
-        _TOKnextchar(tok);
-    return _TOKpeekChar(tok, 1);
 }
 
 void _TOKpushMode(_Tok* tok, int mode)

@@ -663,7 +663,8 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
         net = 0;
     }
     if (decl) {
-        char v = _TOKisValid(tok, name, decl, type);
+        // Unless a start tag was inferred, nothing has changed since the fit was asked.
+        char v = !implied && tok->tagTop >= 0 ? fit : _TOKisValid(tok, name, decl, type);
         if (v == 'I' && !implied && impliedFurtherOut(tok, name))
             v = 'E';
         if (v == 'A' || v == 'P') {
@@ -697,9 +698,11 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
 
 static int handleEndTag(_Tok* tok, char* name, char net)
 {
-    if (!*name)
+    // An empty end tag ends the innermost element, when one is open.
+    bool empty = !*name;
+    if (empty)
         innermostName(tok, name);
-    char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
+    char v = empty && tok->tagTop >= 0 ? 'P' : _TOKisValid(tok, name, nullptr, TOKEN_END);
     if (v == 'I' && _TOKopt(tok, 10))
         return TOKEN_NOTHING;
     if (v == 'I') {
@@ -717,7 +720,9 @@ static int handleEndTag(_Tok* tok, char* name, char net)
         inferEnd(tok, name);
         net = 0;
     }
-    tok->lastTagName = STRPOOLadd(tok->strings, name, TOK_MARK);
+    // The innermost element is the one that ends: its name is pooled already, for as long
+    // as the handle lives.
+    tok->lastTagName = _TOKinnerTag(tok)->name;
     qualify(tok, name);
     if (!_TOKcloseTag(tok, net))
         ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleEndTag");

@@ -150,6 +150,10 @@ FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
     FILE* f = OSfopen(path, "rb");
     if (!f)
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, entity);
+    // The frame reloads a little at a time: a larger stream buffer saves most of the reads
+    // from the system.
+    if (f)
+        setvbuf(f, nullptr, _IOFBF, 1 << 16);
     if (!f || !gzipped(f))
         return f;
     fclose(f);

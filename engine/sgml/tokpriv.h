@@ -7,6 +7,7 @@
 #include "engine/sgml/sdcl.h"
 #include "engine/base/stp.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/savedoor.h"
 
 // Delimiter codes of the reference delimiter set.
 enum TokDelim {
@@ -90,7 +91,9 @@ struct TokFrame {
     _TokEntity* entity;
     FILE* input;
     char* readAhead; // the input stream's buffer
-    FILE* copy;
+    FILE* copy; // the stream of copySave
+    _SaveDoor* copySave; // the entity's copy in the save folder, through the save door, or null
+    char* copyPath; // its name, for the report of a copy not made
     int32_t ungotCount;
     char endDelimsAdded;
     int32_t chars;
@@ -246,6 +249,9 @@ struct _Tok {
     // By first character, the delimiter codes whose table string starts with it, in
     // recognition order and ended by 0: no character starts more than four.
     uint8_t delimsByFirst[256][5];
+    // The name characters that a name's run takes straight from the buffer: all but PERO, TAGC,
+    // control-Z and line feed, which the character-by-character path looks at.
+    unsigned char nameRun[256];
     uint16_t options[4];
     int32_t option66, option67, option64, option65;
     _Falloc* arena;
@@ -263,22 +269,26 @@ struct _Tok {
 // The pool datum of a pooled text, and of an element name met without a declaration.
 #define TOK_MARK ((void*)1)
 
+// The small functions below run for nearly every character read; in a large unit the compiler
+// would otherwise call some of them.
+#define TOK_INLINE inline __attribute__((always_inline))
+
 // Reports an error with the ISO 8879 clause it breaks, shown by the error context.
 #define TOKERR(tok, clause, ...) ((tok)->isoClause = (clause), ERRraise((tok)->err, __VA_ARGS__))
 
-inline bool _TOKopt(const _Tok* tok, int option)
+TOK_INLINE bool _TOKopt(const _Tok* tok, int option)
 {
     return (tok->options[option / 16] >> (option % 16)) & 1;
 }
-inline const unsigned char* _TOKtable(const _Tok* tok, int table)
+TOK_INLINE const unsigned char* _TOKtable(const _Tok* tok, int table)
 {
     return tok->charClasses + 256 * table;
 }
-inline bool _TOKis(const _Tok* tok, int ch, int bits)
+TOK_INLINE bool _TOKis(const _Tok* tok, int ch, int bits)
 {
     return ch >= 0 && (_TOKtable(tok, CT_DERIVED)[ch] & bits);
 }
-inline int _TOKmode(const _Tok* tok)
+TOK_INLINE int _TOKmode(const _Tok* tok)
 {
     return tok->modeStack[tok->modeTop];
 }
@@ -306,7 +316,7 @@ void _TOKgiveScratch(_Tok* tok, char* buffer);
 enum { TOK_FRAME_BUFFER = 512, TOK_RELOAD_MAX = 256, TOK_PEEK_MAX = 256, TOK_CTRL_Z = 26 };
 int _TOKnextcharRefill(_Tok* tok);
 int _TOKpeekCharRefill(_Tok* tok, int n);
-inline int _TOKnextchar(_Tok* tok)
+TOK_INLINE int _TOKnextchar(_Tok* tok)
 {
     TokFrame* f = tok->entityStack;
     if (f && f->available > 0 && !f->copy) {
@@ -325,7 +335,7 @@ inline int _TOKnextchar(_Tok* tok)
     }
     return _TOKnextcharRefill(tok);
 }
-inline int _TOKpeekChar(_Tok* tok, int n)
+TOK_INLINE int _TOKpeekChar(_Tok* tok, int n)
 {
     TokFrame* f = tok->entityStack;
     if (f && n >= 1 && n <= TOK_PEEK_MAX && n <= f->available) {
@@ -335,9 +345,20 @@ inline int _TOKpeekChar(_Tok* tok, int n)
     }
     return _TOKpeekCharRefill(tok, n);
 }
+// Moves the cursor over characters taken straight from the frame's buffer (none of them
+// control-Z; `lines` of them line feeds), with the bookkeeping _TOKnextchar does for each.
+TOK_INLINE void _TOKadvance(_Tok* tok, TokFrame* f, int taken, int lines)
+{
+    f->cursor += taken;
+    f->available -= taken;
+    f->chars += taken;
+    f->line += lines;
+    tok->totalChars += taken;
+    f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+}
 int _TOKungetchar(_Tok* tok, int ch);
 // The line of the cursor within the innermost entity; 0 with none open.
-inline int _TOKline(const _Tok* tok)
+TOK_INLINE int _TOKline(const _Tok* tok)
 {
     return tok->entityStack ? tok->entityStack->line : 0;
 }
@@ -354,16 +375,42 @@ void _TOKfreeEntities(_Tok* tok, _Strpool* pool);
 int _TOKinitDelims(_Tok* tok);
 void _TOKkillDelims(_Tok* tok);
 int _TOKmatchDelim(_Tok* tok);
-int _TOKconsumeDelim(_Tok* tok, int code);
+// Passes the delimiter at the cursor; the character after it. Inlined: most tokens pass one
+// or two.
+TOK_INLINE int _TOKconsumeDelim(_Tok* tok, int code)
+{
+    int n = code > 0 && code < DL_COUNT && tok->delimStrings[code] ? tok->delimLength[code] : 0;
+    for (; n > 0; n--)
+        _TOKnextchar(tok);
+    return _TOKpeekChar(tok, 1);
+}
 int _TOKtestContext(_Tok* tok, int code);
-int _TOKat(_Tok* tok, int code);
+// Whether the delimiter's table string stands at the cursor. Asked for at almost every
+// character of markup: answered inline when the frame's buffer holds the string (none is
+// longer than two characters), else the long way, which reloads.
+int _TOKatReloading(_Tok* tok, int code);
+TOK_INLINE int _TOKat(_Tok* tok, int code)
+{
+    const TokFrame* f = tok->entityStack;
+    const char* s = delimList[code].string;
+    if (f && f->available >= 2 && s[0]) {
+        if (f->cursor[0] != s[0])
+            return 0;
+        if (!s[1])
+            return 1;
+        if (f->cursor[1] != s[1])
+            return 0;
+        if (!s[2])
+            return 1;
+    }
+    return _TOKatReloading(tok, code);
+}
 void _TOKpushMode(_Tok* tok, int mode);
 void _TOKpopMode(_Tok* tok);
 char* _TOKmode2Name(int mode, char* dst, int size);
 
 // Scanners.
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass);
-int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits);
 int _TOKgrabName(_Tok* tok, char* buf, int size);
 int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd);
 int _TOKgrabGroup(_Tok* tok, char* buf, int size);
@@ -465,7 +512,7 @@ int _TOKdeferBeforePending(_Tok* tok, int type, const char* name, const char* te
 // Deletes the pending event; the one behind it, if any, is pending next.
 void _TOKdelPendingEvent(_Tok* tok);
 void _TOKdropPendingEvents(_Tok* tok);
-inline TokTagEntry* _TOKinnerTag(_Tok* tok)
+TOK_INLINE TokTagEntry* _TOKinnerTag(_Tok* tok)
 {
     return tok->tagTop >= 0 ? &tok->tagStack[tok->tagTop] : nullptr;
 }

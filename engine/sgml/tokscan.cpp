@@ -109,18 +109,6 @@ static bool dataEntityRef(_Tok* tok, char* name)
     return true;
 }
 
-// Moves the cursor over characters taken straight from the frame's buffer, with the
-// bookkeeping _TOKnextchar does for each.
-static void advance(_Tok* tok, TokFrame* f, int taken, int lines)
-{
-    f->cursor += taken;
-    f->available -= taken;
-    f->chars += taken;
-    f->line += lines;
-    tok->totalChars += taken;
-    f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
-}
-
 // A run of plain characters (none can start a delimiter, end a record or the entity) taken
 // straight from the frame's buffer, with the bookkeeping _TOKnextchar and keepChar would do
 // one character at a time. Nothing is taken while the source is being copied, so that the
@@ -143,7 +131,7 @@ static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int*
     for (int i = 0; i < taken && *textClass < 97; i++)
         *textClass = isSep(tok, p[i]) ? 32 : 97;
     *prev = p[taken - 1];
-    advance(tok, f, taken, 0);
+    _TOKadvance(tok, f, taken, 0);
     if (TokTagEntry* tag = _TOKinnerTag(tok))
         tag->contentMarks |= 4;
     return n + taken;
@@ -209,9 +197,8 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     buf[0] = 0;
     if (size <= 1)
         return 0;
-    char* names = _TOKtakeScratch(tok);
-    if (!names)
-        return 0;
+    // The buffer for a reference's name is taken at the first reference: most texts hold none.
+    char* names = nullptr;
     int n = 0, delim = 0, prev = -1;
     int32_t start = tok->totalChars;
     bool stop = false;
@@ -234,6 +221,8 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
             continue;
         }
         int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+        if ((d == DL_ERO || d == DL_CRO) && !names && !(names = _TOKtakeScratch(tok)))
+            break;
         if (d == DL_ERO) {
             noteTextSeam(tok, n);
             if (!dataEntityRef(tok, names))
@@ -282,34 +271,29 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     return delim;
 }
 
-// The characters of the class that stand in the frame's buffer, taken at once up to the last
-// one that fits: those that the loop below would take one by one without a question (no
-// PERO, no TAGC, no control-Z; nothing while the source is being copied).
-static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table, int bits)
+// The name characters that stand in the frame's buffer, taken at once up to the last one that
+// fits: those that the loop below would take one by one without a question (the handle's
+// nameRun: no PERO, TAGC, control-Z or line feed; nothing while the source is being copied).
+static int takeNameRun(_Tok* tok, char* buf, int n, int size)
 {
     TokFrame* f = tok->entityStack;
     if (!f || f->copy || size - 1 <= n)
         return n;
     const unsigned char* p = (const unsigned char*)f->cursor;
-    int pero = (unsigned char)delimList[DL_PERO].string[0];
-    int tagc = (unsigned char)delimList[DL_TAGC].string[0];
-    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
-    for (; taken < bound; taken++) {
-        int ch = p[taken];
-        if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z)
-            break;
-        lines += ch == '\n';
-    }
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0;
+    while (taken < bound && tok->nameRun[p[taken]])
+        taken++;
     memcpy(buf + n, p, taken);
-    advance(tok, f, taken, lines);
+    _TOKadvance(tok, f, taken, 0);
     return n + taken;
 }
 
-int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits)
+int _TOKgrabName(_Tok* tok, char* buf, int size)
 {
+    const unsigned char* table = _TOKtable(tok, CT_DERIVED);
     int n = 0;
     for (;;) {
-        n = classRun(tok, buf, n, size, table, bits);
+        n = takeNameRun(tok, buf, n, size);
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1 || (ch == -2 && _TOKmode(tok) == MODE_TAG))
             break;
@@ -320,7 +304,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
         }
         if (paramRefTaken(tok, ch))
             continue;
-        if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC)))
+        if (!(table[ch] & DV_NAMECHAR) || (ch == '>' && _TOKat(tok, DL_TAGC)))
             break;
         if (n >= size - 1) {
             TOKERR(tok, "Fig. 6", TOK_ERR_NAME_TOO_LONG, size);
@@ -333,15 +317,34 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
     return _TOKpeekChar(tok, 1);
 }
 
-int _TOKgrabName(_Tok* tok, char* buf, int size)
+// The characters that stand in the frame's buffer and that the loop below would take one by
+// one without a question: none can start the stop string, be a TAGC (unless the text crosses
+// it) or a PERO, or be control-Z; nothing while the source is being copied.
+static int stringRun(_Tok* tok, char* buf, int n, int size, const char* stop, char crossMarkupEnd)
 {
-    return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
+    TokFrame* f = tok->entityStack;
+    if (!f || f->copy || size - 1 <= n || !stop[0])
+        return n;
+    const unsigned char* p = (const unsigned char*)f->cursor;
+    int first = (unsigned char)stop[0], pero = (unsigned char)delimList[DL_PERO].string[0];
+    int tagc = crossMarkupEnd ? -1 : (unsigned char)delimList[DL_TAGC].string[0];
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+    for (; taken < bound; taken++) {
+        int ch = p[taken];
+        if (ch == first || ch == tagc || ch == pero || ch == TOK_CTRL_Z)
+            break;
+        lines += ch == '\n';
+    }
+    memcpy(buf + n, p, taken);
+    _TOKadvance(tok, f, taken, lines);
+    return n + taken;
 }
 
 int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd)
 {
     int n = 0;
     for (;;) {
+        n = stringRun(tok, buf, n, size, stop, crossMarkupEnd);
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1)
             break;
@@ -560,7 +563,7 @@ static int literalRun(_Tok* tok, const TokFrame* noted, int quote, char* buf, in
             break;
     }
     memcpy(buf + n, p, taken);
-    advance(tok, f, taken, 0);
+    _TOKadvance(tok, f, taken, 0);
     return n + taken;
 }
 

@@ -91,14 +91,20 @@ void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row
     _Styles* sheet = r.sheet;
     char* data = row->trim ? _STYLESstrstrip(r.text) : r.text;
     char** slot = _STYLESsoftText(style, row);
-    const char* before = *slot ? *slot : "";
-    // Joined as snprintf would, cut at the buffer's end; this runs for every field.
-    size_t kept = std::min(strlen(before), (size_t)STYLES_BUFFER_SIZE - 1);
-    size_t added = std::min(strlen(data), (size_t)STYLES_BUFFER_SIZE - 1 - kept);
-    memmove(sheet->valueBuffer, before, kept);
-    memmove(sheet->valueBuffer + kept, data, added);
-    sheet->valueBuffer[kept + added] = 0;
-    char* pooled = _STYLESpool(sheet, sheet->valueBuffer);
+    char* pooled;
+    if (!*slot) {
+        // The field's first text, as most fields have one only: pooled as it stands (the
+        // tokenizer's text is shorter than the buffer).
+        pooled = _STYLESpool(sheet, data);
+    } else {
+        // Joined as snprintf would, cut at the buffer's end.
+        size_t kept = std::min(strlen(*slot), (size_t)STYLES_BUFFER_SIZE - 1);
+        size_t added = std::min(strlen(data), (size_t)STYLES_BUFFER_SIZE - 1 - kept);
+        memmove(sheet->valueBuffer, *slot, kept);
+        memmove(sheet->valueBuffer + kept, data, added);
+        sheet->valueBuffer[kept + added] = 0;
+        pooled = _STYLESpool(sheet, sheet->valueBuffer);
+    }
     if (pooled)
         *slot = pooled;
     else

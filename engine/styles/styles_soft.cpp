@@ -4,9 +4,11 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
-#include "engine/base/os.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 
@@ -48,6 +50,34 @@ bool _STYLESisNamed(_StyleSoftStruct* style)
     return style && style->name;
 }
 
+namespace {
+
+// Pools the style under its name in upper case: one look-up for a new name, which is what
+// almost every style of a sheet brings. A named style of that name gives way, and a
+// placeholder's chain passes to the new base. False when memory ran out.
+bool poolUnderName(_Styles* sheet, _StyleSoftStruct* style, const char* name)
+{
+    std::string upper(name);
+    strxlate(strXtab_upper, &upper[0]);
+    void* existing = nullptr;
+    style->name = STRPOOLaddIfNotThere(sheet->softStyles, upper.c_str(), style, &existing);
+    if (style->name && existing) {
+        _StyleSoftStruct* old = (_StyleSoftStruct*)existing;
+        if (_STYLESisNamed(old)) {
+            ERRraise(sheet->err, STYLES_ERR_DUPLICATE, upper.c_str(), name);
+            _STYLESremoveSoftStyle(sheet, old);
+        }
+        // A removed base leaves a placeholder holding its chain, which the new base takes over.
+        _StyleSoftStruct* noted = recordUnder(sheet, upper.c_str());
+        style->name = STRPOOLadd(sheet->softStyles, upper.c_str(), style);
+        if (noted && !noted->name)
+            style->nextQualified = noted->nextQualified;
+    }
+    return style->name != nullptr;
+}
+
+} // namespace
+
 _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const char* group)
 {
     _StyleSoftStruct* style =
@@ -57,28 +87,7 @@ _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const ch
         return nullptr;
     }
     style->styles = sheet;
-    char* upper = nullptr;
-    if (name) {
-        if (!(upper = strxmake(strXtab_upper, name))) {
-            ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
-            return nullptr;
-        }
-        _StyleSoftStruct* old = recordUnder(sheet, upper);
-        if (_STYLESisNamed(old)) {
-            ERRraise(sheet->err, STYLES_ERR_DUPLICATE, upper, name);
-            _STYLESremoveSoftStyle(sheet, old);
-        }
-    }
-    if (name || !group) {
-        // A removed base leaves a placeholder holding its chain, which the new base takes over.
-        _StyleSoftStruct* noted = upper ? recordUnder(sheet, upper) : nullptr;
-        if (upper)
-            style->name = STRPOOLadd(sheet->softStyles, upper, style);
-        if (noted && !noted->name)
-            style->nextQualified = noted->nextQualified;
-    }
-    OSfree(upper);
-    if (name && !style->name) {
+    if (name && !poolUnderName(sheet, style, name)) {
         ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
         return nullptr;
     }
@@ -146,28 +155,16 @@ int _STYLESsetupQualStyles(_Styles* sheet, char clearFirst)
             if (data)
                 ((_StyleSoftStruct*)data)->nextQualified = nullptr;
     }
-    // Placeholders made while linking enter the pool; collect first so that the walk is not
-    // disturbed by additions.
-    int count = 0;
+    // Placeholders made while linking enter the pool: the qualified styles are collected
+    // first, so that the walk is not disturbed by additions. A style's key is its name, so the
+    // walk passes the others over without a look at their records.
+    std::vector<_StyleSoftStruct*> qualified;
     STRPOOLstartSeq(sheet->softStyles);
     while (STRPOOLnextSeq(sheet->softStyles, &key, &data))
-        count += data != nullptr;
-    if (count == 0)
-        return 0;
-    _StyleSoftStruct** all =
-        (_StyleSoftStruct**)OSmalloc((size_t)count * sizeof(_StyleSoftStruct*));
-    if (!all) {
-        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
-        return 0;
-    }
-    int n = 0;
-    STRPOOLstartSeq(sheet->softStyles);
-    while (n < count && STRPOOLnextSeq(sheet->softStyles, &key, &data))
-        if (data)
-            all[n++] = (_StyleSoftStruct*)data;
-    for (int i = 0; i < n; ++i)
-        _STYLESsetupQualStyle(sheet, all[i]);
-    OSfree(all);
+        if (data && strchr(key, ','))
+            qualified.push_back((_StyleSoftStruct*)data);
+    for (_StyleSoftStruct* style : qualified)
+        _STYLESsetupQualStyle(sheet, style);
     return 0;
 }
 

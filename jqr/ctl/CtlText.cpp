@@ -214,18 +214,37 @@ static void blankZeroBytes(char* contents, size_t length)
         *zero = ' ';
 }
 
+// Inserts contents (terminated, length bytes before the end) at the cursor and frees them;
+// without memory for them (null) nothing is inserted and the text stays as it was.
+static void insertAtCursor(Widget text, char* contents, size_t length)
+{
+    if (contents) {
+        blankZeroBytes(contents, length);
+        XmTextInsert(text, XmTextGetInsertionPosition(text), contents);
+    }
+    free(contents);
+}
+
 int CtlText::load(FILE* file)
 {
     if (!text)
         return 0;
-    // Without memory for the contents nothing is inserted; the text stays as it was.
     size_t length = 0;
     char* contents = readAll(file, &length);
-    if (contents)
-        blankZeroBytes(contents, length);
-    if (contents)
-        XmTextInsert(text, XmTextGetInsertionPosition(text), contents);
-    free(contents);
+    insertAtCursor(text, contents, length);
+    return 1;
+}
+
+int CtlText::load(const char* bytes, size_t length)
+{
+    if (!text)
+        return 0;
+    char* contents = length < SIZE_MAX ? (char*)malloc(length + 1) : nullptr;
+    if (contents) {
+        memcpy(contents, bytes, length);
+        contents[length] = 0;
+    }
+    insertAtCursor(text, contents, length);
     return 1;
 }
 

@@ -27,8 +27,9 @@ public:
     // New strings (free with free()); null without widget.
     char* getText();
     char* getTextICS();
-    // 1; 0 without widget.
+    // Inserts the whole stream, or the length bytes, at the cursor: 1; 0 without widget.
     int load(FILE* file);
+    int load(const char* bytes, size_t length);
     // Writes and flushes the text, leaving the file open; 1 when all of it was written, else 0.
     int save(FILE* file);
     int clearSelection();

@@ -6,6 +6,7 @@
 
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
@@ -121,6 +122,19 @@ static void _LWINtakeLineEnd(FILE* in)
     } else if (c != '\n' && c != EOF) {
         ungetc(c, in);
     }
+}
+
+bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size)
+{
+    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    if (!save)
+        return false;
+    int count = ILISTinqPosnL(entries);
+    for (int i = 1; i <= count; i++) {
+        const char* entry = ILISTinqNameN(entries, i);
+        fprintf(SAVEDOORstream(save), "%s\n", entry ? entry : "");
+    }
+    return SAVEDOORcommit(save, why, size) == 0;
 }
 
 bool LWINreadEntries(FILE* in, _Ilist* entries)

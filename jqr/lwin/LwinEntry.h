@@ -43,5 +43,10 @@ int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t si
 // far, for a file that is not text (a NUL byte in it).
 bool LWINreadEntries(FILE* in, _Ilist* entries);
 
+// Saves the names of entries, a line each, as the query-list file at path, through the save
+// door: true, or false with why (size bytes) naming the file and the reason, the old file
+// whole.
+bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size);
+
 #pragma GCC visibility pop
 #endif

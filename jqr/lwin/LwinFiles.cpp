@@ -131,16 +131,13 @@ void Lwin::_save(const char* name)
         return;
     }
     OSmkdir(_currentDir);
-    char why[SAVEDOOR_WHY_MAX];
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
-    int count = _list->getNumItems();
-    for (int i = 1; save && i <= count; i++) {
-        char* entry = _list->getItem(i);
-        fprintf(SAVEDOORstream(save), "%s\n", entry ? entry : "");
-    }
-    if (save && SAVEDOORcommit(save, why, sizeof why) == 0)
-        return;
-    ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, why);
+    char why[SAVEDOOR_WHY_MAX] = "";
+    _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
+    bool saved =
+        entries && _list->getItems(entries) && LWINsaveEntries(path, entries, why, sizeof why);
+    ILISTdestroy(entries);
+    if (!saved)
+        ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, *why ? why : path);
 }
 
 void Lwin::_remove(const char* name)

@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+#include <string>
+
 #include "jqr/qvm/qvm_private.h"
 
 // "jqr-launch" (qvm_launch.cpp): keeps no object. The process id, or 0 (2007 reported).
@@ -56,6 +58,9 @@ void _QVMnoteDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned lo
 void _QVMhandleNoteClose(void* record);
 // Writes the window's text to the note file; nothing for a note the user may only read.
 void _QVMsaveNote(void* record);
+// The whole note file at path, a regular file by that very name (never a link's target) of at
+// most the notes' bound; false with why naming the file and the reason.
+bool _QVMreadNote(const char* path, std::string& text, std::string* why = nullptr);
 // The text window of a note object.
 class Edit;
 Edit* _QVMnoteWindow(void* record);

@@ -2,13 +2,11 @@
 // the annotation directory of the note's owner; only the user's own notes can be edited and
 // saved, and the file is read without following a link, so a note can show nothing but a
 // regular file in that directory.
-#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -19,11 +17,14 @@
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/edit/Edit.h"
 #include "jqr/qvm/qvm_builtin.h"
+#include "platform/ostrel/readdoor.h"
 #include "platform/ostrel/savedoor.h"
 
 namespace {
 
 enum { NOTE_NEEDS_FRAME_WINDOW = 0x200, NOTE_VALUE = 64 };
+// A note is a reader's remark typed in a text window: far past this it is no note.
+const size_t NOTE_BOUND = 16u << 20;
 
 struct NoteScript {
     Edit* editWindow;
@@ -45,20 +46,13 @@ bool noteIsAlive(NoteScript* record)
     return record && record->noteStamp == QVM_STAMP_ALIVE;
 }
 
-// Loads a regular file, never through a link; false when it cannot be read.
+// Loads the note file into the window; false when it cannot be read.
 bool noteLoad(Edit* window, const char* path)
 {
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    std::string text;
+    if (!_QVMreadNote(path, text))
         return false;
-    struct stat st;
-    FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        close(fd);
-        return false;
-    }
-    window->text->load(file);
-    fclose(file);
+    window->text->load(text.data(), text.size());
     return true;
 }
 
@@ -110,6 +104,11 @@ void noteShowHide(QvmContextId, void* data, int show)
 }
 
 } // namespace
+
+bool _QVMreadNote(const char* path, std::string& text, std::string* why)
+{
+    return RDreadWhole(path, NOTE_BOUND, text, why, RD_NO_LINK);
+}
 
 void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long element,
                         const char* attributes)

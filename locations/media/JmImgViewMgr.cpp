@@ -9,6 +9,7 @@
 
 #include <Xm/Label.h>
 
+#include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "locations/media/JmMediaText.h"
 #include "platform/ostrel/kwbdladd.h"

@@ -246,6 +246,8 @@ void hdspRingClose(HdspRing* r)
     r->stop = true;
     if (r->consumer.joinable())
         r->consumer.join();
+    if (r->sink)
+        r->sink->finish();
     r->sink.reset();
     if (r->words)
         munmap(r->words, r->bytes);

@@ -20,6 +20,8 @@ public:
     virtual bool unpaced() const { return false; }
     // Frames taken but not yet heard (a device's own buffer).
     virtual size_t pendingFrames() { return 0; }
+    // Ends the output when the ring closes; false when what was taken could not be kept.
+    virtual bool finish() { return true; }
 };
 
 // The sink of a device text ("null", "alsa:<pcm>", "capture:<dir>"), or null with errno.

@@ -1,23 +1,48 @@
 #include "platform/hdsp/hdspSink.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "platform/ostrel/savedoor.h"
 
 namespace {
 
-// A WAV file of 32-bit samples (the device's 24 bits at the top), its sizes filled in when
-// the ring closes.
+// A WAV file of 32-bit samples (the device's 24 bits at the top), written through the save door
+// beside its name: the sizes are filled in when the ring closes (finish), and only then does
+// the file take its name, so a capture that fails leaves the file that was there.
 class CaptureSink : public HdspSink {
 public:
-    CaptureSink(FILE* f, int channels, int rate) : file_(f), channels_(channels), rate_(rate)
+    CaptureSink(_SaveDoor* save, int channels, int rate)
+        : save_(save), file_(SAVEDOORstream(save)), channels_(channels), rate_(rate)
     {
-        writeHeader();
+        uint8_t h[HEADER];
+        header(h);
+        fwrite(h, 1, sizeof h, file_);
     }
     ~CaptureSink() override
     {
-        if (fseek(file_, 0, SEEK_SET) == 0)
-            writeHeader();
-        fclose(file_);
+        if (save_)
+            SAVEDOORabandon(save_);
+    }
+    bool finish() override
+    {
+        if (!save_)
+            return false;
+        uint8_t h[HEADER];
+        header(h);
+        bool out = fflush(file_) == 0 &&
+                   pwrite(SAVEDOORdescriptor(save_), h, sizeof h, 0) == ssize_t(sizeof h);
+        _SaveDoor* save = save_;
+        save_ = nullptr;
+        if (!out) {
+            SAVEDOORabandon(save);
+            return false;
+        }
+        return SAVEDOORcommit(save, nullptr, 0) == 0;
     }
     bool write(const int32_t* samples, size_t frames) override
     {
@@ -34,6 +59,7 @@ public:
     bool unpaced() const override { return true; }
 
 private:
+    enum { HEADER = 44 };
     static void put32(uint8_t* p, uint32_t v)
     {
         for (int i = 0; i < 4; i++)
@@ -46,9 +72,11 @@ private:
     }
     // RIFF/WAVE header, 44 bytes, little-endian: "RIFF", size, "WAVE", "fmt " chunk of 16
     // (PCM, channels, rate, bytes per second, block size, 32 bits), "data", size.
-    void writeHeader()
+    void header(uint8_t* h) const
     {
-        uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+        static const uint8_t start[16] = {'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                          'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+        memcpy(h, start, sizeof start);
         put32(h + 4, 36 + dataBytes_);
         put32(h + 16, 16);
         put16(h + 20, 1);
@@ -59,9 +87,9 @@ private:
         put16(h + 34, 32);
         h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
         put32(h + 40, dataBytes_);
-        fwrite(h, 1, sizeof h, file_);
     }
 
+    _SaveDoor* save_;
     FILE* file_;
     int channels_;
     int rate_;
@@ -73,8 +101,12 @@ private:
 
 std::unique_ptr<HdspSink> hdspCaptureSink(const std::string& path, int channels, int rate)
 {
-    FILE* f = fopen(path.c_str(), "wbe");
-    if (!f)
+    errno = 0;
+    _SaveDoor* save = SAVEDOORopen(path.c_str(), SAVEDOOR_DOCUMENT, nullptr, 0);
+    if (!save) {
+        if (!errno)
+            errno = EACCES;
         return nullptr;
-    return std::make_unique<CaptureSink>(f, channels, rate);
+    }
+    return std::make_unique<CaptureSink>(save, channels, rate);
 }

@@ -1,14 +1,16 @@
 #include "platform/ostrel/gettxt.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -25,15 +27,27 @@ std::string languageDir()
     return "C";
 }
 
+// A catalogue holds a line per message: far past this it is no catalogue.
+const size_t CATALOGUE_BOUND = 16u << 20;
+
+// The catalogue's lines; null when there is none (said on standard error when one is there
+// but cannot be read).
 std::unique_ptr<Catalogue> loadFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string bytes, why;
+    if (!RDreadWhole(path.c_str(), CATALOGUE_BOUND, bytes, &why)) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            fprintf(stderr, "%s\n", why.c_str());
         return nullptr;
+    }
     auto cat = std::make_unique<Catalogue>();
-    std::string line;
-    while (std::getline(in, line))
-        cat->push_back(line);
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        cat->push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
     return cat;
 }
 

@@ -73,18 +73,24 @@ int RDadopt(int fd, const char* path, std::string* why)
     return fd;
 }
 
-int RDopen(const char* path, std::string* why)
+int RDopen(const char* path, std::string* why, int options)
 {
     if (!path) {
         errno = ENOENT;
         return refuse(-1, "", strerror(errno), why);
     }
-    return RDadopt(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), path, why);
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (options & RD_NO_LINK)
+        flags |= O_NOFOLLOW;
+    int fd = open(path, flags);
+    if (fd < 0 && errno == ELOOP && (options & RD_NO_LINK))
+        return refuse(-1, path, "is a symbolic link", why);
+    return RDadopt(fd, path, why);
 }
 
-FILE* RDfopen(const char* path, std::string* why)
+FILE* RDfopen(const char* path, std::string* why, int options)
 {
-    int fd = RDopen(path, why);
+    int fd = RDopen(path, why, options);
     if (fd < 0)
         return nullptr;
     FILE* stream = fdopen(fd, "r");
@@ -93,10 +99,10 @@ FILE* RDfopen(const char* path, std::string* why)
     return stream;
 }
 
-bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why)
+bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why, int options)
 {
     bytes.clear();
-    int fd = RDopen(path, why);
+    int fd = RDopen(path, why, options);
     if (fd < 0)
         return false;
     struct stat st;

@@ -15,17 +15,22 @@
 #include <string>
 #pragma GCC visibility push(default)
 
+// What a caller may ask of the door beyond a regular file: RD_NO_LINK refuses a path whose
+// last step is a symbolic link (for a file that must be the very name in its folder).
+enum { RD_NO_LINK = 1 };
+
 // A read-only descriptor on the regular file at path, or -1.
-int RDopen(const char* path, std::string* why = nullptr);
+int RDopen(const char* path, std::string* why = nullptr, int options = 0);
 // The same check for a descriptor that another layer opened with O_NONBLOCK: fd itself when it
 // is a regular file (its O_NONBLOCK cleared), else -1 with fd closed. A negative fd gives -1,
 // the open's errno kept.
 int RDadopt(int fd, const char* path, std::string* why = nullptr);
 // RDopen as a stream.
-FILE* RDfopen(const char* path, std::string* why = nullptr);
+FILE* RDfopen(const char* path, std::string* why = nullptr, int options = 0);
 // The whole regular file at path into bytes; false when it cannot be read or holds more than
 // bound bytes (errno EFBIG).
-bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why = nullptr);
+bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why = nullptr,
+                 int options = 0);
 // The line RDopen and the others give in why: "path: reason", the reason from errno.
 std::string RDwhy(const char* path);
 

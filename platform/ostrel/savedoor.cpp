@@ -257,6 +257,11 @@ FILE* SAVEDOORstream(_SaveDoor* save)
     return save->stream;
 }
 
+int SAVEDOORdescriptor(_SaveDoor* save)
+{
+    return save->fd;
+}
+
 // 0 when the temporary file is whole on the disk with the replaced file's mode, else the
 // errno of the first failure.
 static int finish(_SaveDoor* save)

@@ -35,6 +35,10 @@ typedef struct _SaveDoor _SaveDoor;
 // made or the name may not be written.
 _SaveDoor* SAVEDOORopen(const char* name, mode_t newMode, char* why, int size);
 FILE* SAVEDOORstream(_SaveDoor* save);
+// The temporary file's descriptor, for a writer that goes back over what it wrote (seeks and
+// writes there itself, not through the stream): not to be closed, the commit syncs and closes
+// it.
+int SAVEDOORdescriptor(_SaveDoor* save);
 // Flushes, syncs and closes the temporary file and renames it over the file it replaces:
 // 0, or -1 (why set) with the temporary file removed and the old file as it was. Frees the
 // handle either way.

@@ -1,4 +1,5 @@
 #include "image/vsk.h"
+#include "support/SaveCases.h"
 #include "support/TempDir.h"
 #include "VskFiles.h"
 
@@ -213,6 +214,17 @@ TEST_F(VskTest, RewrittenRowsAppendAndCountTheDiscardedBytes)
     ASSERT_EQ(vskReadRowB(im, got, 0, 0), 5);
     EXPECT_EQ(0, memcmp(got, second, 5));
     vskClose(im);
+}
+
+// A picture created by name is the user's file: written beside it and put in its place only
+// once its close has finished it.
+TEST_F(VskTest, APictureCreatedByNameIsSavedThroughTheSaveDoor)
+{
+    for (Shape shape :
+         {Shape {VSK_RLE | VSK_BPP1, 9, 4, 3}, Shape {VSK_VERBATIM | VSK_BPP2, 5, 2, 1}}) {
+        SCOPED_TRACE(shape.type);
+        expectSaveCases([&](const std::string& name) { return writePattern(name, shape); });
+    }
 }
 
 TEST_F(VskTest, RefusalsSetTheirCodes)

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/TempDir.h"
+
 const char* fileKindName(FileKind kind)
 {
     static const char* names[] = {"named pipe", "folder", "unreadable", "empty", "past bound"};
@@ -40,4 +42,26 @@ void makeFileKind(const std::string& path, FileKind kind, const std::string& tex
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bound) + 1), 0) << path;
     }
     ASSERT_EQ(chmod(path.c_str(), kind == FileKind::Unreadable ? 0 : 0644), 0) << path;
+}
+
+void forEachFileKind(
+    const std::string& name, const std::string& text, size_t bound,
+    const std::function<int(const std::string& path)>& read,
+    const std::function<void(FileKind, const std::string& path, const BoundedRun& run)>& check)
+{
+    for (FileKind kind : {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable, FileKind::Empty,
+                          FileKind::PastBound}) {
+        SCOPED_TRACE(fileKindName(kind));
+        TempDir dir;
+        std::string path = dir.file(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        // The reader is a user who is not root: the folders down to the thing are open to it.
+        for (std::filesystem::path up = std::filesystem::path(path).parent_path();
+             up.string().size() >= dir.path().size(); up = up.parent_path())
+            ASSERT_EQ(chmod(up.c_str(), 0755), 0) << up;
+        makeFileKind(path, kind, text, bound);
+        BoundedRun run = runBounded([&] { return read(path); });
+        ASSERT_TRUE(run.ended) << "hung";
+        check(kind, path, run);
+    }
 }

@@ -5,7 +5,10 @@
 
 #include <stddef.h>
 
+#include <functional>
 #include <string>
+
+#include "support/BoundedRun.h"
 
 enum class FileKind { Fifo, Folder, Unreadable, Empty, PastBound };
 
@@ -16,5 +19,13 @@ const char* fileKindName(FileKind kind);
 // longer than bound.
 void makeFileKind(const std::string& path, FileKind kind, const std::string& text = "",
                   size_t bound = 0);
+
+// For each kind, in a new folder that a user who is not root may read: a thing of the kind at
+// name (below the folder, its own folders made), read by read (run bounded, as that user, with
+// the thing's path), its run then given to check.
+void forEachFileKind(
+    const std::string& name, const std::string& text, size_t bound,
+    const std::function<int(const std::string& path)>& read,
+    const std::function<void(FileKind, const std::string& path, const BoundedRun& run)>& check);
 
 #endif

@@ -18,6 +18,7 @@
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
+#include "platform/ostrel/readdoor.h"
 #include "platform/ostrel/savedoor.h"
 
 using namespace cgm;
@@ -215,9 +216,10 @@ int main(int argc, char** argv)
     }
     if (argc - i != 2)
         return usage(stderr, 2);
-    FILE* in = std::fopen(argv[i], "rb");
+    std::string why;
+    FILE* in = RDfopen(argv[i], &why);
     if (!in) {
-        std::perror(argv[i]);
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
     cgm_metafile* meta = meta_create(in);

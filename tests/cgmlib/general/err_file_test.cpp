@@ -14,6 +14,7 @@
 #include "cgmlib/general/cgm_err.h"
 #include "cgmlib/general/cgm_file.h"
 #include "cgmlib/general/cgm_tmp.h"
+#include "support/SaveCases.h"
 #include "support/TempDir.h"
 
 using namespace cgm;
@@ -170,6 +171,21 @@ TEST(CgmFile, CopyMoveAndRemove)
     EXPECT_EQ(remove_file(odd.c_str()), 0);
     EXPECT_FALSE(file_exists("pwned"));
     EXPECT_FALSE(file_exists(odd.c_str()));
+}
+
+// A copy, and a copy added to the end of a file, replace their target through the save door.
+TEST(CgmFile, CopiesAreSavedThroughTheSaveDoor)
+{
+    TempDir dir;
+    // The copies run as a user who is not root too.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string source = dir.path() + "/picture";
+    write(source, "the picture");
+    ASSERT_EQ(chmod(source.c_str(), 0644), 0);
+    for (auto copy : {copy_file, cat_file}) {
+        expectSaveCases(
+            [&](const std::string& name) { return copy(name.c_str(), source.c_str()) == 1; });
+    }
 }
 
 TEST(CgmFile, WritabilityProbeLeavesExistingFiles)

@@ -8,6 +8,8 @@
 
 #include "engine/base/ili.h"
 #include "jqr/lwin/LwinEntry.h"
+#include "platform/ostrel/savedoor.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -184,4 +186,22 @@ TEST(LwinEntry, AFileWithANulByteIsNoQueryList)
         fclose(in);
         ILISTdestroy(entries);
     }
+}
+
+// Saving a query list goes through the save door: the old list whole after any failure, the
+// reason said with the file's name.
+TEST(LwinEntry, AQueryListIsSavedThroughTheSaveDoor)
+{
+    _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
+    ILISTaddL(entries, "Words(engine)", nullptr);
+    ILISTaddL(entries, "Words(a\\, b)", nullptr);
+    expectSaveCases([&](const std::string& name) {
+        char why[SAVEDOOR_WHY_MAX] = "";
+        bool saved = LWINsaveEntries(name.c_str(), entries, why, sizeof why);
+        if (!saved) {
+            EXPECT_EQ(std::string(why).rfind(name + ": ", 0), 0u) << why;
+        }
+        return saved;
+    });
+    ILISTdestroy(entries);
 }

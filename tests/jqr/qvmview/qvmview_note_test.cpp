@@ -14,6 +14,7 @@
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/edit/Edit.h"
 #include "jqr/qvm/qvm_builtin.h"
+#include "support/FileKind.h"
 
 namespace {
 
@@ -55,6 +56,26 @@ protected:
     QvmViewId view = nullptr;
     std::string user;
 };
+
+// In place of a note a named pipe, a folder, a file the user cannot read, an empty file or one
+// past the notes' bound: read at once, empty, or refused with the note's file named.
+TEST(QvmNoteFile, ANoteThatIsNoFileIsRefusedAndNamed)
+{
+    auto read = [](const std::string& path) {
+        std::string text, why;
+        if (_QVMreadNote(path.c_str(), text, &why))
+            return text.empty() ? 0 : 2;
+        fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    };
+    forEachFileKind("note.1", "my words", 16u << 20, read,
+                    [](FileKind kind, const std::string& path, const BoundedRun& run) {
+                        EXPECT_EQ(run.status, kind == FileKind::Empty ? 0 : 1) << run.errors;
+                        if (kind != FileKind::Empty) {
+                            EXPECT_NE(run.errors.find(path), std::string::npos) << run.errors;
+                        }
+                    });
+}
 
 TEST_F(QvmNoteTest, ANoteShowsOnlyARegularFileInItsOwnersDirectoryAndOnlyTheOwnerEdits)
 {

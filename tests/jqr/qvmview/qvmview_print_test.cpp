@@ -19,6 +19,7 @@
 #include "support/CupsScheduler.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
+#include "support/SaveCases.h"
 #include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 
@@ -315,6 +316,31 @@ TEST_F(QvmPrintTest, AFileJobThatCannotBeWrittenWholeFailsAndKeepsTheOldFile)
     EXPECT_TRUE(XtIsManaged(context->errorDialog->box));
     EXPECT_NE(boxText(context->errorDialog).find(old), std::string::npos);
     QVMdestroyBook(book);
+}
+
+// A job printed to a file is saved through the save door: the file the user named keeps its old
+// text after any failure, a planted link is refused.
+TEST_F(QvmPrintTest, AFileJobIsSavedThroughTheSaveDoor)
+{
+    pid_t test = getpid();
+    expectSaveCases([&](const std::string& name) {
+        QVMsetOption(context, 0, name.c_str());
+        // A save run in a child of the test must not write on the test's display connection:
+        // there the job has no display (no fonts, no box), its failure told by the answer.
+        Pg* pg = context->pg;
+        DialogMessage* box = context->errorDialog;
+        if (getpid() != test) {
+            context->pg = nullptr;
+            context->errorDialog = nullptr;
+        }
+        _QvmPrint print {};
+        int opened = _QVMopenStream(context, nullptr, &print, nullptr, nullptr);
+        int closed = opened ? _QVMcloseStream(&print) : -1;
+        context->pg = pg;
+        context->errorDialog = box;
+        QVMsetOption(context, 0, nullptr);
+        return opened == 1 && closed == 0;
+    });
 }
 
 TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)

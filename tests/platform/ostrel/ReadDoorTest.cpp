@@ -62,6 +62,21 @@ TEST(ReadDoor, WhatIsNotARegularFileIsRefusedAndNamed)
     }
 }
 
+// A caller that must read the very name in its folder refuses a link, and names it.
+TEST(ReadDoor, ALinkIsRefusedWhenTheCallerAsks)
+{
+    TempDir dir;
+    std::string path = dir.write("file", "text"), link = dir.file("link");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    std::string bytes, why;
+    EXPECT_TRUE(RDreadWhole(link.c_str(), 4, bytes));
+    EXPECT_EQ(bytes, "text");
+    EXPECT_FALSE(RDreadWhole(link.c_str(), 4, bytes, &why, RD_NO_LINK));
+    EXPECT_EQ(why, link + ": is a symbolic link");
+    EXPECT_EQ(RDfopen(link.c_str(), &why, RD_NO_LINK), nullptr);
+    EXPECT_TRUE(RDreadWhole(path.c_str(), 4, bytes, &why, RD_NO_LINK));
+}
+
 // Another layer's descriptor opened without blocking is checked the same way.
 TEST(ReadDoor, AnAdoptedDescriptorIsCheckedAndLosesNonBlocking)
 {

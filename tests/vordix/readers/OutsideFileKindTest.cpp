@@ -1,16 +1,21 @@
-// Every reader of the navigation library's files, and of menu and task-card files, given in
-// place of one file a named pipe, a folder, a file its user cannot read, an empty file or one
+// Every reader of the navigation library's files, of menu and task-card files and of CGM
+// pictures (the library's copy, cgm2eps and cgmdump), given in place of one file a named pipe, a folder, a file its user cannot read, an empty file or one
 // past the reader's bound: each ends (no hang, no abort) and names the file it refused; an
 // empty file is refused or read as holding nothing, as the reader's format has it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "cgmlib/general/cgm_file.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "jqr/menu/MenuFile.h"
@@ -20,6 +25,7 @@
 #include "locations/sources/TaskCardCat.h"
 #include "support/BoundedRun.h"
 #include "support/FileKind.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 #include "vordix/models/StructsFile.h"
@@ -87,6 +93,31 @@ int readTaskCards(const std::string& db)
                : say(static_cast<char*>(error));
 }
 
+// The CGM library's copy says only whether it copied: its caller names the file. The copy goes
+// to a folder of the reader's own, who may not write beside the database.
+int copyPicture(const std::string& db)
+{
+    std::string path = beside(db, "picture.cgm");
+    char folder[] = "/tmp/vordix-copy-XXXXXX";
+    if (!mkdtemp(folder))
+        return say(std::string("no folder for the copy: ") + strerror(errno));
+    bool copied = cgm::copy_file((std::string(folder) + "/copy.cgm").c_str(), path.c_str());
+    std::filesystem::remove_all(folder);
+    return copied ? 0 : say(path + ": cannot be copied");
+}
+
+// A tool of the tree run on the picture beside the database; its exit status.
+int runOnPicture(const std::string& db, std::vector<std::string> args)
+{
+    for (std::string& a : args)
+        if (a == "@")
+            a = beside(db, "picture.cgm");
+    args[0] = VORDIX_BINARY_DIR "/" + args[0];
+    SpawnStreams streams;
+    streams.outputFile = "/dev/null";
+    return runProgramStatus(args, streams);
+}
+
 const ReaderCase readers[] = {
     {"database", "structs.refs", 0, true, openDatabase},
     {"keys", "structs.refs.keys", 64u << 20, true, openDatabase},
@@ -111,6 +142,15 @@ const ReaderCase readers[] = {
      [](const std::string& db) { return openStructs(db, ".howto"); }},
     {"menuFile", "menu.rc", 0, false, readMenuFile},
     {"taskCards", "index.cat", 0, true, readTaskCards},
+    {"cgmCopy", "picture.cgm", 0, true, copyPicture},
+    {"cgm2eps", "picture.cgm", 0, false,
+     [](const std::string& db) {
+         return runOnPicture(db, {"cgm2eps", "@", "/dev/null"});
+     }},
+    {"cgmdump", "picture.cgm", 0, false,
+     [](const std::string& db) {
+         return runOnPicture(db, {"cgmdump", "@"});
+     }},
 };
 
 const FileKind kinds[] = {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable,
