@@ -201,6 +201,8 @@ protected:
             kill(viewer, SIGTERM);
             for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The next test's request would go to a viewer still serving the display.
+            pumpUntil([] { return !KWBBreviaRunning(); }, 20000);
         }
     }
 
@@ -1610,6 +1612,9 @@ protected:
     bool posted(const std::string& window, const char* x, const char* key, const std::string& title)
     {
         for (int tries = 0; tries < 3; tries++) {
+            // A move with --sync waits for motion, which never comes where the pointer already
+            // stands (the last test's frame stood where this one does).
+            runProgram({"xdotool", "mousemove", "--window", window, "0", "0"});
             runProgram({"xdotool", "mousemove", "--sync", "--window", window, x, "17", "click", "1",
                         "key", key});
             if (windowNamed(title, false, 5))
@@ -1655,7 +1660,8 @@ TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
     ASSERT_TRUE(c.prepare(folder));
     ASSERT_TRUE(launched(section("Adding a Printer")));
     ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
-    ASSERT_TRUE(windowNamed("pguide"));
+    ASSERT_TRUE(windowNamed("pguide")) << ::testing::PrintToString(windowNames())
+                                       << "; on the terminal: " << readAll(dir.file("terminal"));
     // The frame's Search menu stands at 200 in its menu bar.
     std::string frame = firstWindow("pguide");
     ASSERT_TRUE(posted(frame, "200", c.key, c.title)) << "the dialog did not open";
