@@ -789,8 +789,10 @@ void xList::rebindSlot(_Cache& slot, int row)
         BuildProc build;
     } kinds[] = {{slot.icon, _iconReuseProc, _iconProc}, {slot.text, _textReuseProc, _textProc}};
     for (auto& kind : kinds) {
-        if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData))
+        if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData)) {
+            fitRowWidget(kind.w);
             continue;
+        }
         if (kind.w && _destroyProc) {
             FyReleaseWidget(kind.w);
             _destroyProc(kind.w, old, oldData);
@@ -798,6 +800,19 @@ void xList::rebindSlot(_Cache& slot, int row)
         kind.w = buildRowWidget(kind.build, row);
     }
     slot.row = row;
+}
+
+// The drawing area refuses a child that would outgrow it, and a label kept at the size it had
+// shows the middle of a longer text, both ends cut off: as rows are placed directly, a reused
+// row widget is sized directly too.
+void xList::fitRowWidget(Widget w)
+{
+    XtWidgetGeometry preferred = {};
+    XtQueryGeometry(w, nullptr, &preferred);
+    Dimension width = (preferred.request_mode & CWWidth) ? preferred.width : w->core.width;
+    Dimension height = (preferred.request_mode & CWHeight) ? preferred.height : w->core.height;
+    if (width != w->core.width || height != w->core.height)
+        XtResizeWidget(w, width, height, w->core.border_width);
 }
 
 void xList::disposeSlotWidgets(_Cache& slot)

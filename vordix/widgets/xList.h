@@ -156,6 +156,8 @@ private:
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);
+    // Gives a row widget the size it asks for after a client changed what it shows.
+    static void fitRowWidget(Widget w);
     Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
     void growRows();

@@ -413,6 +413,54 @@ TEST_F(XListTest, ScrolledOffButtonsShowTheRowsScrolledOn)
     EXPECT_LE(state.maxLive, 4 * (lines + 2));
 }
 
+// Turns a row's button into another row's by giving it the row's name as its text, as the
+// result lists do.
+int relabelText(Widget w, int row, void* data, void*)
+{
+    const char* name = static_cast<const char*>(data);
+    client->reused++;
+    client->shownAt[row] = name;
+    xList::renameRowWidget(w, name);
+    XmString label = XmStringCreateLocalized(const_cast<char*>(name));
+    XtVaSetValues(w, XmNlabelString, label, nullptr);
+    XmStringFree(label);
+    return 1;
+}
+
+// A reused row button given a text wider than the list area shows all of it from its start:
+// the drawing area refuses children wider than itself, and a centred label kept at the
+// refused width showed the middle of its text, the start cut off.
+TEST_F(XListTest, AReusedRowButtonTakesTheWidthOfItsNewText)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, relabelText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 200; i++)
+        rowNames.push_back(i < 100 ? "row" + std::to_string(i)
+                                   : "row" + std::to_string(i) +
+                                         "_with_a_text_that_runs_well_past_the_right_edge_of_the_"
+                                         "list_area_and_further");
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    scrollTo(list->verticalScrollBar(), 150);
+    ASSERT_GT(state.reused, 0);
+    int checked = 0;
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    for (Cardinal i = 0; i < n; i++) {
+        Widget w = children[i];
+        if (!XmIsPushButton(w) || !XtIsManaged(w))
+            continue;
+        XtWidgetGeometry preferred = {};
+        XtQueryGeometry(w, nullptr, &preferred);
+        EXPECT_GE(w->core.width, preferred.width) << XtName(w);
+        checked++;
+    }
+    EXPECT_GT(checked, 3);
+}
+
 // A focused row button goes without the focus, whether its row scrolls off onto a row its
 // button cannot show (destroyed and built anew) or the list is reset.
 TEST_F(XListTest, AFocusedRowButtonHandsTheFocusOnBeforeItGoes)
