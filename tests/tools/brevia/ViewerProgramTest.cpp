@@ -213,10 +213,7 @@ protected:
 class ViewerProgramTest : public ViewerTest {
 protected:
     // The program the online-book source starts.
-    virtual std::string viewerProgram()
-    {
-        return kViewer;
-    }
+    virtual std::string viewerProgram() { return kViewer; }
     void SetUp() override
     {
         if (!startTagged())
@@ -247,9 +244,9 @@ protected:
         std::string shelf = library + "/KWB_bookshelves/printing";
         SpawnStreams quiet;
         quiet.quietErrors = true;
-        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, name,
-                              dir.file("guide.sgml")},
-                             quiet) != 0 ||
+        if (runProgramStatus(
+                {VORDIX_BINARY_DIR "/bookc", "compile", shelf, name, dir.file("guide.sgml")},
+                quiet) != 0 ||
             runProgramStatus({"mkdir", "-p", shelf + "/books/" + name + "/styles"},
                              SpawnStreams()) != 0)
             return false;
@@ -355,10 +352,33 @@ bool windowNamed(const std::string& name, bool gone = false, int seconds = 20)
     return false;
 }
 
+// The viewer started through a gate: a script that holds it back until the test opens the gate,
+// so that requests are surely made while it starts, however busy the machine. The hold is
+// bounded, so that a test that ends before opening the gate leaves no script behind for long.
+class ViewerGatedTest : public ViewerProgramTest {
+protected:
+    std::string viewerProgram() override
+    {
+        std::string viewer = dir.write("brevia-gated", "#!/bin/sh\n"
+                                                       "i=0\n"
+                                                       "while [ ! -e '" +
+                                                           gate() +
+                                                           "' ] && [ $i -lt 600 ]; do\n"
+                                                           "  sleep 0.05\n"
+                                                           "  i=$((i + 1))\n"
+                                                           "done\n"
+                                                           "exec " +
+                                                           std::string(kViewer) + " \"$@\"\n");
+        chmod(viewer.c_str(), 0755);
+        return viewer;
+    }
+    std::string gate() { return dir.file("gate"); }
+};
+
 // Books asked for one after another while the viewer starts each open, in the order asked: the
 // viewer makes their windows in turn, so their numbers rise in that order. The first is a
 // reader's click, which starts the viewer on the library; the others follow at once.
-TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
+TEST_F(ViewerGatedTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
 {
     const std::vector<std::vector<std::string>> rounds = {
         {"pguide", "alpha"}, {"pguide", "bravo", "charlie", "delta", "echo"}};
@@ -366,6 +386,7 @@ TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
         SCOPED_TRACE(books.size());
         for (size_t i = 1; i < books.size(); i++)
             ASSERT_TRUE(addBook(books[i])) << books[i];
+        unlink(gate().c_str());
         BreviaLoc* loc = section("Adding a Printer");
         ASSERT_NE(loc, nullptr);
         loc->launchView();
@@ -373,8 +394,9 @@ TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
         for (size_t i = 1; i < books.size(); i++)
             EXPECT_EQ(KWBBreviaBookMsg(books[i].c_str(), "printing", "idmatch(1)", "", 0), 1);
         EXPECT_FALSE(KWBBreviaRunning());
-        ASSERT_TRUE(pumpUntil([] { return KWBBreviaRunning() && KWBBreviaPending() == 0; },
-                              30000));
+        // Only now, with every request queued, does the viewer start.
+        dir.write("gate", "");
+        ASSERT_TRUE(pumpUntil([] { return KWBBreviaRunning() && KWBBreviaPending() == 0; }, 30000));
         std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
         runProgram({"mkdir", "-p", shots});
         windowNamed(books.back());
@@ -429,8 +451,9 @@ TEST_P(TwoClients, EveryRequestOfBothReachesTheViewerOnce)
     for (const std::string& book : ours)
         EXPECT_EQ(KWBBreviaBookMsg(book.c_str(), "printing", "idmatch(1)", "", 0), 1) << book;
     int status = -1;
-    EXPECT_TRUE(pumpUntil([&] { return KWBBreviaPending() == 0 && waitpid(other, &status, WNOHANG) == other; },
-                          30000));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return KWBBreviaPending() == 0 && waitpid(other, &status, WNOHANG) == other; },
+        30000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const std::vector<std::string>* books : {&ours, &theirs})
         for (const std::string& book : *books) {
@@ -806,10 +829,9 @@ protected:
         dir.write("lib/KWB_bookshelves/docs/booklist.txt",
                   "<BOOK name=menu alias=\"Debian Menu System\" titletag=HEADING>\n"
                   "<BOOK name=users alias=\"Users and Groups\" titletag=H1>\n");
-        JmStr config(("defaultLib=" + dir.file("lib") + "|dataDir=" VORDIX_SOURCE_DIR
-                      "/data/jqr|privDir=" +
-                      dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + kViewer)
+        JmStr config(("defaultLib=" + dir.file("lib") +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
@@ -1425,10 +1447,10 @@ bool addBookWithCutPicture(const std::string& shelf)
     std::ofstream list(shelf + "/booklist.txt", std::ios::app);
     list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
     return list && access(kSampleMedia, R_OK) == 0 &&
-           runProgramStatus({"cp", "-r", VORDIX_BINARY_DIR
-                             "/samples/brevia/KWB_bookshelves/manuals/books/media",
-                             book},
-                            SpawnStreams()) == 0 &&
+           runProgramStatus(
+               {"cp", "-r", VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
+                book},
+               SpawnStreams()) == 0 &&
            stat(picture.c_str(), &st) == 0 && truncate(picture.c_str(), st.st_size / 2) == 0;
 }
 
