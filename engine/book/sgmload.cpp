@@ -1,5 +1,4 @@
 // The SGML loader's handle and its load: tokens in, numbered nodes out to the callbacks.
-#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 #include "engine/base/utlderive.h"
 #include "engine/base/utlid.h"
 #include "engine/book/sgmpriv.h"
+#include "platform/ostrel/savedoor.h"
 
 static char* pooled(_Sgml* sgml, const char* text)
 {
@@ -64,7 +64,6 @@ _Sgml* SGMLnew(const char* dataDir, const char* libDir, const char* bookName, co
     sgml->childProc = childProc;
     sgml->textProc = textProc;
     sgml->attrsProc = attrsProc;
-    sgml->updateFile = -1;
     sgml->strings = STRPOOLnew(4);
     if (saveDir && *saveDir && !checkSaveDir(sgml, libDir, bookName, saveDir)) {
         freeHandle(sgml);
@@ -297,8 +296,10 @@ static void writeUpdateHeader(_Sgml* sgml, int oldRev, int newRev)
     put32(head + 80, (uint32_t)oldRev);
     put32(head + 84, (uint32_t)newRev);
     put32(head + 88, (uint32_t)time(nullptr));
-    if (pwrite(sgml->updateFile, head, sizeof head, 0) != (ssize_t)sizeof head)
+    if (pwrite(SAVEDOORdescriptor(sgml->update), head, sizeof head, 0) != (ssize_t)sizeof head) {
+        sgml->updateFailed = true;
         ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, "update header");
+    }
 }
 
 static void writeUpdateRecord(_Sgml* sgml, uint32_t id, unsigned node)
@@ -307,15 +308,25 @@ static void writeUpdateRecord(_Sgml* sgml, uint32_t id, unsigned node)
         return;
     unsigned char record[4];
     put32(record, node);
-    if (pwrite(sgml->updateFile, record, 4, SGML_UPDATE_HEAD + 4 * (off_t)id) != 4)
+    if (pwrite(SAVEDOORdescriptor(sgml->update), record, 4, SGML_UPDATE_HEAD + 4 * (off_t)id) !=
+        4) {
+        sgml->updateFailed = true;
         ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, "update record");
+    }
 }
 
+// The records take the file's name only when all were written.
 static void closeUpdateFile(_Sgml* sgml)
 {
-    if (sgml->updateFile >= 0)
-        close(sgml->updateFile);
-    sgml->updateFile = -1;
+    if (!sgml->update)
+        return;
+    char why[SAVEDOOR_WHY_MAX];
+    if (sgml->updateFailed)
+        SAVEDOORabandon(sgml->update);
+    else if (SAVEDOORcommit(sgml->update, why, sizeof why) != 0)
+        ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, why);
+    sgml->update = nullptr;
+    sgml->updateFailed = false;
 }
 
 static void startRevision(_Sgml* sgml, const char* attrs)
@@ -328,12 +339,13 @@ static void startRevision(_Sgml* sgml, const char* attrs)
     char path[4096];
     snprintf(path, sizeof path, "%s%cr%dr%d", sgml->saveDir, '/', oldRev, newRev);
     closeUpdateFile(sgml);
-    sgml->updateFile = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (sgml->updateFile < 0)
-        ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, path);
+    char why[SAVEDOOR_WHY_MAX];
+    sgml->update = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
+    if (!sgml->update)
+        ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, why);
     if (sgml->infoProc)
         sgml->infoProc(sgml->userData, newRev);
-    if (sgml->updateFile >= 0)
+    if (sgml->update)
         writeUpdateHeader(sgml, oldRev, newRev);
 }
 
@@ -413,7 +425,7 @@ static int knownTag(_Sgml* sgml, const char* shortName)
 // status asks for. 0 when the load must stop.
 static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip)
 {
-    if (sgml->updateFile >= 0)
+    if (sgml->update)
         writeUpdateRecord(sgml, UTIL64ToUlong(b->idBuffer), sgml->nextNode);
     unsigned node = sgml->nextNode++;
     char shortName[SGML_TEXT_MAX];

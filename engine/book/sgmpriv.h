@@ -6,6 +6,7 @@
 #include "engine/book/sgm.h"
 
 struct _Err;
+struct _SaveDoor;
 struct _Falloc;
 
 /* Update-record file "r<old>r<new>" in the save directory, big-endian:
@@ -58,7 +59,10 @@ struct _Sgml {
     _Strpool* strings;
     _Strpool* knownTags;
     char revisionPI[64];
-    int updateFile; // descriptor of the update-record file, -1 when none is open
+    // The update-record file being written, through the save door (written in place there,
+    // taking its name when whole), or null; a write of it that failed keeps the old one.
+    _SaveDoor* update;
+    bool updateFailed;
     TokEntityResolver resolver;
     void* resolverData;
     SgmlDoctypeResolver doctypeResolver;

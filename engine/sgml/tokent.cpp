@@ -151,13 +151,22 @@ static bool alreadyOpen(_Tok* tok, _TokEntity* ent)
     return false;
 }
 
-static void freeFrame(TokFrame* f)
+// The copy takes its name when the entity is done with.
+static void saveCopy(_Tok* tok, TokFrame* f)
+{
+    if (f->copySave && SAVEDOORcommit(f->copySave, nullptr, 0) != 0)
+        ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, f->copyPath ? f->copyPath : "");
+    f->copySave = nullptr;
+    f->copy = nullptr;
+    OSfree(f->copyPath);
+}
+
+static void freeFrame(_Tok* tok, TokFrame* f)
 {
     if (f->input)
         fclose(f->input);
     OSfree(f->readAhead);
-    if (f->copy)
-        fclose(f->copy);
+    saveCopy(tok, f);
     OSfree(f->buffer);
     OSfree(f->path);
     OSfree(f);
@@ -199,7 +208,9 @@ static int openExternal(_Tok* tok, TokFrame* f)
         const char* base = strrchr(named, '/');
         base = base ? base + 1 : named;
         snprintf(path, tok->bufferSize, "%s/%s", tok->saveDir, base);
-        f->copy = fopen(path, "wb");
+        f->copySave = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, nullptr, 0);
+        f->copy = f->copySave ? SAVEDOORstream(f->copySave) : nullptr;
+        f->copyPath = f->copySave ? strmake(path) : nullptr;
         if (!f->copy)
             ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, path);
     }
@@ -237,7 +248,7 @@ int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char r
     f->entity = ent;
     if (ent->external) {
         if (!openExternal(tok, f)) {
-            freeFrame(f);
+            freeFrame(tok, f);
             return 0;
         }
     } else {
@@ -247,7 +258,7 @@ int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char r
     if (!f->buffer) {
         if (report)
             ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOK_ENTopen.2");
-        freeFrame(f);
+        freeFrame(tok, f);
         return 0;
     }
     f->outer = tok->entityStack;
@@ -268,7 +279,7 @@ int TOK_ENTclose(_Tok* tok)
     if (strcmp(f->entity->name, "#DTD") == 0)
         _TOKpopMode(tok);
     tok->entityStack = f->outer;
-    freeFrame(f);
+    freeFrame(tok, f);
     tok->entityDepth--;
     if (tok->entityDepth < 0)
         ERRraise(tok->err, TOK_ERR_ENTITY_DEPTH, (int)tok->entityDepth);

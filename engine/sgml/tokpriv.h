@@ -7,6 +7,7 @@
 #include "engine/sgml/sdcl.h"
 #include "engine/base/stp.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/savedoor.h"
 
 // Delimiter codes of the reference delimiter set.
 enum TokDelim {
@@ -90,7 +91,9 @@ struct TokFrame {
     _TokEntity* entity;
     FILE* input;
     char* readAhead; // the input stream's buffer
-    FILE* copy;
+    FILE* copy; // the stream of copySave
+    _SaveDoor* copySave; // the entity's copy in the save folder, through the save door, or null
+    char* copyPath; // its name, for the report of a copy not made
     int32_t ungotCount;
     char endDelimsAdded;
     int32_t chars;

@@ -2,6 +2,8 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include "support/SaveCases.h"
+#include "support/TempDir.h"
 #include "tok_fixture.h"
 
 namespace {
@@ -225,6 +227,34 @@ TEST_F(TokEntities, SaveDirectoryGetsCopiesWithoutEnginePIs)
     std::ifstream in(save + "/doc.sgml");
     std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(copy, "<?JQR:first><a><?@><?JQR:rev=1>x</a>\n");
+}
+
+// A copy in the save folder is the user's file: saved through the save door.
+TEST_F(TokEntities, ACopyIsSavedThroughTheSaveDoor)
+{
+    TempDir source;
+    // The copies run as a user who is not root too: the document stays readable to them.
+    ASSERT_EQ(chmod(source.path().c_str(), 0755), 0);
+    std::string document = source.write("doc.sgml", "<a>x</a>\n");
+    ASSERT_EQ(chmod(document.c_str(), 0644), 0);
+    SaveTarget copy;
+    copy.leaf = "doc.sgml";
+    expectSaveCases(
+        [&](const std::string& name) {
+            make();
+            reports.clear();
+            std::string folder = name.substr(0, name.rfind('/'));
+            if (!TOKsetSaveDir(tok, folder.c_str(), "first") ||
+                !TOKopenDocument(tok, document.c_str()))
+                return false;
+            char keyword[256], text[512], attrs[1024];
+            int offset;
+            while (TOKnext(tok, keyword, text, attrs, &offset) != TOKEN_EOD) { }
+            TOKcloseDocument(tok);
+            std::vector<int> said = numbers();
+            return std::find(said.begin(), said.end(), TOK_ERR_COPY_NOT_CREATED) == said.end();
+        },
+        copy);
 }
 
 TEST_F(TokEntities, ReferencesInAttributeValuesStayAsWritten)

@@ -8,6 +8,7 @@
 #include "tools/bookc/SgmlCatalog.h"
 #include "engine/tok_reader.h"
 #include "book_fixture.h"
+#include "support/SaveCases.h"
 
 namespace {
 
@@ -198,6 +199,26 @@ TEST_F(SgmlLoader, ElementsOpenAtTheEndAreClosedThereAndRequiredEndTagsReported)
     for (int n : reports)
         missing += n == TOK_ERR_END_TAG_MISSING_AT_END;
     EXPECT_EQ(missing, 1);
+}
+
+// The update records and the copy of the source beside them are the user's files: saved
+// through the save door, the old records whole after any failure.
+TEST_F(SgmlLoader, UpdateRecordsAreSavedThroughTheSaveDoor)
+{
+    // The loads run as a user who is not root too: the book must stay readable to them.
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    SaveTarget records;
+    records.leaf = "r3r4";
+    records.companion = "b.sgm";
+    expectSaveCases(
+        [&](const std::string& name) {
+            reports.clear();
+            int ok = load("<!DOCTYPE doc [ <!ELEMENT doc - - (p*)> <!ELEMENT p - - (#PCDATA)> ]>\n"
+                          "<?JQR: rev=3><doc><?@c>\n<p><?@b>x</p></doc>\n",
+                          1, name.substr(0, name.rfind('/')));
+            return ok == 1 && !reported(SGM_ERR_UPDATE_NOT_WRITTEN);
+        },
+        records);
 }
 
 TEST_F(SgmlLoader, ARevisionInTheSourceWritesUpdateRecords)
