@@ -7,6 +7,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include "platform/fy/FyRefuseControls.h"
 #include "platform/wf/WfOptionMenu.h"
 #include "vordix/widgets/xList.h"
 
@@ -98,6 +99,7 @@ void SearchViewUI::create(Widget parent)
         6, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _svSearchLabel, XmNleftOffset, 6,
         XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, _svSearchButton, XmNrightOffset, 6,
         nullptr);
+    FyRefuseControls(_svKeywordBox);
     XtAddCallback(_svKeywordBox, XmNactivateCallback, searchCBCallback, this);
     _svSearchSep = XtVaCreateManagedWidget(
         "svSearchSep", xmSeparatorWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
