@@ -306,14 +306,18 @@ static int startTag(_Tok* tok, TokBuffers* b)
     _TOKgrabName(tok, b->text, tok->textMax);
     _TOKfoldIf(tok, 17, b->text);
     _TOKnameEmptyStartTag(tok, b->text);
-    TokElement* decl = _TOKlookupElement(tok, b->text);
-    // Told once for each name: the pool marks a name met without a declaration.
-    if (!decl && _TOKopt(tok, 48) && !STRPOOLfind(tok->elements, b->text))
+    // One look-up for the tag: a name met for the first time is pooled with the mark of a name
+    // without a declaration, and told once when undeclared names are.
+    void* found = nullptr;
+    char* pooled = STRPOOLaddIfNotThere(tok->elements, b->text, TOK_MARK, &found);
+    TokElement* decl = (uintptr_t)found > 1 ? (TokElement*)found : nullptr;
+    if (!found && _TOKopt(tok, 48))
         TOKERR(tok, "7.8", TOK_ERR_ELEMENT_UNDECLARED, b->text);
     b->attrs[0] = 0;
     char conref = 0;
     int net = _TOKparseAttrs(tok, decl, b->attrs, tok->attrMax, &conref, b->text);
-    int token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, decl, conref, (char)net);
+    int token =
+        _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, decl, conref, (char)net, pooled);
     _TOKpopMode(tok);
     if (_TOKopt(tok, 6))
         identifierPI(tok, b);

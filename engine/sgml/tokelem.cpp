@@ -279,7 +279,7 @@ static bool qualifyEntry(_Tok* tok, const TokTagEntry* parent, TokTagEntry* e)
     return true;
 }
 
-int _TOKopenTag(_Tok* tok, const char* name, char net)
+int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled, TokElement* decl)
 {
     if (tok->tagTop >= tok->tagCapacity - 1) {
         // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
@@ -298,10 +298,16 @@ int _TOKopenTag(_Tok* tok, const char* name, char net)
     TokTagEntry* parent = _TOKinnerTag(tok);
     TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
     memset(e, 0, sizeof *e);
-    // One look-up: a name met before keeps its declaration, a new one is pooled with the mark.
-    void* v = nullptr;
-    e->name = STRPOOLaddIfNotThere(tok->elements, name, TOK_MARK, &v);
-    e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
+    if (pooled) {
+        e->name = pooled;
+        e->decl = decl;
+    } else {
+        // One look-up: a name met before keeps its declaration, a new one is pooled with the
+        // mark.
+        void* v = nullptr;
+        e->name = STRPOOLaddIfNotThere(tok->elements, name, TOK_MARK, &v);
+        e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
+    }
     const char* pin = parent ? parent->inclusions : nullptr;
     const char* pex = parent ? parent->exclusions : nullptr;
     bool ok = e->name && qualifyEntry(tok, parent, e) &&
@@ -647,7 +653,7 @@ static void qualify(_Tok* tok, char* name)
 }
 
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
-                          char conref, char net)
+                          char conref, char net, char* pooled)
 {
     _TOKnameEmptyStartTag(tok, name);
     // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
@@ -686,7 +692,8 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     // An element without content has no end tag for a null end tag to stand for: its start
     // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
     // is no end tag of another kind.
-    if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
+    if (token != TOKEN_END &&
+        !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0, implied ? nullptr : pooled, decl)) {
         ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
         return TOKEN_ERROR;
     }
@@ -730,14 +737,14 @@ static int handleEndTag(_Tok* tok, char* name, char net)
 }
 
 int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl, char conref,
-                       char net)
+                       char net, char* pooled)
 {
     if (!tok) {
         ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
         return TOKEN_ERROR;
     }
     if (type == TOKEN_START || type == TOKEN_EMPTY)
-        return handleStartTag(tok, name, attrs, type, decl, conref, net);
+        return handleStartTag(tok, name, attrs, type, decl, conref, net, pooled);
     if (type == TOKEN_END)
         return handleEndTag(tok, name, net);
     ERRraise(tok->err, TOK_ERR_BAD_PARAMETER, "_TOKhandleTagStack");

@@ -489,10 +489,15 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
 int _TOKdefineNotation(_Tok* tok, const char* name, const char* text);
 void _TOKfreeElements(_Tok* tok);
 void _TOKfreeNotations(_Tok* tok);
+// pooled, when given, is a start tag's name as the element pool holds it, with decl its
+// declaration: the tag is opened without a look-up of its own unless another is inferred first.
 int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl, char conref,
-                       char net);
+                       char net, char* pooled = nullptr);
 char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type);
-int _TOKopenTag(_Tok* tok, const char* name, char net);
+// pooled and decl as for _TOKhandleTagStack; without pooled the name is looked up (and pooled
+// with the mark when met for the first time).
+int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled = nullptr,
+                TokElement* decl = nullptr);
 int _TOKcloseTag(_Tok* tok, char net);
 int _TOKisTagOpen(_Tok* tok, const char* name);
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
