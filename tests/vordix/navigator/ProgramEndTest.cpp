@@ -160,15 +160,22 @@ TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
     }
 }
 
+// A shell script that a run may start, in dir.
+std::string writeProgram(const TempDir& dir, const std::string& name, const std::string& body)
+{
+    std::string program = dir.write(name, "#!/bin/sh\n" + body);
+    chmod(program.c_str(), 0755);
+    return program;
+}
+
 // A manual program that notes its process id and then holds its listing back for a minute,
 // noting when it is over.
 std::string writeSlowManual(const TempDir& dir)
 {
-    std::string man = dir.write("slowman", "#!/bin/sh\necho $$ > \"$0.started\"\ni=0\n"
-                                           "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                           "touch \"$0.finished\"\n");
-    chmod(man.c_str(), 0755);
-    return man;
+    return writeProgram(dir, "slowman",
+                        "echo $$ > \"$0.started\"\ni=0\n"
+                        "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                        "touch \"$0.finished\"\n");
 }
 
 TEST(ProgramEnd, QuittingDuringAManualPageSearchStopsItAndSaves)
@@ -197,11 +204,9 @@ TEST(ProgramEnd, QuittingDuringAManualPageSearchStopsItAndSaves)
 // A manual program whose listing of a word names two pages at once.
 std::string writeQuickManual(const TempDir& dir)
 {
-    std::string man = dir.write("quickman", "#!/bin/sh\n"
-                                            "echo 'fonts (5)            - font files'\n"
-                                            "echo 'fontlist (1)         - list the fonts'\n");
-    chmod(man.c_str(), 0755);
-    return man;
+    return writeProgram(dir, "quickman",
+                        "echo 'fonts (5)            - font files'\n"
+                        "echo 'fontlist (1)         - list the fonts'\n");
 }
 
 // A dialog of the navigator that may be open when the program is asked to end: how it is
