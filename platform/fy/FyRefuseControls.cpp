@@ -14,8 +14,9 @@ bool isSpacing(unsigned char c)
     return c == '\t' || c == '\n' || c == '\r';
 }
 
-// Compacts the inserted text in place; an insertion left empty is refused, so that a control
-// key does not replace a selection by nothing.
+// Compacts the inserted text in place; an insertion left empty replaces nothing, so that a
+// control key does not replace a selection by nothing. (Refusing the change instead loses the
+// toolkit's copy of the text.)
 void dropControls(Widget, XtPointer, XtPointer callData)
 {
     XmTextVerifyCallbackStruct* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
@@ -31,7 +32,7 @@ void dropControls(Widget, XtPointer, XtPointer callData)
             text->ptr[kept++] = static_cast<char>(c);
     }
     if (kept == 0)
-        change->doit = False;
+        change->endPos = change->startPos;
     text->length = kept;
 }
 

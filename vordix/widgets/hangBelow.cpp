@@ -22,17 +22,38 @@ int preferredHeight(Widget w)
     return h + 2 * border;
 }
 
-// The form attaches the stretching widget's top only: a bottom attachment as well would have
-// the form move the widget up over those above it once the form is too low for the column.
+// Where the stretching widget's top goes: below the widget it is attached to.
+int topOf(Widget stretch)
+{
+    unsigned char attachment = XmATTACH_NONE;
+    Widget above = nullptr;
+    int offset = 0;
+    Position y = 0;
+    XtVaGetValues(stretch, XmNtopAttachment, &attachment, XmNtopWidget, &above, XmNtopOffset,
+                  &offset, XmNy, &y, nullptr);
+    if (attachment != XmATTACH_WIDGET || !above)
+        return y;
+    Position aboveY = 0;
+    Dimension aboveHeight = 0, border = 0;
+    XtVaGetValues(above, XmNy, &aboveY, XmNheight, &aboveHeight, XmNborderWidth, &border, nullptr);
+    return aboveY + aboveHeight + 2 * border + offset;
+}
+
+// While the column fits, the form stretches the widget down to the hung ones. A form too low
+// for it would move the widget up over those above it to keep that attachment: then the
+// widget keeps the least height under its top alone and the hung ones run off the bottom.
 void fit(const Hanging& h)
 {
-    Dimension formHeight = 0, height = 0;
-    Position top = 0;
+    Dimension formHeight = 0;
     XtVaGetValues(XtParent(h.stretch), XmNheight, &formHeight, nullptr);
-    XtVaGetValues(h.stretch, XmNy, &top, XmNheight, &height, nullptr);
-    int fitting = std::max(1, formHeight - top - h.below);
-    if (fitting != height)
-        XtVaSetValues(h.stretch, XmNheight, static_cast<Dimension>(fitting), nullptr);
+    bool fits = formHeight - topOf(h.stretch) - h.below >= 1;
+    unsigned char attachment = XmATTACH_NONE;
+    XtVaGetValues(h.stretch, XmNbottomAttachment, &attachment, nullptr);
+    if (fits && attachment != XmATTACH_FORM)
+        XtVaSetValues(h.stretch, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, h.below,
+                      nullptr);
+    else if (!fits && attachment != XmATTACH_NONE)
+        XtVaSetValues(h.stretch, XmNbottomAttachment, XmATTACH_NONE, XmNheight, 1, nullptr);
 }
 
 void formConfigured(Widget, XtPointer clientData, XEvent* event, Boolean*)
@@ -60,7 +81,7 @@ void hangBelow(Widget stretch, const std::vector<HungWidget>& below, int bottomO
         hung += w.offset + preferredHeight(w.widget);
         above = w.widget;
     }
-    XtVaSetValues(stretch, XmNbottomAttachment, XmATTACH_NONE, XmNheight, 1, nullptr);
+    XtVaSetValues(stretch, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, hung, nullptr);
     Hanging* h = new Hanging {stretch, hung};
     XtAddEventHandler(XtParent(stretch), StructureNotifyMask, False, formConfigured, h);
     XtAddCallback(stretch, XmNdestroyCallback, stretchDestroyed, h);

@@ -15,8 +15,8 @@ struct HungWidget {
     int offset; // above it, from the widget before
 };
 
-// stretch's top stays attached as it is, and its height follows the form's; below goes top
-// to bottom, the last bottomOffset above the form's bottom. Their heights are taken as they
+// stretch's top stays attached as it is; below goes top to bottom, the last bottomOffset
+// above the form's bottom. Their heights are taken as they
 // are now (made, not yet laid out).
 void hangBelow(Widget stretch, const std::vector<HungWidget>& below, int bottomOffset);
 
