@@ -193,14 +193,22 @@ int MenuBuilder::loadFile(const char* name)
 
 int MenuBuilder::loadFiles(const char* const* names)
 {
-    MenuFile file(pg->err);
-    for (int n = 0; names && names[n]; n++) {
+    // Reported under a package of their own, so that a host can tell a window left without
+    // its menus from the files other readers miss on the way to a fallback.
+    _Err* err = ERRnew(MENU_REPORTS);
+    MenuFile file(err);
+    bool opened = true;
+    for (int n = 0; opened && names && names[n]; n++) {
         char path[PATH_BUFSIZE] = "";
-        if (!_menuFilePath(names[n], path, sizeof path) || !file.read(path)) {
-            ERRraise(pg->err, ENGINE_ERR_FILE_UNREADABLE, path[0] ? path : names[n]);
-            return 0;
-        }
+        std::string why;
+        opened = _menuFilePath(names[n], path, sizeof path) && file.read(path, &why);
+        if (!opened)
+            ERRraise(err, ENGINE_ERR_FILE_UNREADABLE,
+                     !why.empty() ? why.c_str() : path[0] ? path : names[n]);
     }
+    ERRdestroy(err);
+    if (!opened)
+        return 0;
     for (const _MenuFileEntry& entry : file.entries) {
         if (entry.element == MENU_FILE_MENU)
             _buildMenu(entry);

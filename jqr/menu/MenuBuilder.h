@@ -21,6 +21,9 @@
 #include "engine/menuitem/MenuItemList.h"
 #pragma GCC visibility push(default)
 
+// The package name of the reports about menu files.
+#define MENU_REPORTS "Menu"
+
 struct _Falloc;
 struct _Strpool;
 struct _MenuFileEntry;
@@ -83,7 +86,8 @@ public:
     void endGen();
     int loadFile(const char* name);
     // Null-terminated. Reads every file, then builds them all: 1. When a file cannot be read,
-    // reports error 2000 with its path, builds nothing and returns 0.
+    // reports error 2000 with its path, builds nothing and returns 0. The reports of the files
+    // go under the package MENU_REPORTS.
     int loadFiles(const char* const* names);
     void setMenubar(WinObj* menubar);
 

@@ -70,18 +70,18 @@ const char* MenuFile::_value(const char* attributes, const char* name, int max)
     return copy ? copy : "";
 }
 
-bool MenuFile::_opens(const char* path)
+bool MenuFile::_opens(const char* path, std::string* why)
 {
-    int fd = RDopen(path);
+    int fd = RDopen(path, why);
     if (fd < 0)
         return false;
     close(fd);
     return true;
 }
 
-int MenuFile::read(const char* path)
+int MenuFile::read(const char* path, std::string* why)
 {
-    _Tok* tok = _opens(path) ? newMenuTokenizer() : nullptr;
+    _Tok* tok = _opens(path, why) ? newMenuTokenizer() : nullptr;
     if (!tok)
         return 0;
     // A file that opens but does not begin with markup is read, as holding an error.

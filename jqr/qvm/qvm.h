@@ -72,7 +72,8 @@ enum {
 };
 
 /* Application callbacks, kinds 0 to 18. Integers travel in the pointer arguments as
- * (void*)(intptr_t)value. The error callback (kind 3) gets (text, number, null, 0). */
+ * (void*)(intptr_t)value. The error callback (kind 3) gets (text, number, package, 0): the
+ * package is the name of the part of the engine that reported ("Menu": a window's menu files). */
 enum { QVM_CALLBACK_KINDS = 19, QVM_ERROR_CALLBACK = 3 };
 typedef int (*QvmApplicationCallbackProc)(QvmContextId context, void* data, void* a, void* b,
                                           void* c, void* d);

@@ -80,13 +80,14 @@ void _QVMerrorHandler(void* data, const char* package, const char* text, int num
         appendLog(context, text);
     void* textArg = const_cast<char*>(text);
     void* numberArg = reinterpret_cast<void*>((intptr_t)number);
+    void* packageArg = const_cast<char*>(package);
     if (context && context->appCallbacks[QVM_ERROR_CALLBACK].callback) {
         _QvmAppCallback& slot = context->appCallbacks[QVM_ERROR_CALLBACK];
-        slot.callback(context, slot.data, textArg, numberArg, nullptr, nullptr);
+        slot.callback(context, slot.data, textArg, numberArg, packageArg, nullptr);
         return;
     }
     if (defaultCallback) {
-        defaultCallback(context, defaultData, textArg, numberArg, nullptr, nullptr);
+        defaultCallback(context, defaultData, textArg, numberArg, packageArg, nullptr);
         return;
     }
     if (number < 2000 || number >= 6000)

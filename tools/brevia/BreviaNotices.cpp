@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "generated/err_numbers.h"
@@ -38,9 +39,24 @@ const int kShown[] = {
     SGM_ERR_SGML_ERROR,
 };
 
-bool shown(int number)
+// Reports of one part of the engine only, where the same number elsewhere is said on the way
+// to a fallback.
+const struct {
+    const char* package;
+    int number;
+} kShownFrom[] = {
+    // A menu file that cannot be opened: its window stands without those menus.
+    {"Menu", ENGINE_ERR_FILE_UNREADABLE},
+};
+
+bool shown(int number, const char* package)
 {
-    return std::find(std::begin(kShown), std::end(kShown), number) != std::end(kShown);
+    if (std::find(std::begin(kShown), std::end(kShown), number) != std::end(kShown))
+        return true;
+    return package &&
+           std::any_of(std::begin(kShownFrom), std::end(kShownFrom), [&](const auto& from) {
+               return from.number == number && !strcmp(from.package, package);
+           });
 }
 
 enum {
@@ -68,19 +84,21 @@ void BreviaNotices::listen(QvmContextId context)
     QVMsetErrCallback(context, onReport, this);
 }
 
-int BreviaNotices::onReport(QvmContextId, void* self, void* text, void* number, void*, void*)
+int BreviaNotices::onReport(QvmContextId, void* self, void* text, void* number, void* package,
+                            void*)
 {
     if (self && text)
-        static_cast<BreviaNotices*>(self)->add(
-            static_cast<const char*>(text), static_cast<int>(reinterpret_cast<intptr_t>(number)));
+        static_cast<BreviaNotices*>(self)->add(static_cast<const char*>(text),
+                                               static_cast<int>(reinterpret_cast<intptr_t>(number)),
+                                               static_cast<const char*>(package));
     return 0;
 }
 
-void BreviaNotices::add(const char* text, int number)
+void BreviaNotices::add(const char* text, int number, const char* package)
 {
     if (number < kWarningClass || number >= kSevereClass)
         fprintf(stderr, "%s\n", text);
-    if (!shown(number) || _lines >= kMaxLines)
+    if (!shown(number, package) || _lines >= kMaxLines)
         return;
     std::string line = std::string(text) + "\n";
     // A report made again while the first is waiting (a missing book listed twice) is said once.

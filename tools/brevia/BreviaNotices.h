@@ -22,9 +22,10 @@ public:
 
     // Takes the context's reports from now on, until the context is destroyed.
     void listen(QvmContextId context);
-    // One report: the engine's text and its number, whose thousands are its class (errors
-    // from 4000 go in an error box, the rest in a warning box).
-    void add(const char* text, int number);
+    // One report: the engine's text, its number, whose thousands are its class (errors from
+    // 4000 go in an error box, the rest in a warning box), and the engine's package that made
+    // it (may be null).
+    void add(const char* text, int number, const char* package);
 
 private:
     static int onReport(QvmContextId, void* self, void* text, void* number, void*, void*);

@@ -58,24 +58,7 @@ protected:
         pumpPg(pg, [&] { return window->_question && viewable(window->_question->box); });
         return window->_question;
     }
-    std::string questionText()
-    {
-        XmString value = nullptr;
-        XtVaGetValues(window->_question->box, XmNmessageString, &value, nullptr);
-        char* text = (char*)XmStringUnparse(value, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
-                                            0, XmOUTPUT_ALL);
-        std::string out = text ? text : "";
-        XtFree(text);
-        XmStringFree(value);
-        return out;
-    }
-    std::vector<std::string> groupNames()
-    {
-        std::vector<std::string> out;
-        for (int i = 1; i <= window->_groupList->getNumItems(); i++)
-            out.push_back(window->_groupList->getItem(i));
-        return out;
-    }
+    std::string questionText() { return messageOf(window->_question->box); }
     void selectGroup(const std::string& name)
     {
         for (int i = 1; i <= window->_groupList->getNumItems(); i++)

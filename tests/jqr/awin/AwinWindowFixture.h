@@ -42,6 +42,20 @@ struct AwinOwner {
     }
 };
 
+// The text of a message box.
+inline std::string messageOf(Widget box)
+{
+    XmString value = nullptr;
+    XtVaGetValues(box, XmNmessageString, &value, nullptr);
+    char* text = value ? (char*)XmStringUnparse(value, nullptr, XmCHARSET_TEXT,
+                                                XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL)
+                       : nullptr;
+    std::string out = text ? text : "";
+    XtFree(text);
+    XmStringFree(value);
+    return out;
+}
+
 class AwinWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,6 +98,14 @@ protected:
             dropWindow(window);
         ANNOTdestroy(book);
     }
+    std::vector<std::string> groupNames()
+    {
+        std::vector<std::string> out;
+        for (int i = 1; i <= window->_groupList->getNumItems(); i++)
+            out.push_back(window->_groupList->getItem(i));
+        return out;
+    }
+
     std::vector<std::string> titles() const
     {
         std::vector<std::string> out;

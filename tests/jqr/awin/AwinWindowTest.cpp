@@ -3,6 +3,17 @@
 // groups saved, read back and exported, and the chosen one of two equal rows deleted.
 #include "AwinWindowFixture.h"
 
+#include <Xm/MessageB.h>
+#include <Xm/SelectioB.h>
+#include <Xm/TextF.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "jqr/mgr/MgrSelection.h"
+#include "support/FileKind.h"
+
 namespace {
 
 TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
@@ -209,3 +220,73 @@ TEST_F(AwinWindowTest, FileDialogIsTitledByWhatItDoes)
 }
 
 } // namespace
+
+namespace {
+
+// The text of a shown error box below w (its pop-up shells included), or empty.
+std::string errorBoxText(Widget w)
+{
+    if (!w || !XtIsWidget(w) || w->core.being_destroyed)
+        return "";
+    unsigned char type = 0;
+    if (XmIsMessageBox(w) && XtIsManaged(w) && viewable(w)) {
+        XtVaGetValues(w, XmNdialogType, &type, nullptr);
+        if (type == XmDIALOG_ERROR)
+            return messageOf(w);
+    }
+    std::vector<Widget> below(w->core.popup_list, w->core.popup_list + w->core.num_popups);
+    if (XtIsComposite(w)) {
+        CompositeWidget c = (CompositeWidget)w;
+        below.insert(below.end(), c->composite.children,
+                     c->composite.children + c->composite.num_children);
+    }
+    for (Widget child : below) {
+        std::string shown = errorBoxText(child);
+        if (!shown.empty())
+            return shown;
+    }
+    return "";
+}
+
+} // namespace
+
+// A filter-group file that cannot be read, opened through the file dialog as a user does, is
+// said in the window's error box with its path; the groups stay as they were.
+TEST_F(AwinWindowTest, AGroupFileThatCannotBeReadIsSaidWithItsPath)
+{
+    std::string filters = home.path() + "/private/filters";
+    std::filesystem::create_directories(filters);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"damaged",
+         [](const std::string& path) {
+             std::ofstream(path) << "filtername=Leaked\ngarbage line\n";
+         }},
+        {"piped", [](const std::string& path) { makeFileKind(path, FileKind::Fifo); }},
+        {"folder", [](const std::string& path) { makeFileKind(path, FileKind::Folder); }},
+        {"absent", [](const std::string&) {}},
+    };
+    std::vector<std::string> before = groupNames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = filters + "/" + c.name;
+        c.make(path);
+        ASSERT_TRUE(letGo(window->_fileDialog->widget));
+        window->_item(AWIN_OPEN, 1);
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_fileDialog->widget); }));
+        Widget text = XmSelectionBoxGetChild(window->_selection->widget, XmDIALOG_TEXT);
+        XmTextFieldSetString(text, (char*)"");
+        ASSERT_TRUE(clickOn(text));
+        ASSERT_TRUE(xdo({"type", "--delay", "20", c.name}));
+        ASSERT_TRUE(clickLabelled(XtParent(window->_fileDialog->widget), "OK"));
+        std::string said;
+        ASSERT_TRUE(pumpPg(pg, [&] { return !(said = errorBoxText(window->widget)).empty(); }));
+        EXPECT_EQ(said, "Cannot read the file " + path + ".");
+        screenshot(std::string("group-file-") + c.name, "awin");
+        ASSERT_TRUE(clickLabelled(window->widget, "OK"));
+        ASSERT_TRUE(pumpPg(pg, [&] { return errorBoxText(window->widget).empty(); }));
+        EXPECT_EQ(groupNames(), before);
+    }
+}

@@ -16,6 +16,8 @@
 #include "jqr/menu/Menu.h"
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/menu/MenuTestSupport.h"
+#include "support/FileKind.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -293,6 +295,34 @@ TEST_F(MenuBuilderTest, MissingFileBuildsNothingFromAnyFile)
     EXPECT_TRUE(reports.said("/nonexistent/menu.rc"));
     EXPECT_EQ(b.loadFile("no-such-menu"), 0);
     EXPECT_TRUE(reports.said("/config/C/vordix/no-such-menu.rc"));
+}
+
+// A menu file that cannot be opened is named with the reason; nothing of the load is built.
+TEST_F(MenuBuilderTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
+{
+    const struct {
+        FileKind kind;
+        const char* reason;
+    } cases[] = {{FileKind::Fifo, "is a named pipe, not a file"},
+                 {FileKind::Folder, "is a folder"},
+                 {FileKind::Unreadable, "Permission denied"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fileKindName(c.kind));
+        TempDir files;
+        std::string good = files.write("good.rc", MENU_FILE);
+        std::string bad = files.path() + "/bad.rc";
+        makeFileKind(bad, c.kind, MENU_FILE);
+        UnprivilegedFiles asNobody(files.path());
+        ASSERT_TRUE(asNobody.ok());
+        reports.reports.clear();
+        Recorder b(pg);
+        b.start(window.menubar, window.buttonbar);
+        const char* names[] = {good.c_str(), bad.c_str(), nullptr};
+        EXPECT_EQ(b.loadFiles(names), 0);
+        EXPECT_TRUE(children(window.menubar->inqWidget()).empty());
+        EXPECT_EQ(reports.count(2000), 1);
+        EXPECT_TRUE(reports.said(bad + ": " + c.reason));
+    }
 }
 
 // A file that opens but holds no markup is an error in that file: the others are built.

@@ -201,6 +201,8 @@ protected:
             kill(viewer, SIGTERM);
             for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The next test's request would go to a viewer still serving the display.
+            pumpUntil([] { return !KWBBreviaRunning(); }, 20000);
         }
     }
 
@@ -945,14 +947,17 @@ std::vector<std::string> windowNames()
 
 // A script in dir that runs the viewer with every text of its windows logged to `log`; the
 // viewer's output goes to `terminal` when one is named.
-std::string loggedViewer(TempDir& dir, const std::string& log, const std::string& terminal = "")
+// The data folder is the viewer's own unless one is named.
+std::string loggedViewer(TempDir& dir, const std::string& log, const std::string& terminal = "",
+                         const std::string& data = "")
 {
     std::string script = "#!/bin/sh\n"
                          "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
                          "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
                          "verify_asan_link_order=0\"\n"
                          "export VORDIX_TEXT_LOG='" +
-                         log + "'\nexec " + kViewer + " \"$@\"";
+                         log + "'\nexec " + kViewer + (data.empty() ? "" : " -d '" + data + "'") +
+                         " \"$@\"";
     script += terminal.empty() ? "\n" : " >>'" + terminal + "' 2>&1\n";
     std::string viewer = dir.write("brevia-logged", script);
     chmod(viewer.c_str(), 0755);
@@ -1334,7 +1339,49 @@ struct NoticeCase {
     const char* at;
     const char* figure;
     const char* said;
+    // When set, the viewer reads a copy of its data folder that this changes (false when that
+    // failed); and a text that is shown besides (a pattern), if any.
+    bool (*prepareData)(const std::string& data) = nullptr;
+    const char* alsoSaid = nullptr;
 };
+
+bool keepLibrary(const std::string&)
+{
+    return true;
+}
+
+// The folder of the viewer's menu files in a data folder.
+std::string menuFolder(const std::string& data)
+{
+    return data + "/config/C/vordix";
+}
+
+bool removeFrameMenus(const std::string& data)
+{
+    return unlink((menuFolder(data) + "/ftwin.rc").c_str()) == 0;
+}
+
+bool pipeForLibraryMenus(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/bwin.rc";
+    return unlink(menus.c_str()) == 0 && mkfifo(menus.c_str(), 0644) == 0;
+}
+
+bool folderForListButtons(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/lwin2.rc";
+    return unlink(menus.c_str()) == 0 && mkdir(menus.c_str(), 0755) == 0;
+}
+
+// The frame's menu file, its second line an element that has no place there.
+bool badFrameMenus(const std::string& data)
+{
+    std::string menus = menuFolder(data) + "/ftwin.rc";
+    std::string text = readAll(menus);
+    std::ofstream out(menus, std::ios::trunc);
+    out << "\n<BOGUS>\n" << text;
+    return !text.empty() && bool(out);
+}
 
 bool listMissingBook(const std::string& shelf)
 {
@@ -1394,8 +1441,8 @@ bool addBadQueryForms(const std::string& shelf)
     return bool(forms);
 }
 
-class ViewerNoticesTest : public ViewerProgramTest,
-                          public ::testing::WithParamInterface<NoticeCase> {
+// The viewer with every text of its windows logged.
+class ViewerLoggedTest : public ViewerProgramTest {
 protected:
     void SetUp() override
     {
@@ -1425,9 +1472,29 @@ protected:
     std::string log;
 };
 
+class ViewerNoticesTest : public ViewerLoggedTest,
+                          public ::testing::WithParamInterface<NoticeCase> {
+protected:
+    std::string viewerProgram() override
+    {
+        if (!GetParam().prepareData)
+            return ViewerLoggedTest::viewerProgram();
+        // The menu files copied, the rest left where the viewer finds it.
+        log = dir.file("texts");
+        std::string data = dir.file("jqr");
+        dataPrepared = runProgramStatus({"cp", "-rL", VORDIX_BINARY_DIR "/data/jqr", data},
+                                        SpawnStreams()) == 0 &&
+                       GetParam().prepareData(data);
+        return loggedViewer(dir, log, dir.file("terminal"), data);
+    }
+
+    bool dataPrepared = true;
+};
+
 TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
 {
     const NoticeCase& c = GetParam();
+    ASSERT_TRUE(dataPrepared);
     std::string shelf = library + "/KWB_bookshelves/printing";
     // Made before the viewer reads its library; the navigator's side does not know it.
     ASSERT_TRUE(addBook("broken"));
@@ -1447,6 +1514,9 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
+    if (c.alsoSaid) {
+        EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
+    }
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
     runProgram({"import", "-window", "root", shots + "/viewer-notice-" + c.name + ".png"});
@@ -1463,10 +1533,172 @@ INSTANTIATE_TEST_SUITE_P(
                     "Book broken in /.*/printing is damaged: its element directory holds"},
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
-        NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)",
-                    "penguin.gif", "The Gif image data is damaged or cut short"},
+        NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
+                    "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
-                    "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"}),
+                    "SGML error in entity /.*/printing/books/pguide/pguide.qrs, line 2"},
+        // A menu file that cannot be opened leaves its window without those menus; one with
+        // an element out of place is built but for that element.
+        NoticeCase {
+            "MenuFileMissing", keepLibrary, "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/jqr/config/C/vordix/ftwin.rc: No such file or directory",
+            removeFrameMenus},
+        NoticeCase {
+            "MenuFileAPipe", keepLibrary, "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/jqr/config/C/vordix/bwin.rc: is a named pipe, not a file",
+            pipeForLibraryMenus},
+        NoticeCase {"MenuFileAFolder", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/jqr/config/C/vordix/lwin2.rc: is a folder",
+                    folderForListButtons},
+        NoticeCase {"MenuFileBadMarkup", keepLibrary, "pguide", "idmatch(1)", nullptr,
+                    "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
+                    "^Save Query List As...$"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The lookup panel's query lists, saved and opened through the dialogs of the book frame's
+// Search menu as a reader does: a list that cannot be saved or read is said in the viewer's box
+// with its path, and the dialog opens a good list afterwards.
+struct QueryListCase {
+    const char* name;
+    // A change to the folder of the private query lists; false when that failed.
+    bool (*prepare)(const std::string& folder);
+    // The menu's item (its key) and the title of its dialog; the name typed there; what the box
+    // then says (a pattern).
+    const char* key;
+    const char* title;
+    const char* file;
+    const char* said;
+};
+
+// A query list as the panel writes it, and its entry as the panel then lists it.
+const char kQueryList[] = "AllWords(sgml,document)\n";
+const char kQueryListed[] = "^AllWords\\(sgml,document\\)$";
+
+bool folderAFile(const std::string& folder)
+{
+    return runProgramStatus({"mkdir", "-p", folder.substr(0, folder.rfind('/'))}, SpawnStreams()) ==
+               0 &&
+           bool(std::ofstream(folder) << "in the folder's place\n");
+}
+
+bool folderMade(const std::string& folder)
+{
+    return runProgramStatus({"mkdir", "-p", folder}, SpawnStreams()) == 0;
+}
+
+bool filePipe(const std::string& folder)
+{
+    return folderMade(folder) && mkfifo((folder + "/piped").c_str(), 0644) == 0;
+}
+
+// Text up to a NUL byte: no query list; its first line must not reach the panel.
+bool queryListDamaged(const std::string& folder)
+{
+    std::string text = "Leaked(x)\n";
+    text += '\0';
+    text += "junk\n";
+    return folderMade(folder) && bool(std::ofstream(folder + "/damaged") << text);
+}
+
+class ViewerQueryListTest : public ViewerLoggedTest,
+                            public ::testing::WithParamInterface<QueryListCase> {
+protected:
+    // Posts a menu of the window at x with the pointer, then its item by the key, until the
+    // titled window shows.
+    bool posted(const std::string& window, const char* x, const char* key, const std::string& title)
+    {
+        for (int tries = 0; tries < 3; tries++) {
+            // A move with --sync waits for motion, which never comes where the pointer already
+            // stands (the last test's frame stood where this one does).
+            runProgram({"xdotool", "mousemove", "--window", window, "0", "0"});
+            runProgram({"xdotool", "mousemove", "--sync", "--window", window, x, "17", "click", "1",
+                        "key", key});
+            if (windowNamed(title, false, 5))
+                return true;
+            runProgram({"xdotool", "key", "Escape", "Escape"});
+        }
+        return false;
+    }
+
+    // The name typed over the dialog's last one and confirmed with Return; false when the
+    // dialog did not close.
+    bool answered(const std::string& title, const std::string& name)
+    {
+        std::string dialog = firstWindow(title);
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "key", "End"});
+        runProgram({"xdotool", "key", "--repeat", "64", "BackSpace"});
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "type", "--delay", "20", name});
+        runProgram({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
+        return windowNamed(title, true);
+    }
+    // The box closed with its button, which stands in the middle of its bottom.
+    bool boxClosed()
+    {
+        const std::string box = "^(Warning|Error)$";
+        if (!windowNamed(box))
+            return false;
+        std::string shown = firstWindow(box);
+        XWindowAttributes size = {};
+        if (!XGetWindowAttributes(theApplication->display(),
+                                  (Window)strtoul(shown.c_str(), nullptr, 10), &size))
+            return false;
+        runProgram({"xdotool", "mousemove", "--sync", "--window", shown,
+                    std::to_string(size.width / 2), std::to_string(size.height - 30), "click",
+                    "1"});
+        return windowNamed(box, true);
+    }
+};
+
+TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
+{
+    const QueryListCase& c = GetParam();
+    std::string folder = dir.file(".jqrpriv/words");
+    ASSERT_TRUE(c.prepare(folder));
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+    ASSERT_TRUE(windowNamed("pguide")) << ::testing::PrintToString(windowNames())
+                                       << "; on the terminal: " << readAll(dir.file("terminal"));
+    // The frame's Search menu stands at 200 in its menu bar.
+    std::string frame = firstWindow("pguide");
+    ASSERT_TRUE(posted(frame, "200", c.key, c.title)) << "the dialog did not open";
+    ASSERT_TRUE(answered(c.title, c.file)) << "the dialog did not close";
+    EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
+                               << "; in the log: " << readAll(log);
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    runProgram({"import", "-window", "root", shots + "/viewer-query-list-" + c.name + ".png"});
+    ASSERT_TRUE(boxClosed());
+
+    // The same dialog then opens a file that is there.
+    ASSERT_EQ(runProgramStatus({"rm", "-rf", folder}, SpawnStreams()), 0);
+    ASSERT_TRUE(folderMade(folder));
+    ASSERT_TRUE(std::ofstream(folder + "/good") << kQueryList);
+    ASSERT_TRUE(posted(frame, "200", "o", "^Open the list"));
+    ASSERT_TRUE(answered("^Open the list", "good"));
+    EXPECT_TRUE(shown(kQueryListed)) << "; in the log: " << readAll(log);
+    // Nothing of a file refused reached the panel's list.
+    std::vector<std::string> texts = textsLogged(log);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Leaked(x)"), texts.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ViewerQueryListTest,
+    ::testing::Values(QueryListCase {"SavedWhereTheFolderIsAFile", folderAFile, "a",
+                                     "^Save the list as", "kept",
+                                     "Cannot write the file /.*/\\.jqrpriv/words/kept: "},
+                      QueryListCase {"OpenedMissing", folderMade, "o", "^Open the list", "absent",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/absent"},
+                      QueryListCase {"OpenedAPipe", filePipe, "o", "^Open the list", "piped",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/piped"},
+                      QueryListCase {"OpenedDamaged", queryListDamaged, "o", "^Open the list",
+                                     "damaged",
+                                     "Cannot read the file /.*/\\.jqrpriv/words/damaged"}),
+    [](const ::testing::TestParamInfo<QueryListCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
