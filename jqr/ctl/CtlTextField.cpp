@@ -9,6 +9,7 @@
 #include "engine/base/os.h"
 #include "engine/base/strmb.h"
 #include "jqr/mgr/Mgr.h"
+#include "platform/fy/FyRefuseControls.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ CtlTextField::CtlTextField(const char* name, Pg* pg, Mgr* container) : Ctl(pg), 
     Arg args[1];
     XtSetArg(args[0], XmNblinkRate, 0);
     text = _build(name, xmTextFieldWidgetClass, container, args, 1, true, true);
+    FyRefuseControls(text);
 }
 
 CtlTextField::~CtlTextField()

@@ -8,6 +8,7 @@
 #include "jqr/mgr/Mgr.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
+#include "platform/fy/FyRefuseControls.h"
 
 CtlTextForm::CtlTextForm(const char* name, Pg* pg, Mgr* container)
     : CtlTextField(pg), label(nullptr)
@@ -22,6 +23,7 @@ CtlTextForm::CtlTextForm(const char* name, Pg* pg, Mgr* container)
                                    XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
                                    XmNleftOffset, 4, XmNrightAttachment, XmATTACH_FORM,
                                    XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    FyRefuseControls(text);
     XtManageChild(form);
     setWidget(form);
     container->registerChild(this);

@@ -256,8 +256,10 @@ int WfDialogManager::waitForDialog(Widget dialog, WfSimpleWindow*, Widget)
 {
     if (!theApplication || !dialog)
         return WF_DIALOG_NONE;
+    // A quit taken in this loop (a signal, the window manager's delete) ends the program: the
+    // outer loop cannot see it while this one runs, so the dialog goes unanswered.
     while (_w == dialog && !theApplication->isBeingDestroyed(dialog) && XtIsManaged(dialog) &&
-           _answer == WF_DIALOG_NONE)
+           _answer == WF_DIALOG_NONE && !theApplication->isQuitting())
         theApplication->dispatchNextEvent();
     return _answer;
 }

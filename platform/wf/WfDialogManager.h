@@ -71,8 +71,8 @@ public:
                    WfDialogCallback applyCallback = nullptr, void* clientData = nullptr,
                    const char* helpText = nullptr, WfSimpleWindow* window = nullptr,
                    Widget widget = nullptr);
-    // Runs the event loop until the dialog is answered, unmanaged or destroyed; returns the
-    // answer (WF_DIALOG_NONE when it went away unanswered).
+    // Runs the event loop until the dialog is answered, unmanaged or destroyed, or the
+    // application quits; returns the answer (WF_DIALOG_NONE when it went away unanswered).
     int waitForDialog(Widget dialog, WfSimpleWindow* window = nullptr, Widget widget = nullptr);
 
     // Labels of the buttons (resource names or texts); null gives the default label.

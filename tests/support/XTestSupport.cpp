@@ -5,6 +5,8 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/Xatom.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -214,7 +216,7 @@ void sendCrossing(Widget w, int type)
     XFlush(XtDisplay(w));
 }
 
-void sendKey(Widget w, KeySym sym)
+void sendKey(Widget w, KeySym sym, unsigned int state)
 {
     Display* dpy = XtDisplay(w);
     XEvent ev = {};
@@ -224,9 +226,38 @@ void sendKey(Widget w, KeySym sym)
     ev.xkey.root = RootWindowOfScreen(XtScreen(w));
     ev.xkey.time = XtLastTimestampProcessed(dpy);
     ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+    ev.xkey.state = state;
     ev.xkey.same_screen = True;
     XSendEvent(dpy, XtWindow(w), True, KeyPressMask, &ev);
     XFlush(dpy);
+}
+
+namespace {
+
+std::string fieldValue(Widget field)
+{
+    char* text = XmIsTextField(field) ? XmTextFieldGetString(field) : XmTextGetString(field);
+    std::string value = text ? text : "";
+    XtFree(text);
+    return value;
+}
+
+} // namespace
+
+std::string typeInto(Widget field, const std::vector<TypedKey>& keys)
+{
+    if (keys.empty() || !waitViewable(field))
+        return "";
+    for (const TypedKey& key : keys)
+        sendKey(field, key.sym, key.state);
+    char last = static_cast<char>(keys.back().sym);
+    std::string value;
+    if (!pumpUntil([&] {
+            value = fieldValue(field);
+            return !value.empty() && value.back() == last;
+        }))
+        return "";
+    return value;
 }
 
 void sendWindowManagerClose(Widget w)

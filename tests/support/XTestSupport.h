@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Makes the process's one application before the first test, adds the resource lines (a
 // null-ended list, or null) to its database, and deletes it after the last test.
@@ -43,8 +44,17 @@ void sendButton(Widget w, int type, unsigned int button, int x, int y, unsigned 
 void sendMotion(Widget w, int x, int y, unsigned int state);
 // Sends a pointer crossing (EnterNotify or LeaveNotify) to w's own window.
 void sendCrossing(Widget w, int type);
-// A key press typed into w through its own window, as the keyboard would deliver it.
-void sendKey(Widget w, KeySym sym);
+// A key press typed into w through its own window, as the keyboard would deliver it, with
+// the modifiers of state held (ControlMask, ...).
+void sendKey(Widget w, KeySym sym, unsigned int state = 0);
+// A key and the modifiers held with it, as typeInto takes them.
+struct TypedKey {
+    KeySym sym;
+    unsigned int state;
+};
+// Types the keys into a text field (XmTextField or XmText) and returns its value once the
+// last key, which must be a plain printable one, has been taken ("" when it never was).
+std::string typeInto(Widget field, const std::vector<TypedKey>& keys);
 // The window manager's close (WM_DELETE_WINDOW) sent to the shell of w.
 void sendWindowManagerClose(Widget w);
 // Clicks mouse button 1 in the middle of w (a widget or a gadget).

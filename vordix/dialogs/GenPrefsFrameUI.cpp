@@ -7,6 +7,8 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include "platform/fy/FyRefuseControls.h"
+
 const String GenPrefsFrameUI::_defaultGenPrefsFrameUIResources[] = {nullptr};
 
 GenPrefsFrameUI::GenPrefsFrameUI(const char* name, Widget parent) : GenPrefsFrameUI(name)
@@ -69,10 +71,12 @@ void GenPrefsFrameUI::create(Widget parent)
                                 XmSTRING, XmNwidth, 182, XmNheight, 35, nullptr);
     _browserField = XtVaCreateManagedWidget("browserField", xmTextFieldWidgetClass, _rowcolumn1,
                                             XmNwidth, 203, XmNheight, 35, nullptr);
+    FyRefuseControls(_browserField);
     XtAddCallback(_browserField, XmNactivateCallback, browserActivateCallback, this);
     XtAddCallback(_browserField, XmNvalueChangedCallback, browserChangedCallback, this);
     _glimHostField = XtVaCreateManagedWidget("glimHostField", xmTextFieldWidgetClass, _rowcolumn1,
                                              XmNwidth, 203, XmNheight, 35, nullptr);
+    FyRefuseControls(_glimHostField);
     XtAddCallback(_glimHostField, XmNactivateCallback, glimHostActivateCallback, this);
     XtAddCallback(_glimHostField, XmNvalueChangedCallback, glimHostChangedCallback, this);
 

@@ -11,6 +11,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/widgets/fieldText.h"
+#include "platform/fy/FyRefuseControls.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ Widget makeField(const char* name, Widget base, Widget above)
         XtVaCreateManagedWidget(name, xmTextWidgetClass, base, XmNeditMode, XmSINGLE_LINE_EDIT,
                                 XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                                 XmNrightOffset, 6, XmNtopOffset, 6, nullptr);
+    FyRefuseControls(field);
     if (above)
         XtVaSetValues(field, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else

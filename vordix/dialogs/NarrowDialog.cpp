@@ -4,6 +4,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
+#include "platform/fy/FyRefuseControls.h"
 #include "platform/wf/WfGetResource.h"
 
 NarrowDialog::NarrowDialog(const char* name) : WfGenericDialog(name)
@@ -24,6 +25,7 @@ Widget NarrowDialog::createDialog(Widget parent)
                                         XmVERTICAL, nullptr);
     _label = XtVaCreateManagedWidget("dialogLabel", xmLabelWidgetClass, rc, nullptr);
     _keywordEntry = XtVaCreateManagedWidget("keywordEntry", xmTextFieldWidgetClass, rc, nullptr);
+    FyRefuseControls(_keywordEntry);
     XtAddCallback(_keywordEntry, XmNactivateCallback, checkEntryCB, this);
     XtAddCallback(_keywordEntry, XmNdestroyCallback, entryGone, this);
     XtVaSetValues(dialog, XmNinitialFocus, rc, nullptr);

@@ -9,6 +9,8 @@
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 
+#include "platform/fy/FyRefuseControls.h"
+
 namespace {
 
 Widget makeLabel(const char* name, Widget parent, Dimension width, Dimension height,
@@ -24,6 +26,7 @@ Widget makeField(const char* name, Widget parent, Dimension width, XtCallbackPro
 {
     Widget field = XtVaCreateManagedWidget(name, xmTextFieldWidgetClass, parent, XmNwidth, width,
                                            XmNheight, 35, nullptr);
+    FyRefuseControls(field);
     XtAddCallback(field, XmNactivateCallback, activate, clientData);
     XtAddCallback(field, XmNvalueChangedCallback, changed, clientData);
     return field;

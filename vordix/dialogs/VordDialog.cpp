@@ -13,6 +13,7 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfComponentList.h"
 #include "platform/wf/WfGetResource.h"
+#include "platform/fy/FyRefuseControls.h"
 
 const char* const VordDialog::ndNarrowCallback = "ndNarrowCallback";
 
@@ -244,6 +245,7 @@ void VordDialog::addNarrowRow()
     XtVaCreateManagedWidget("narrowLabel", xmLabelWidgetClass, row, nullptr);
     _narrowEntry = XtVaCreateManagedWidget("narrowEntry", xmTextFieldWidgetClass, row, nullptr);
     Widget button = XtVaCreateManagedWidget("narrowButton", xmPushButtonWidgetClass, row, nullptr);
+    FyRefuseControls(_narrowEntry);
     XtAddCallback(_narrowEntry, XmNactivateCallback, narrowCallback, this);
     XtAddCallback(button, XmNactivateCallback, narrowCallback, this);
     XtWidgetGeometry size = {};

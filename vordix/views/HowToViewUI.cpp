@@ -5,6 +5,8 @@
 #include <Xm/PushB.h>
 #include <Xm/Separator.h>
 
+#include "vordix/widgets/hangBelow.h"
+
 namespace {
 
 Widget makeLabel(const char* name, Widget form)
@@ -12,11 +14,6 @@ Widget makeLabel(const char* name, Widget form)
     return XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNlabelType, XmSTRING,
                                    XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                                    XmATTACH_FORM, nullptr);
-}
-
-void attachAbove(Widget w, Widget below)
-{
-    XtVaSetValues(w, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below, nullptr);
 }
 
 } // namespace
@@ -61,28 +58,24 @@ void HowToViewUI::create(Widget parent)
     XtVaSetValues(_howExp2, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _howExp1, nullptr);
 
     _howExp5 = makeLabel("howExp5", _w);
-    XtVaSetValues(_howExp5, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 5, nullptr);
     _howExp4 = makeLabel("howExp4", _w);
-    attachAbove(_howExp4, _howExp5);
     _howExp3 = makeLabel("howExp3", _w);
-    attachAbove(_howExp3, _howExp4);
     _howSep = XtVaCreateManagedWidget("howSep", xmSeparatorWidgetClass, _w, XmNleftAttachment,
                                       XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-    attachAbove(_howSep, _howExp3);
 
-    _howClearSel = XtVaCreateManagedWidget(
-        "howClearSel", xmPushButtonWidgetClass, _w, XmNlabelType, XmSTRING, XmNwidth, 118,
-        XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 38, XmNbottomAttachment,
-        XmATTACH_WIDGET, XmNbottomWidget, _howSep, XmNbottomOffset, 10, nullptr);
+    _howClearSel = XtVaCreateManagedWidget("howClearSel", xmPushButtonWidgetClass, _w, XmNlabelType,
+                                           XmSTRING, XmNwidth, 118, XmNleftAttachment,
+                                           XmATTACH_POSITION, XmNleftPosition, 38, nullptr);
     XtAddCallback(_howClearSel, XmNactivateCallback, clearSelCBCallback, this);
 
     _howVerbList = new xList("howVerbList", _w, 0);
     XtVaSetValues(_howVerbList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  _howExp2, XmNtopOffset, 25, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                  _howClearSel, XmNbottomOffset, 20, XmNleftAttachment, XmATTACH_POSITION,
-                  XmNleftPosition, 14, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 44,
-                  nullptr);
+                  _howExp2, XmNtopOffset, 25, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition,
+                  14, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 44, nullptr);
     _howVerbList->show();
+    // A pane made small cuts the lines off below the lists instead of drawing them over them.
+    hangBelow(_howVerbList->baseWidget(),
+              {{_howClearSel, 20}, {_howSep, 10}, {_howExp3, 0}, {_howExp4, 0}, {_howExp5, 0}}, 5);
     _howNounList = new xList("howNounList", _w, 0);
     XtVaSetValues(_howNounList->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
                   XmNtopWidget, _howVerbList->baseWidget(), XmNbottomAttachment,

@@ -7,7 +7,9 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include "platform/fy/FyRefuseControls.h"
 #include "platform/wf/WfOptionMenu.h"
+#include "vordix/widgets/hangBelow.h"
 #include "vordix/widgets/xList.h"
 
 namespace {
@@ -98,6 +100,7 @@ void SearchViewUI::create(Widget parent)
         6, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _svSearchLabel, XmNleftOffset, 6,
         XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, _svSearchButton, XmNrightOffset, 6,
         nullptr);
+    FyRefuseControls(_svKeywordBox);
     XtAddCallback(_svKeywordBox, XmNactivateCallback, searchCBCallback, this);
     _svSearchSep = XtVaCreateManagedWidget(
         "svSearchSep", xmSeparatorWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
@@ -129,21 +132,19 @@ void SearchViewUI::create(Widget parent)
         XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, _svMaxDocsToggle, nullptr);
 
     _svExpLabel = XtVaCreateManagedWidget("svExpLabel", xmLabelWidgetClass, _w, XmNlabelType,
-                                          XmSTRING, XmNbottomAttachment, XmATTACH_FORM,
-                                          XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_FORM,
+                                          XmSTRING, XmNleftAttachment, XmATTACH_FORM,
                                           XmNrightAttachment, XmATTACH_FORM, nullptr);
-    _svExpSep =
-        XtVaCreateManagedWidget("svExpSep", xmSeparatorWidgetClass, _w, XmNbottomAttachment,
-                                XmATTACH_WIDGET, XmNbottomWidget, _svExpLabel, XmNleftAttachment,
-                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    _svExpSep = XtVaCreateManagedWidget("svExpSep", xmSeparatorWidgetClass, _w, XmNleftAttachment,
+                                        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
 
     _svTypeList = new xList("svTypeList", _w, 0);
     XtVaSetValues(_svTypeList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  _svSourcesLabel, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, _svExpSep,
-                  XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
+                  _svSourcesLabel, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
                   _svSourcesLabel, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET, XmNrightWidget,
                   _svSearchButton, nullptr);
     _svTypeList->show();
+    // A pane made small cuts the help off below the places instead of drawing it over them.
+    hangBelow(_svTypeList->baseWidget(), {{_svExpSep, 5}, {_svExpLabel, 0}}, 5);
 }
 
 void SearchViewUI::maxDocs10Callback(Widget w, XtPointer clientData, XtPointer callData)

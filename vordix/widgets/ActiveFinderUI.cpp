@@ -4,6 +4,8 @@
 #include <Xm/Label.h>
 #include <Xm/TextF.h>
 
+#include "platform/fy/FyRefuseControls.h"
+
 ActiveFinderUI::ActiveFinderUI(const char* name, Widget parent)
     : WfComponent(name), _entry(nullptr), _finderLabel(nullptr)
 {
@@ -39,6 +41,7 @@ void ActiveFinderUI::create(Widget parent)
         "entry", xmTextFieldWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
         XmNleftWidget, _finderLabel, XmNleftOffset, 5, XmNwidth, 201, XmNheight, 38, nullptr);
+    FyRefuseControls(_entry);
     XtAddCallback(_entry, XmNmodifyVerifyCallback, modifyCBCallback, this);
 }
 

@@ -236,6 +236,30 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     EXPECT_EQ(bare.copySelection(), 0);
 }
 
+// Both kinds of field take no control characters: Ctrl+A typed into a query enters nothing.
+TEST_F(ListTextTest, FieldsTakeNoControlCharacters)
+{
+    CtlTextField* field = new CtlTextField("name", pg, rows);
+    field->map();
+    CtlTextForm* form = new CtlTextForm("printer", pg, rows);
+    for (Widget text : {field->text, form->text}) {
+        SCOPED_TRACE(XtName(text));
+        ASSERT_TRUE(show(text));
+        XtSetKeyboardFocus(shell, text);
+        sendKey(text, XK_a);
+        sendKey(text, XK_a, ControlMask);
+        sendKey(text, XK_b);
+        std::string value;
+        EXPECT_TRUE(pump([&] {
+            char* typed = XmTextFieldGetString(text);
+            value = typed ? typed : "";
+            XtFree(typed);
+            return !value.empty() && value.back() == 'b';
+        }));
+        EXPECT_EQ(value, "ab");
+    }
+}
+
 TEST_F(ListTextTest, FieldsAndLabelledFields)
 {
     CtlTextField* field = new CtlTextField("name", pg, rows);

@@ -110,24 +110,6 @@ std::vector<unsigned long> band(Display* dpy, Window w, bool pane)
     return pixels;
 }
 
-// What the screen shows over a rectangle of the window (menus dropped over it included).
-std::vector<unsigned long> onScreen(Display* dpy, Window w, int x, int y, int width, int height)
-{
-    Window root = DefaultRootWindow(dpy), child;
-    int left = 0, top = 0;
-    if (!XTranslateCoordinates(dpy, w, root, x, y, &left, &top, &child))
-        return {};
-    XImage* image = XGetImage(dpy, root, left, top, width, height, AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::vector<unsigned long> pixels;
-    for (int j = 0; j < height; j++)
-        for (int i = 0; i < width; i++)
-            pixels.push_back(XGetPixel(image, i, j));
-    XDestroyImage(image);
-    return pixels;
-}
-
 // The results pane; the line above it that says how many results it holds.
 std::vector<unsigned long> resultsPane(Display* dpy, Window w)
 {
@@ -183,11 +165,7 @@ protected:
     // Preferences > Locations... > OK; true once the settings were applied (the pane cleared).
     bool applyLocations()
     {
-        // Its item is chosen once the menu shows over the window.
-        std::vector<unsigned long> before = onScreen(dpy, nav->window(), 70, 30, 120, 40);
-        return nav->xdo({"mousemove", "--window", id, "102", "16", "click", "1"}) &&
-               pumpUntil([&] { return onScreen(dpy, nav->window(), 70, 30, 120, 40) != before; }) &&
-               nav->xdo({"mousemove", "--window", id, "116", "60", "click", "1"}) &&
+        return nav->chooseMenuItem(102, 60) &&
                nav->xdo({"search", "--sync", "--onlyvisible", "--name", "Location Preferences",
                          "mousemove", "--window", "%1", "42", "429", "click", "1"}) &&
                pumpUntil([&] { return resultRows(dpy, nav->window()).empty(); }, 60000);

@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/views/HowToView.h"
+#include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
@@ -320,6 +323,91 @@ TEST_F(FirstStart, ExtremeSizesLeaveNoDamage)
         resize(662, 1000);
         EXPECT_GE(placed(bottomPane).height, paneHeight) << "the results pane does not grow";
         resize(662, 800);
+    }
+}
+
+// The parts of a tab's widgets that show (inside the tab), by name.
+std::vector<std::pair<std::string, XRectangle>>
+shownParts(const XRectangle& tab, Widget view, const std::function<XRectangle(Widget)>& placed)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(view, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    std::vector<std::pair<std::string, XRectangle>> parts;
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XtIsManaged(children[i]))
+            continue;
+        XRectangle r = placed(children[i]);
+        int left = std::max<int>(r.x, tab.x), top = std::max<int>(r.y, tab.y);
+        int right = std::min<int>(r.x + r.width, tab.x + tab.width);
+        int bottom = std::min<int>(r.y + r.height, tab.y + tab.height);
+        if (right > left && bottom > top)
+            parts.push_back(
+                {XtName(children[i]), XRectangle {static_cast<short>(left), static_cast<short>(top),
+                                                  static_cast<unsigned short>(right - left),
+                                                  static_cast<unsigned short>(bottom - top)}});
+    }
+    return parts;
+}
+
+// The pairs of a tab's widgets drawn over each other, "a/b" each.
+std::vector<std::string> overlaps(const std::vector<std::pair<std::string, XRectangle>>& parts)
+{
+    std::vector<std::string> found;
+    for (size_t i = 0; i < parts.size(); i++)
+        for (size_t j = i + 1; j < parts.size(); j++) {
+            const XRectangle &a = parts[i].second, &b = parts[j].second;
+            if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                b.y < a.y + a.height)
+                found.push_back(parts[i].first + "/" + parts[j].first);
+        }
+    return found;
+}
+
+// However small the sash makes the tabs' pane, no widget of a tab is drawn over another: what
+// does not fit is cut off at the tab's bottom; made large again, the tab is laid out as before.
+TEST_F(FirstStart, ATabsWidgetsNeverOverlapAtAnyPaneHeight)
+{
+    Widget topPane = XtParent(XtParent(vord->vordDeck()->baseWidget()));
+    Widget bottomPane = vord->bottomPane();
+    resize(662, 800);
+    const int both = placed(topPane).height + placed(bottomPane).height;
+    const int start = placed(topPane).height;
+    short minimum = 0;
+    XtVaGetValues(topPane, XmNpaneMinimum, &minimum, nullptr);
+    VordDeckTabbedDeck* deck = vord->vordDeck();
+    WfComponent* tabs[] = {deck->howToView(), deck->indexView(), deck->treeView(),
+                           deck->searchView()};
+    auto where = [this](Widget w) { return placed(w); };
+    // As a drag of the sash leaves them.
+    auto setTop = [&](int height) {
+        Widget panes[] = {topPane, bottomPane};
+        XtUnmanageChildren(panes, 2);
+        XtVaSetValues(topPane, XmNheight, static_cast<Dimension>(height), nullptr);
+        XtVaSetValues(bottomPane, XmNheight, static_cast<Dimension>(both - height), nullptr);
+        XtManageChildren(panes, 2);
+        pumpPending();
+    };
+    for (WfComponent* tab : tabs) {
+        SCOPED_TRACE(XtName(tab->baseWidget()));
+        deck->switchTo(tab);
+        pumpPending();
+        Widget view = tab->baseWidget();
+        const auto before = shownParts(placed(view), view, where);
+        EXPECT_EQ(overlaps(before), std::vector<std::string> {});
+        for (int height : {minimum + 40, minimum + 20, static_cast<int>(minimum)}) {
+            SCOPED_TRACE(height);
+            setTop(height);
+            EXPECT_EQ(overlaps(shownParts(placed(view), view, where)), std::vector<std::string> {});
+        }
+        setTop(start);
+        const auto after = shownParts(placed(view), view, where);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); i++) {
+            SCOPED_TRACE(before[i].first);
+            EXPECT_EQ(after[i].second.y, before[i].second.y);
+            EXPECT_EQ(after[i].second.height, before[i].second.height);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // How the navigator program ends: a quitting signal saves the settings and the state as Exit
-// does, and quitting during a web-site search that does not end, or a manual-page search whose
-// program holds its listing back, stops the search.
+// does, with or without a dialog open, and quitting during a web-site search that does not
+// end, or a manual-page search whose program holds its listing back, stops the search.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -20,6 +20,7 @@
 
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
+#include "platform/wf/WfApp.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -159,15 +160,22 @@ TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
     }
 }
 
+// A shell script that a run may start, in dir.
+std::string writeProgram(const TempDir& dir, const std::string& name, const std::string& body)
+{
+    std::string program = dir.write(name, "#!/bin/sh\n" + body);
+    chmod(program.c_str(), 0755);
+    return program;
+}
+
 // A manual program that notes its process id and then holds its listing back for a minute,
 // noting when it is over.
 std::string writeSlowManual(const TempDir& dir)
 {
-    std::string man = dir.write("slowman", "#!/bin/sh\necho $$ > \"$0.started\"\ni=0\n"
-                                           "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                           "touch \"$0.finished\"\n");
-    chmod(man.c_str(), 0755);
-    return man;
+    return writeProgram(dir, "slowman",
+                        "echo $$ > \"$0.started\"\ni=0\n"
+                        "while [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                        "touch \"$0.finished\"\n");
 }
 
 TEST(ProgramEnd, QuittingDuringAManualPageSearchStopsItAndSaves)
@@ -191,6 +199,83 @@ TEST(ProgramEnd, QuittingDuringAManualPageSearchStopsItAndSaves)
         ASSERT_GT(program, 0);
         EXPECT_TRUE(pumpUntil([&] { return kill(program, 0) != 0; }));
     }
+}
+
+// A manual program whose listing of a word names two pages at once.
+std::string writeQuickManual(const TempDir& dir)
+{
+    return writeProgram(dir, "quickman",
+                        "echo 'fonts (5)            - font files'\n"
+                        "echo 'fontlist (1)         - list the fonts'\n");
+}
+
+// A dialog of the navigator that may be open when the program is asked to end: how it is
+// opened in the window (results shown first or not) and the title of its window.
+struct OpenDialog {
+    const char* name;
+    bool afterResults;
+    std::function<bool(RunningNavigator&)> open;
+    const char* title;
+};
+
+// Clicks the results pane's button at x.
+bool clickResultsButton(RunningNavigator& nav, int x)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(theApplication->display(), nav.window(), &a);
+    std::string id = std::to_string(nav.window());
+    return nav.xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(a.height - 24),
+                    "click", "1"});
+}
+
+const std::vector<OpenDialog> openDialogs = {
+    {"general preferences", false,
+     [](RunningNavigator& nav) { return nav.chooseMenuItem(102, 38); }, "General Preferences"},
+    {"location preferences", false,
+     [](RunningNavigator& nav) { return nav.chooseMenuItem(102, 60); }, "Location Preferences"},
+    {"retrieval hints question", true,
+     [](RunningNavigator& nav) { return clickResultsButton(nav, 70); }, "Retrieval Hints"},
+    {"narrow", true, [](RunningNavigator& nav) { return clickResultsButton(nav, 165); },
+     "Narrow Results"},
+    {"cross-reference", true, [](RunningNavigator& nav) { return clickResultsButton(nav, 261); },
+     "Cross-Reference"},
+    {"history", true, [](RunningNavigator& nav) { return clickResultsButton(nav, 360); },
+     "Query History"},
+};
+
+// Whatever dialog is open, a quitting signal or the window manager's delete ends the program
+// and saves the settings: a dialog that waits for its answer runs an event loop of its own,
+// where the quit was taken and then held until the dialog was answered.
+TEST(ProgramEnd, AnOpenDialogDoesNotHoldTheEnd)
+{
+    TempDir libs;
+    std::string lib = libs.file("lib");
+    makeLibrary(lib, {"8.3"});
+    for (const OpenDialog& dialog : openDialogs)
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(std::string(dialog.name) + ", " + ending.name);
+            TempDir home;
+            std::string man = writeQuickManual(home);
+            home.write(".vordixrc", "saveOnExit=1\nnetAvailable=0\ndefManPath=" + home.path() +
+                                        "\nmanPathMap=8.3=" + home.path() +
+                                        "\nVordState:\ncurVord=Search\n");
+            RunningNavigator nav(home.path(),
+                                 {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm",
+                                  "*watchLibrary: False", "-xrm", "*manProgram: " + man});
+            ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.3"));
+            if (dialog.afterResults) {
+                search(nav, "fonts");
+                ASSERT_TRUE(pumpUntil(
+                    [&] { return resultRows(theApplication->display(), nav.window()).size() == 2; },
+                    30000))
+                    << "no results";
+            }
+            ASSERT_TRUE(dialog.open(nav));
+            ASSERT_TRUE(nav.xdo({"search", "--sync", "--onlyvisible", "--name", dialog.title}));
+            EXPECT_EQ(ending.end(nav), 0);
+            std::string saved = readFile(home.file(".vordixrc"));
+            EXPECT_NE(saved.find("os=8.3\n"), std::string::npos) << saved;
+        }
 }
 
 } // namespace

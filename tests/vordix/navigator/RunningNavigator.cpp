@@ -17,6 +17,28 @@
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
 
+namespace {
+
+// What the screen shows over a rectangle of the window (menus dropped over it included).
+std::vector<unsigned long> onScreen(Display* dpy, Window w, int x, int y, int width, int height)
+{
+    Window root = DefaultRootWindow(dpy), child;
+    int left = 0, top = 0;
+    if (!XTranslateCoordinates(dpy, w, root, x, y, &left, &top, &child))
+        return {};
+    XImage* image = XGetImage(dpy, root, left, top, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<unsigned long> pixels;
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++)
+            pixels.push_back(XGetPixel(image, i, j));
+    XDestroyImage(image);
+    return pixels;
+}
+
+} // namespace
+
 std::vector<int> resultRows(Display* dpy, Window w)
 {
     XWindowAttributes a;
@@ -138,6 +160,18 @@ int RunningNavigator::waitEnd(int ms)
         return -1;
     _pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RunningNavigator::chooseMenuItem(int menuX, int itemY)
+{
+    Display* dpy = theApplication->display();
+    std::string id = std::to_string(_window);
+    // The item is clicked once the menu shows over the window.
+    std::vector<unsigned long> before = onScreen(dpy, _window, menuX - 30, 30, 120, 40);
+    return xdo({"mousemove", "--window", id, std::to_string(menuX), "16", "click", "1"}) &&
+           pumpUntil([&] { return onScreen(dpy, _window, menuX - 30, 30, 120, 40) != before; }) &&
+           xdo({"mousemove", "--window", id, std::to_string(menuX + 14), std::to_string(itemY),
+                "click", "1"});
 }
 
 bool RunningNavigator::xdo(const std::vector<std::string>& args)

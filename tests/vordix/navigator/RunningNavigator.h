@@ -47,6 +47,9 @@ public:
     int close(int ms = 20000);
     // Sends SIGTERM, as a session ending does, and waits as close does.
     int terminate(int ms = 20000);
+    // Clicks the menu bar's title at menuX and, once its menu shows, the item at itemY (in
+    // the window's coordinates); true when both clicks were made.
+    bool chooseMenuItem(int menuX, int itemY);
     // Runs xdotool with these arguments; true when it succeeded.
     bool xdo(const std::vector<std::string>& args);
     // Writes a PNG picture of the main window; true when it was written.
