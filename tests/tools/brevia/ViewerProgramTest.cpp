@@ -19,7 +19,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "locations/brevia/BreviaLoc.h"
@@ -99,6 +98,13 @@ std::vector<unsigned long> band(const std::string& window, int x, int y, int wid
     return pixels;
 }
 
+// Waits a moment with the test's event loop running: the broker hands the viewer the requests
+// it holds (those behind one the viewer has not taken yet) from that loop.
+void pumpFor(int ms)
+{
+    pumpUntil([] { return false; }, ms);
+}
+
 // Pixels of the band that differ from its first (the background's).
 int inked(const std::vector<unsigned long>& pixels)
 {
@@ -129,7 +135,7 @@ int shownTextLeft(const std::string& frame)
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int left = textLeft(frame);
     while (!left && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pumpFor(50);
         left = textLeft(frame);
     }
     return left;
@@ -168,7 +174,7 @@ bool pollOutput(const std::vector<std::string>& argv, std::string* output,
         if (runProgramStatus(argv, streams) == 0 && !output->empty() &&
             output->find(holding) != std::string::npos)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pumpFor(100);
     } while (std::chrono::steady_clock::now() < end);
     return false;
 }
@@ -200,7 +206,7 @@ protected:
         if (pid_t viewer = viewerTagged(dir.path())) {
             kill(viewer, SIGTERM);
             for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                pumpFor(50);
             // The next test's request would go to a viewer still serving the display.
             pumpUntil([] { return !KWBBreviaRunning(); }, 20000);
         }
@@ -324,7 +330,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
         {"xdotool", "mousemove", "--sync", "--window", dialog, "32", "79", "click", "1"}));
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (viewerTagged(dir.path()) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pumpFor(50);
     EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
@@ -347,7 +353,7 @@ bool windowNamed(const std::string& name, bool gone = false, int seconds = 20)
     do {
         if (windowsNamed(name).empty() == gone)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pumpFor(100);
     } while (std::chrono::steady_clock::now() < end);
     return false;
 }
@@ -690,7 +696,7 @@ TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMoves
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (band(frame, textX + 35, textY, textWidth, textHeight) == heading &&
            std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pumpFor(50);
     runProgram({"import", "-window", "root", shots + "/viewer-contents-clicked.png"});
     std::vector<unsigned long> moved = band(frame, textX + 35, textY, textWidth, textHeight);
     EXPECT_NE(moved, heading);
@@ -1233,7 +1239,7 @@ void expectSectionListsShow(const std::string& frame, const std::string& shot)
             auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while ((entries = inkRuns(list, false).size()) < 4 &&
                    std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pumpFor(100);
             runProgram(
                 {"import", "-window", "root",
                  shot + "-" + item + (*size.width ? std::string("-") + size.width : "") + ".png"});
