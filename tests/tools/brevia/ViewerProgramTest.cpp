@@ -194,12 +194,17 @@ protected:
     }
     // Opens the location the way a reader's click does; the viewer starts in the background,
     // so the navigator's event loop runs until the viewer owns its selection and took the
-    // request.
+    // request, and until the broker's wait for it is over: a wait still open would keep the
+    // next click from starting a viewer once this one is gone.
     bool launched(InfoLoc* loc)
     {
         loc->launchView();
         delete loc;
-        return pumpUntil([this] { return mgr.breviaStarted() && KWBBreviaPending() == 0; }, 30000);
+        return pumpUntil(
+            [this] {
+                return mgr.breviaStarted() && KWBBreviaPending() == 0 && !KWBBreviaStarting();
+            },
+            30000);
     }
     void TearDown() override
     {
@@ -209,6 +214,12 @@ protected:
                 pumpFor(50);
             // The next test's request would go to a viewer still serving the display.
             pumpUntil([] { return !KWBBreviaRunning(); }, 20000);
+        }
+        // Requests still waiting for a viewer that never came would hold back the next test's
+        // start (a viewer that is starting is not started twice): they end with this test.
+        if (theApplication) {
+            KWBBreviaInit(nullptr, nullptr);
+            KWBBreviaInit(theApplication->display(), theApplication->appContext());
         }
     }
 
@@ -402,7 +413,9 @@ TEST_F(ViewerGatedTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
         EXPECT_FALSE(KWBBreviaRunning());
         // Only now, with every request queued, does the viewer start.
         dir.write("gate", "");
-        ASSERT_TRUE(pumpUntil([] { return KWBBreviaRunning() && KWBBreviaPending() == 0; }, 30000));
+        ASSERT_TRUE(pumpUntil(
+            [] { return KWBBreviaRunning() && KWBBreviaPending() == 0 && !KWBBreviaStarting(); },
+            30000));
         std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
         runProgram({"mkdir", "-p", shots});
         windowNamed(books.back());
