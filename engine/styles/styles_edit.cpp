@@ -18,6 +18,14 @@ bool validFlag(int flag)
     return flag >= 0 && flag < STYLE_FLAG_COUNT;
 }
 
+// A text that cannot be pooled, or kept, leaves the slot as it was.
+void setText(_StyleSoftStruct* style, int slot, const char* text)
+{
+    char* pooled = _STYLESpool(style->styles, text);
+    if (pooled || !text)
+        _STYLESsetSoftText(style, slot, pooled);
+}
+
 void upperName(char* target, const char* name)
 {
     strxncpy(strXtab_upper, target, name, STYLES_NAME_MAX);
@@ -113,13 +121,13 @@ void STYLESdeleteCdata(_Styles* sheet)
 void STYLESsetSoftField(_StyleSoftStruct* style, StyleFields field, const char* text)
 {
     if (style && validField(field))
-        style->fieldStrings[field] = _STYLESpool(style->styles, text);
+        setText(style, field, text);
 }
 
 void STYLESsetSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag, const char* text)
 {
     if (style && validFlag(flag))
-        style->flagStrings[flag] = _STYLESpool(style->styles, text);
+        setText(style, STYLE_FIELD_COUNT + flag, text);
 }
 
 void STYLESsetSoftGroup(_StyleSoftStruct* style, const char* group)
@@ -133,12 +141,12 @@ void STYLESsetSoftGroup(_StyleSoftStruct* style, const char* group)
 
 char* STYLESinqSoftField(_StyleSoftStruct* style, StyleFields field)
 {
-    return style && validField(field) ? style->fieldStrings[field] : nullptr;
+    return style && validField(field) ? _STYLESsoftText(style, field) : nullptr;
 }
 
 char* STYLESinqSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag)
 {
-    return style && validFlag(flag) ? style->flagStrings[flag] : nullptr;
+    return style && validFlag(flag) ? _STYLESsoftText(style, STYLE_FIELD_COUNT + flag) : nullptr;
 }
 
 char* STYLESinqSoftName(_StyleSoftStruct* style)

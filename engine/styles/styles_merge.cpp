@@ -122,9 +122,10 @@ void convert(_StyleStruct* style, const StyleFieldEntry* row, const char* text)
 const char* fieldText(_Styles* sheet, _StyleSoftStruct* named, _StyleSoftStruct* group,
                       const StyleFieldEntry* row)
 {
-    const char* text = *_STYLESsoftText(named, row);
+    int slot = _STYLESslotOf(row);
+    const char* text = _STYLESsoftText(named, slot);
     if (!text && group)
-        text = *_STYLESsoftText(group, row);
+        text = _STYLESsoftText(group, slot);
     if (text && (unsigned char)text[0] == STYLES_ENTITY_MARKER && sheet->entities)
         text = (const char*)ILISTinqDataByFName(sheet->entities, text + 1);
     return text;

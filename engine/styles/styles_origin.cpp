@@ -18,7 +18,7 @@ _StyleSoftStruct* elementStyle(_Styles* sheet, _Et* book, unsigned long eid, boo
     strncpy(buffer, _STYLEStypeName(sheet, book, eid), STYLES_BUFFER_SIZE - 1);
     buffer[STYLES_BUFFER_SIZE - 1] = 0;
     _StyleSoftStruct* style = _STYLESfindSoftStyle(sheet, buffer);
-    const char* select = style ? style->fieldStrings[STYLE_SELECT] : nullptr;
+    const char* select = style ? _STYLESsoftText(style, STYLE_SELECT) : nullptr;
     if (!followSelect || !select || !*select)
         return style;
     _STYLESevaluate(sheet, book, eid, select, buffer, STYLES_BUFFER_SIZE);
@@ -49,12 +49,12 @@ _StyleSoftStruct* STYLESqueryOrigin(_Styles* sheet, _StyleStruct* style, int ind
     unsigned long limit = book ? (unsigned long)ETgetElementCount(book) + 1 : 1;
     for (unsigned long steps = 0; steps <= limit; ++steps) {
         _StyleSoftStruct* named = elementStyle(sheet, book, eid, followSelect, buffer, how);
-        if (named && *_STYLESsoftText(named, row))
+        if (named && _STYLESsoftText(named, _STYLESslotOf(row)))
             return named;
         _StyleSoftStruct* group = named && named->group
                                       ? (_StyleSoftStruct*)STRPOOLfind(sheet->groups, named->group)
                                       : nullptr;
-        if (group && *_STYLESsoftText(group, row)) {
+        if (group && _STYLESsoftText(group, _STYLESslotOf(row))) {
             if (how && *how == 0)
                 *how = 2;
             return group;
@@ -69,7 +69,7 @@ _StyleSoftStruct* STYLESqueryOrigin(_Styles* sheet, _StyleStruct* style, int ind
         eid = parent;
     }
     _StyleSoftStruct* root = _STYLESfindSoftStyle(sheet, "#ROOT");
-    return root && *_STYLESsoftText(root, row) ? root : nullptr;
+    return root && _STYLESsoftText(root, _STYLESslotOf(row)) ? root : nullptr;
 }
 
 void STYLESsetRevelatory(_Styles* sheet, _Et* book, unsigned long eid)
@@ -80,9 +80,10 @@ void STYLESsetRevelatory(_Styles* sheet, _Et* book, unsigned long eid)
     _StyleSoftStruct* style = elementStyle(sheet, book, eid, true, buffer, nullptr);
     if (!style)
         return;
-    if (!style->fieldStrings[STYLE_INLINE])
-        style->fieldStrings[STYLE_HIDE] = nullptr;
-    style->fieldStrings[STYLE_SCRIPT] = nullptr;
-    style->fieldStrings[STYLE_ICON_TYPE] = nullptr;
-    style->fieldStrings[STYLE_ICON_POSITION] = nullptr;
+    // Taking a text away needs no memory.
+    if (!_STYLESsoftText(style, STYLE_INLINE))
+        _STYLESsetSoftText(style, STYLE_HIDE, nullptr);
+    _STYLESsetSoftText(style, STYLE_SCRIPT, nullptr);
+    _STYLESsetSoftText(style, STYLE_ICON_TYPE, nullptr);
+    _STYLESsetSoftText(style, STYLE_ICON_POSITION, nullptr);
 }

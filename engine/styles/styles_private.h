@@ -47,14 +47,18 @@ struct _Styles {
     int stackSize;
 };
 
+// A named style's rows in one numbering: the fields, then the flags after them.
+enum { STYLE_SLOT_COUNT = STYLE_FIELD_COUNT + STYLE_FLAG_COUNT };
+
 struct _StyleSoftStruct {
     char* name; // upper case; null for a group record or a placeholder
     char* group; // a named style's group, or a group record's own name
     _Styles* styles;
-    char* fieldStrings[STYLE_FIELD_COUNT];
-    char* flagStrings[STYLE_FLAG_COUNT];
-    // The fields' comments, fields first and flags after them; null until one has a comment, as
-    // few have one and a large sheet holds tens of thousands of styles.
+    // The texts of the rows the style sets, in slot order, one per bit of textSlots: a style
+    // sets a few of its 31 rows, and a large sheet holds tens of thousands of styles.
+    uint32_t textSlots;
+    char** texts;
+    // The rows' comments by slot; null until one has a comment, as few have one.
     char** fieldComments;
     char* comment;
     _StyleSoftStruct* nextQualified;
@@ -62,8 +66,16 @@ struct _StyleSoftStruct {
 
 // Field table helpers.
 const StyleFieldEntry* _STYLESrowOf(int field, bool isFlag);
-// A row's slot of a named style: its field text or its flag text.
-char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row);
+// A row's slot: its field, or STYLE_FIELD_COUNT and its flag.
+int _STYLESslotOf(const StyleFieldEntry* row);
+// A named style's text in a slot; null when it sets none.
+char* _STYLESsoftText(const _StyleSoftStruct* style, int slot);
+// Sets a slot's text (pooled by the caller, or null); false when memory ran out.
+bool _STYLESsetSoftText(_StyleSoftStruct* style, int slot, char* text);
+// Gives a style that sets no text yet the texts of an array by slot, in one allocation: those of
+// the slots whose bits are set in touched, and not null. False when memory ran out.
+bool _STYLESsetSoftTexts(_StyleSoftStruct* style, char* const texts[STYLE_SLOT_COUNT],
+                         uint32_t touched);
 char* _STYLESsoftComment(const _StyleSoftStruct* style, const StyleFieldEntry* row);
 // Pools the comment into the row's slot; false when memory ran out.
 bool _STYLESsetSoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row,

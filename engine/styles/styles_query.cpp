@@ -57,7 +57,7 @@ _StyleStruct* resolveOne(_Styles* sheet, _Et* book, unsigned long eid, _StyleStr
     if (!style)
         return nullptr;
     _StyleSoftStruct* named = _STYLESfindSoftStyle(sheet, _STYLEStypeName(sheet, book, eid));
-    if (!named || !named->fieldStrings[STYLE_SELECT]) {
+    if (!named || !_STYLESsoftText(named, STYLE_SELECT)) {
         _STYLESmergeStyles(style, parent, named, book, eid);
     } else {
         if (parent)
@@ -137,9 +137,10 @@ _StyleStruct* _STYLESqueryStyle(_Styles* sheet, _Et* book, unsigned long eid)
 void _STYLESapplySplit(_Styles* sheet, _StyleStruct* style, _StyleSoftStruct* named, _Et* book,
                        unsigned long eid)
 {
-    if (!book || eid == 0 || !named || !named->fieldStrings[STYLE_SELECT])
+    const char* select = named ? _STYLESsoftText(named, STYLE_SELECT) : nullptr;
+    if (!book || eid == 0 || !select)
         return;
-    _STYLESevaluate(sheet, book, eid, named->fieldStrings[STYLE_SELECT], sheet->valueBuffer,
+    _STYLESevaluate(sheet, book, eid, select, sheet->valueBuffer,
                     STYLES_BUFFER_SIZE);
     copyUpper(sheet->nameBuffer, sheet->valueBuffer, STYLES_BUFFER_SIZE);
     for (char* comma = strchr(sheet->nameBuffer, ','); comma; comma = strchr(comma + 1, ',')) {

@@ -85,12 +85,11 @@ void reportAt(Reader& r, int number, const char* what)
     ERRerrNum(r.sheet->err, number, location, line, what);
 }
 
-// Appends a data token to the field's text, joined in the sheet's value buffer.
-void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row)
+// Appends a data token to the text of the field in its slot, joined in the sheet's value buffer.
+void addFieldData(Reader& r, const StyleFieldEntry* row, char** slot)
 {
     _Styles* sheet = r.sheet;
     char* data = row->trim ? _STYLESstrstrip(r.text) : r.text;
-    char** slot = _STYLESsoftText(style, row);
     char* pooled;
     if (!*slot) {
         // The field's first text, as most fields have one only: pooled as it stands (the
@@ -112,9 +111,10 @@ void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row
                  row->valueType == STYLE_TYPE_FLAG ? "boolean flag string" : "style fields string");
 }
 
-// Reads the fields of one style or group up to its end tag: 1, or 0 when the document ended
-// or the tokenizer failed first.
-int loadStyle(Reader& r, _StyleSoftStruct* style)
+// Reads the fields of one style or group up to its end tag into texts, by slot, with a bit set
+// in touched for each slot met: 1, or 0 when the document ended or the tokenizer failed first.
+int loadFields(Reader& r, _StyleSoftStruct* style, char* texts[STYLE_SLOT_COUNT],
+               uint32_t* touched)
 {
     const StyleFieldEntry* row = nullptr;
     bool inField = false, closed = true;
@@ -125,10 +125,12 @@ int loadStyle(Reader& r, _StyleSoftStruct* style)
             strxlate(strXtab_lower, r.text);
             intptr_t number = (intptr_t)STRPOOLfind(r.fieldNames, r.text);
             row = number > 0 ? &style_table[number - 1] : nullptr;
-            if (row)
-                *_STYLESsoftText(style, row) = nullptr;
-            else
+            if (row) {
+                texts[_STYLESslotOf(row)] = nullptr;
+                *touched |= (uint32_t)1 << _STYLESslotOf(row);
+            } else {
                 reportAt(r, STYLES_ERR_NOT_FIELD, r.text);
+            }
             inField = true;
             closed = false;
             break;
@@ -143,7 +145,7 @@ int loadStyle(Reader& r, _StyleSoftStruct* style)
             break;
         case TOKEN_DATA:
             if (inField && row) {
-                addFieldData(r, style, row);
+                addFieldData(r, row, &texts[_STYLESslotOf(row)]);
                 closed = false;
             } else if (!inField) {
                 reportAt(r, STYLES_ERR_STRAY_DATA, r.text);
@@ -190,7 +192,12 @@ bool startStyle(Reader& r, bool isGroup)
         return false;
     // The comment in front of the start tag is the style's, not its first field's.
     style->comment = takeComment(r);
-    loadStyle(r, style);
+    // The texts are gathered first and kept at the end, in one piece of the size they need.
+    char* texts[STYLE_SLOT_COUNT];
+    uint32_t touched = 0;
+    loadFields(r, style, texts, &touched);
+    if (!_STYLESsetSoftTexts(style, texts, touched))
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "style fields string");
     return true;
 }
 

@@ -201,8 +201,7 @@ void _STYLEScopySoftStyle(_StyleSoftStruct* target, _StyleSoftStruct* source)
 {
     if (!target || !source)
         return;
-    for (int i = 0; i < STYLE_FIELD_COUNT; ++i)
-        target->fieldStrings[i] = _STYLESpool(target->styles, source->fieldStrings[i]);
-    for (int i = 0; i < STYLE_FLAG_COUNT; ++i)
-        target->flagStrings[i] = _STYLESpool(target->styles, source->flagStrings[i]);
+    for (int slot = 0; slot < STYLE_SLOT_COUNT; ++slot)
+        _STYLESsetSoftText(target, slot,
+                           _STYLESpool(target->styles, _STYLESsoftText(source, slot)));
 }

@@ -108,20 +108,14 @@ static StyleFieldEntry* endRow()
     return row;
 }
 
-char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row)
-{
-    return row->valueType == STYLE_TYPE_FLAG ? &style->flagStrings[row->field]
-                                             : &style->fieldStrings[row->field];
-}
-
-static int commentSlot(const StyleFieldEntry* row)
+int _STYLESslotOf(const StyleFieldEntry* row)
 {
     return row->valueType == STYLE_TYPE_FLAG ? STYLE_FIELD_COUNT + row->field : row->field;
 }
 
 char* _STYLESsoftComment(const _StyleSoftStruct* style, const StyleFieldEntry* row)
 {
-    return style->fieldComments ? style->fieldComments[commentSlot(row)] : nullptr;
+    return style->fieldComments ? style->fieldComments[_STYLESslotOf(row)] : nullptr;
 }
 
 bool _STYLESsetSoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row,
@@ -130,13 +124,13 @@ bool _STYLESsetSoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row,
     if (!style->fieldComments && !comment)
         return true;
     if (!style->fieldComments) {
-        int size = (int)sizeof(char*) * (STYLE_FIELD_COUNT + STYLE_FLAG_COUNT);
+        int size = (int)sizeof(char*) * STYLE_SLOT_COUNT;
         style->fieldComments = (char**)FALLOCalloc(style->styles->arena, size, 1);
         if (!style->fieldComments)
             return false;
     }
     char* pooled = _STYLESpool(style->styles, comment);
-    style->fieldComments[commentSlot(row)] = pooled;
+    style->fieldComments[_STYLESslotOf(row)] = pooled;
     return pooled || !comment;
 }
 

@@ -79,7 +79,8 @@ bool writeStyle(_StyleSoftStruct* style, FILE* stream)
     else
         fprintf(stream, "<style name=%c%s%c>\n", nameQuote, name, nameQuote);
     for (const StyleFieldEntry* row = style_table; row->names; ++row)
-        writeField(stream, row, *_STYLESsoftText(style, row), _STYLESsoftComment(style, row));
+        writeField(stream, row, _STYLESsoftText(style, _STYLESslotOf(row)),
+                   _STYLESsoftComment(style, row));
     fputs(style->name ? "</style>\n\n" : "</group>\n\n", stream);
     return true;
 }
