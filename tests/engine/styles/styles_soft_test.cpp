@@ -217,6 +217,51 @@ TEST_F(StylesSoftTest, TextsAndCommentsArePooledCopies)
     EXPECT_EQ(STYLESquerySoft(s, "#CDATA", 0), nullptr);
 }
 
+// A style keeps places for the rows it sets only: setting, replacing and clearing rows in any
+// order, the flag row among them, leaves each row its own text.
+TEST_F(StylesSoftTest, EveryRowKeepsItsTextWhateverTheOrderOfEditing)
+{
+    _StyleSoftStruct* t = make("para");
+    std::vector<std::string> model(STYLE_SLOT_COUNT);
+    auto set = [&](int slot, const std::string& text) {
+        if (slot < STYLE_FIELD_COUNT)
+            STYLESsetSoftField(t, (StyleFields)slot, text.empty() ? nullptr : text.c_str());
+        else
+            STYLESsetSoftFlag(t, (StyleFlagFields)(slot - STYLE_FIELD_COUNT),
+                              text.empty() ? nullptr : text.c_str());
+        model[slot] = text;
+    };
+    auto check = [&](const char* when) {
+        for (int slot = 0; slot < STYLE_SLOT_COUNT; slot++) {
+            const char* got = slot < STYLE_FIELD_COUNT
+                                  ? STYLESinqSoftField(t, (StyleFields)slot)
+                                  : STYLESinqSoftFlag(t, (StyleFlagFields)(slot - STYLE_FIELD_COUNT));
+            EXPECT_EQ(got ? got : "", model[slot]) << when << ", slot " << slot;
+        }
+    };
+    // Every seventh slot from 3 (mod 31) visits the slots out of order, first and last included.
+    for (int i = 0, slot = 3; i < STYLE_SLOT_COUNT; i++, slot = (slot + 7) % STYLE_SLOT_COUNT)
+        set(slot, "v" + std::to_string(slot));
+    check("all set");
+    for (int slot = 0; slot < STYLE_SLOT_COUNT; slot += 2)
+        set(slot, "");
+    check("even ones cleared");
+    for (int slot = STYLE_SLOT_COUNT - 1; slot >= 0; slot -= 3)
+        set(slot, "w" + std::to_string(slot));
+    check("some set again");
+
+    _StyleSoftStruct* fresh = make("note");
+    set(STYLE_SELECT, "");
+    STYLESsetSoftFlag(fresh, STYLE_FLAG_COLUMN, "yes");
+    STYLESsetSoftField(fresh, STYLE_FONT_FAMILY, "times");
+    STYLESsetSoftField(fresh, STYLE_SELECT, "x");
+    EXPECT_STREQ(STYLESinqSoftField(fresh, STYLE_FONT_FAMILY), "times");
+    EXPECT_STREQ(STYLESinqSoftField(fresh, STYLE_SELECT), "x");
+    EXPECT_STREQ(STYLESinqSoftFlag(fresh, STYLE_FLAG_COLUMN), "yes");
+    EXPECT_EQ(STYLESinqSoftField(fresh, STYLE_FONT_SIZE), nullptr);
+    check("after another style's edits");
+}
+
 TEST_F(StylesSoftTest, FieldTableAnswersEditors)
 {
     char* name = nullptr;
