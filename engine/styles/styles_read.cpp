@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -32,6 +33,9 @@ struct Reader {
     char* attrs;
     char* pending; // comment waiting for the next style, field or sheet
     bool ended;
+    // The qualified styles read, linked to their bases at the end: a walk of the whole pool for
+    // them would touch every style of a large sheet once more.
+    std::vector<_StyleSoftStruct*> qualified;
 };
 
 int nextToken(Reader& r)
@@ -190,6 +194,8 @@ bool startStyle(Reader& r, bool isGroup)
     }
     if (!style)
         return false;
+    if (style->name && strchr(style->name, ','))
+        r.qualified.push_back(style);
     // The comment in front of the start tag is the style's, not its first field's.
     style->comment = takeComment(r);
     // The texts are gathered first and kept at the end, in one piece of the size they need.
@@ -246,7 +252,10 @@ bool readSheet(Reader& r)
             r.ended = true;
         }
     }
-    _STYLESsetupQualStyles(r.sheet, 0);
+    // A style read again under its name replaced the earlier one, which is linked no more.
+    for (_StyleSoftStruct* style : r.qualified)
+        if (STRPOOLfind(r.sheet->softStyles, style->name) == style)
+            _STYLESsetupQualStyle(r.sheet, style);
     _STYLESresetDefaults(r.sheet);
     return true;
 }
@@ -305,7 +314,7 @@ _Styles* _STYLESnewStyleFromStream(_Tok* tok, char plain)
     _Styles* sheet = plain ? STYLESnew() : STYLESnewWithAll(nullptr, nullptr);
     if (!sheet)
         return nullptr;
-    Reader r = {sheet, tok, STRPOOLnew(5), plain, nullptr, nullptr, nullptr, nullptr, false};
+    Reader r = {sheet, tok, STRPOOLnew(5), plain, nullptr, nullptr, nullptr, nullptr, false, {}};
     r.keyword = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
     r.text = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
     r.attrs = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
