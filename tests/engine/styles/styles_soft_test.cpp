@@ -85,6 +85,29 @@ TEST_F(StylesSoftTest, ChainsOrderByCommasThenByLinking)
 }
 
 // Linking a style a second time without clearing must leave the chain as it was.
+// A sheet read links each qualified style to its base once, whether the base comes before it,
+// after it or not at all; a qualified style read again replaces the earlier one in the chain.
+TEST_F(StylesSoftTest, AReadSheetLinksEachQualifiedStyleOnce)
+{
+    s = sheet("<sheet><style name=\"sect,title\"><font-size>10</></style>\n"
+              "<style name=title><font-size>8</></style>\n"
+              "<style name=\"chapter,sect,title\"><font-size>14</></style>\n"
+              "<style name=\"SECT,TITLE\"><font-size>20</></style>\n"
+              "<style name=\"note,para\"><font-size>7</></style></sheet>");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(chain("TITLE"), (std::vector<std::string>{"CHAPTER,SECT,TITLE", "SECT,TITLE"}));
+    EXPECT_EQ(chain("PARA"), (std::vector<std::string>{"NOTE,PARA"}));
+    for (auto [text, size] : {std::pair<const char*, const char*>{"X,SECT,TITLE", "20"},
+                              {"CHAPTER,SECT,TITLE", "14"},
+                              {"TITLE", "8"},
+                              {"NOTE,PARA", "7"}}) {
+        _StyleSoftStruct* st = _STYLESfindSoftStyle(s, text);
+        ASSERT_TRUE(st) << text;
+        EXPECT_STREQ(STYLESinqSoftField(st, STYLE_FONT_SIZE), size) << text;
+    }
+    EXPECT_EQ(_STYLESfindSoftStyle(s, "PARA"), nullptr);
+}
+
 TEST_F(StylesSoftTest, LinkingTwiceKeepsTheChainSound)
 {
     _StyleSoftStruct* a = make("a,title");
