@@ -240,6 +240,12 @@ void* STRPOOLfind(_Strpool* pool, const char* string)
     return entry ? entry->data : nullptr;
 }
 
+void STRPOOLprefetch(_Strpool* pool, const char* string)
+{
+    if (stpUsable(pool, string) && pool->slots)
+        __builtin_prefetch(&pool->slots[stpHash(string) & pool->slotMask]);
+}
+
 char* STRPOOLdelete(_Strpool* pool, const char* string)
 {
     if (!stpUsable(pool, string))

@@ -20,6 +20,9 @@ char* STRPOOLaddIfNotThere(_Strpool* pool, const char* string, void* data, void*
 char* STRPOOLaddPair(_Strpool* pool, const char* key, const char* value);
 /* The datum of the string's newest entry; 0 when absent. */
 void* STRPOOLfind(_Strpool* pool, const char* string);
+/* Starts fetching what a look-up of the string reads first, for a caller that adds or finds it
+ * a while later: a large pool's table does not stay in the cache. */
+void STRPOOLprefetch(_Strpool* pool, const char* string);
 /* Clears a non-zero datum of the newest entry and returns the pooled string; else 0. */
 char* STRPOOLdelete(_Strpool* pool, const char* string);
 /* In every bucket, clears the first entry that holds the datum. */

@@ -107,6 +107,8 @@ char* _STYLEStypeName(_Styles* sheet, _Et* book, unsigned long eid);
 // Named styles.
 _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const char* group);
 _StyleSoftStruct* _STYLESfindSoftStyle(_Styles* sheet, const char* name);
+// Starts fetching the pool's place for a named style that is made a while later.
+void _STYLESprefetchSoftStyle(_Styles* sheet, const char* name);
 void _STYLESsetupQualStyle(_Styles* sheet, _StyleSoftStruct* style);
 int _STYLESsetupQualStyles(_Styles* sheet, char clearFirst);
 void _STYLESremoveSoftStyle(_Styles* sheet, _StyleSoftStruct* style);

@@ -115,10 +115,16 @@ void addFieldData(Reader& r, const StyleFieldEntry* row, char** slot)
                  row->valueType == STYLE_TYPE_FLAG ? "boolean flag string" : "style fields string");
 }
 
-// Reads the fields of one style or group up to its end tag into texts, by slot, with a bit set
-// in touched for each slot met: 1, or 0 when the document ended or the tokenizer failed first.
-int loadFields(Reader& r, _StyleSoftStruct* style, char* texts[STYLE_SLOT_COUNT],
-               uint32_t* touched)
+// A style's or group's fields as read, by slot: a bit of touched for each slot met.
+struct Fields {
+    char* texts[STYLE_SLOT_COUNT];
+    char* comments[STYLE_SLOT_COUNT];
+    uint32_t touched;
+};
+
+// Reads the fields of one style or group up to its end tag: 1, or 0 when the document ended
+// or the tokenizer failed first.
+int loadFields(Reader& r, Fields& fields)
 {
     const StyleFieldEntry* row = nullptr;
     bool inField = false, closed = true;
@@ -130,8 +136,9 @@ int loadFields(Reader& r, _StyleSoftStruct* style, char* texts[STYLE_SLOT_COUNT]
             intptr_t number = (intptr_t)STRPOOLfind(r.fieldNames, r.text);
             row = number > 0 ? &style_table[number - 1] : nullptr;
             if (row) {
-                texts[_STYLESslotOf(row)] = nullptr;
-                *touched |= (uint32_t)1 << _STYLESslotOf(row);
+                int slot = _STYLESslotOf(row);
+                fields.texts[slot] = fields.comments[slot] = nullptr;
+                fields.touched |= (uint32_t)1 << slot;
             } else {
                 reportAt(r, STYLES_ERR_NOT_FIELD, r.text);
             }
@@ -142,14 +149,14 @@ int loadFields(Reader& r, _StyleSoftStruct* style, char* texts[STYLE_SLOT_COUNT]
         case TOKEN_END:
             if (closed)
                 return 1;
-            if (row && !_STYLESsetSoftComment(style, row, takeComment(r)))
-                ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
+            if (row)
+                fields.comments[_STYLESslotOf(row)] = takeComment(r);
             inField = false;
             closed = true;
             break;
         case TOKEN_DATA:
             if (inField && row) {
-                addFieldData(r, row, &texts[_STYLESslotOf(row)]);
+                addFieldData(r, row, &fields.texts[_STYLESslotOf(row)]);
                 closed = false;
             } else if (!inField) {
                 reportAt(r, STYLES_ERR_STRAY_DATA, r.text);
@@ -174,36 +181,56 @@ int loadFields(Reader& r, _StyleSoftStruct* style, char* texts[STYLE_SLOT_COUNT]
     }
 }
 
+// Gives a new style or group the fields read for it.
+void keepFields(Reader& r, _StyleSoftStruct* style, const Fields& fields)
+{
+    if (!_STYLESsetSoftTexts(style, fields.texts, fields.touched))
+        ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "style fields string");
+    for (uint32_t left = fields.touched; left; left &= left - 1) {
+        int slot = __builtin_ctz(left);
+        const char* comment = fields.comments[slot];
+        if (!comment)
+            continue;
+        const StyleFieldEntry* row = slot < STYLE_FIELD_COUNT
+                                         ? _STYLESrowOf(slot, false)
+                                         : _STYLESrowOf(slot - STYLE_FIELD_COUNT, true);
+        if (!_STYLESsetSoftComment(style, row, comment))
+            ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
+    }
+}
+
+// A style is made once its fields are read, in one piece of the size they need; a named one's
+// place in the pool of names is fetched meanwhile, as a large sheet's pool is larger than the
+// cache.
 bool startStyle(Reader& r, bool isGroup)
 {
     _Styles* sheet = r.sheet;
-    char* name = sheet->attrBuffer;
-    bool hasName = UTILgetAttr(r.attrs, "name", name, STYLES_BUFFER_SIZE, strXtab_lower);
-    _StyleSoftStruct* style;
+    char name[STYLES_BUFFER_SIZE], group[STYLES_BUFFER_SIZE];
+    bool hasName = UTILgetAttr(r.attrs, "name", name, sizeof name, strXtab_lower);
+    bool hasGroup = false;
     if (isGroup) {
         if (!hasName)
-            strxncpy(strXtab_upper, name, r.attrs, STYLES_BUFFER_SIZE - 1);
-        name[STYLES_BUFFER_SIZE - 1] = 0;
-        style = _STYLESnewSoftStyle(sheet, nullptr, name);
+            strxncpy(strXtab_upper, name, r.attrs, sizeof name - 1);
+        name[sizeof name - 1] = 0;
     } else {
         if (!hasName)
             name[0] = 0;
-        char group[STYLES_BUFFER_SIZE];
-        bool hasGroup = UTILgetAttr(r.attrs, "group", group, sizeof group, strXtab_lower);
-        style = _STYLESnewSoftStyle(sheet, name, hasGroup ? group : nullptr);
+        hasGroup = UTILgetAttr(r.attrs, "group", group, sizeof group, strXtab_lower);
+        _STYLESprefetchSoftStyle(sheet, name);
     }
+    // The comment in front of the start tag is the style's, not its first field's.
+    char* comment = takeComment(r);
+    Fields fields;
+    fields.touched = 0;
+    loadFields(r, fields);
+    _StyleSoftStruct* style = isGroup ? _STYLESnewSoftStyle(sheet, nullptr, name)
+                                      : _STYLESnewSoftStyle(sheet, name, hasGroup ? group : nullptr);
     if (!style)
         return false;
+    style->comment = comment;
+    keepFields(r, style, fields);
     if (style->name && strchr(style->name, ','))
         r.qualified.push_back(style);
-    // The comment in front of the start tag is the style's, not its first field's.
-    style->comment = takeComment(r);
-    // The texts are gathered first and kept at the end, in one piece of the size they need.
-    char* texts[STYLE_SLOT_COUNT];
-    uint32_t touched = 0;
-    loadFields(r, style, texts, &touched);
-    if (!_STYLESsetSoftTexts(style, texts, touched))
-        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "style fields string");
     return true;
 }
 

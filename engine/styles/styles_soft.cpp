@@ -100,6 +100,13 @@ _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const ch
     return style;
 }
 
+void _STYLESprefetchSoftStyle(_Styles* sheet, const char* name)
+{
+    std::string upper(name);
+    strxlate(strXtab_upper, &upper[0]);
+    STRPOOLprefetch(sheet->softStyles, upper.c_str());
+}
+
 _StyleSoftStruct* _STYLESfindSoftStyle(_Styles* sheet, const char* text)
 {
     if (!sheet || !sheet->softStyles || !text)

@@ -109,6 +109,10 @@ TEST_F(StylesWriteTest, EditRoundTripKeepsEverything)
     ASSERT_TRUE(first);
     EXPECT_TRUE(messages.empty()) << messages[0].second;
     EXPECT_STREQ(STYLESinqSheetComment(first), " house style ");
+    _StyleSoftStruct* titles = STYLESquerySoft(first, "TITLE", 0);
+    EXPECT_STREQ(STYLESinqStyleComment(titles), " all titles ");
+    EXPECT_STREQ(STYLESinqFieldComment(titles, STYLE_FONT_SIZE), " one size up ");
+    EXPECT_EQ(STYLESinqFieldComment(titles, STYLE_FONT_FAMILY), nullptr);
     EXPECT_STREQ(STYLESinqSoftField(STYLESquerySoft(first, "SECT,TITLE", 0), STYLE_TEXT_AFTER),
                  " <&> ");
     std::string path = writeOut(first, "copy.v");
