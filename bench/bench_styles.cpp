@@ -30,8 +30,10 @@ namespace {
 // Three sizes, so that the figures show whether reading stays linear.
 const size_t kTargetSizes[] = {1u << 20, 4u << 20, 8u << 20};
 const int kSizes = 3;
-// onsgmls's start-up varies by about as much as its reading of the smaller sheet takes.
-const int kRounds = 9;
+// onsgmls's start-up varies by about as much as its reading of the smaller sheet takes, and
+// the median of 9 rounds still moved by a tenth from run to run here: a round takes a fifth of
+// a second at the largest size.
+const int kRounds = 21;
 const std::string kSamples = VORDIX_BINARY_DIR "/samples";
 
 // The peer reads the document type from a file of its own, given before the sheet (onsgmls
