@@ -345,14 +345,30 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
-// The shown windows whose names hold the text, as xdotool lists them.
+// The shown windows whose names hold the text, as xdotool lists them. xdotool gives up with an X
+// error and lists nothing when a window goes away while it walks the windows (the viewer opens
+// and closes its own as books come): such a listing is made again, or an empty one would read as
+// no window of that name.
 std::string windowsNamed(const std::string& name)
 {
+    char errors[] = "/tmp/windowsNamedXXXXXX";
+    int fd = mkstemp(errors);
+    if (fd < 0)
+        return "";
+    close(fd);
     std::string found;
-    SpawnStreams streams;
-    streams.output = &found;
-    streams.quietErrors = true;
-    runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+    for (int tries = 0; tries < 50; tries++) {
+        found.clear();
+        SpawnStreams streams;
+        streams.output = &found;
+        streams.errorFile = errors;
+        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+        std::ifstream said(errors);
+        std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+        if (text.find("X Error") == std::string::npos)
+            break;
+    }
+    unlink(errors);
     return found;
 }
 
