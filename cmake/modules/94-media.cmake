@@ -3,7 +3,7 @@
 # run that formats what a window shows into a temporary file for the print dialog. The 3D
 # viewer is a plug-in linked with the scene toolkit, loaded only when a scene is shown.
 vordix_module(media DIRS locations/media EXCLUDE locations/media/scene
-  USES books locations jqr_qvm player print_ui image audio wf jmds ostrel
+  USES books locations jqr_qvm player print_ui image audio fy wf jmds ostrel
   LIBS vordix_motif PkgConfig::VORDIX_AUDIOFILE OpenGL::GL OpenGL::GLX UI)
 
 find_library(VORDIX_INVENTOR_LIBRARY NAMES Inventor)

@@ -18,6 +18,7 @@
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinObj.h"
 #include "jqr/win/WinString.h"
+#include "platform/fy/FyRefuseControls.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ Dialog::Dialog(Pg* pg, const char* name, const char* title, DialogWindowType win
         helpButton = XmSelectionBoxGetChild(box, XmDIALOG_HELP_BUTTON);
         applyButton = XmSelectionBoxGetChild(box, XmDIALOG_APPLY_BUTTON);
         textField = XmSelectionBoxGetChild(box, XmDIALOG_TEXT);
+        FyRefuseControls(textField);
     } else {
         box = XtCreateWidget(name, xmMessageBoxWidgetClass, shell, args, n);
         for (const char* callback : {XmNokCallback, XmNcancelCallback, XmNhelpCallback})

@@ -16,6 +16,7 @@
 
 #include "locations/books/JmBookText.h"
 #include "locations/sources/WfHelpAPI.h"
+#include "platform/fy/FyRefuseControls.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -170,6 +171,7 @@ void JmPrintRun::createCommandLine()
     _pipe_text = XtVaCreateManagedWidget(
         "text", xmTextFieldWidgetClass, _pipe_form, XmNleftAttachment, XmATTACH_WIDGET,
         XmNleftWidget, label, XmNrightAttachment, XmATTACH_FORM, XmNsensitive, False, nullptr);
+    FyRefuseControls(_pipe_text);
 }
 
 void JmPrintRun::pipeToggled()

@@ -2,6 +2,7 @@
 // the label children and the editability of the text fields.
 #include "print/ui/PuiPrintBoxP.h"
 #include "print/ui/PuiUtil.h"
+#include "platform/fy/FyRefuseControls.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
@@ -139,6 +140,7 @@ void _PuiCreateControlArea(Widget box)
     manageIf(p.fileLabel, fileShown);
     manageIf(p.fileText, fileShown);
     XtAddCallback(p.fileText, XmNvalueChangedCallback, _PuiPrintSensitiveCB, box);
+    FyRefuseControls(p.fileText);
     XtAddCallback(p.fileText, XmNmodifyVerifyCallback, _PuiCharacterVerifyCB,
                   const_cast<char*>(forbiddenInFiles));
     Args printerArgs;

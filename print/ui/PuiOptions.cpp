@@ -2,6 +2,7 @@
 // handling and printer-specific options. Each builds its controls, shows its resources in
 // them and fills the job fields from them.
 #include "print/ui/PuiPrintBoxP.h"
+#include "platform/fy/FyRefuseControls.h"
 
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
@@ -100,7 +101,9 @@ Widget makeTextField(const char* name, Widget parent, int columns, int x = -1, i
         XtSetArg(args[n], XmNy, y);
         n++;
     }
-    return XtCreateManagedWidget(name, xmTextFieldWidgetClass, parent, args, n);
+    Widget field = XtCreateManagedWidget(name, xmTextFieldWidgetClass, parent, args, n);
+    FyRefuseControls(field);
+    return field;
 }
 
 int fieldNumber(Widget field)

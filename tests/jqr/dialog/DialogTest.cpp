@@ -129,6 +129,18 @@ TEST_F(DialogTest, HelpInAPromptKeepsItOpenWithTheText)
     EXPECT_FALSE(shown(&prompt));
 }
 
+// Text pasted into a prompt loses its control characters; a tab or a line end becomes a blank.
+TEST_F(DialogTest, APromptsTextTakesNoControlCharacters)
+{
+    DialogPrompt prompt(pg, "name", "Name", DIALOG_PROMPT, DIALOG_YES_NO_CANCEL);
+    prompt.popup(50, 50, recordAnswer, &answers);
+    ASSERT_TRUE(viewable(&prompt));
+    XmTextReplace(prompt.textField, 0, 0, (char*)"two\twords\x01\x1b!");
+    char* text = XmTextGetString(prompt.textField);
+    EXPECT_STREQ(text, "two words!");
+    XtFree(text);
+}
+
 TEST_F(DialogTest, AListDialogSaysWhenTheTextMatchesNoItem)
 {
     Dialog pick(pg, "pick", nullptr, DIALOG_FULL_APPLICATION_MODAL, DIALOG_SELECTION,

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <X11/keysym.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -25,6 +26,7 @@
 #include "support/NetpbmHeader.h"
 #include "support/PrintSpool.h"
 #include "support/ReadFile.h"
+#include "support/XTestSupport.h"
 #include "MediaLibrary.h"
 
 namespace {
@@ -183,6 +185,25 @@ TEST_F(MediaPrintTest, RasterFileGoesToTheCommandByteForByte)
     EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
     EXPECT_EQ(spool->jobs(), "");
     EXPECT_EQ(readFile(spool->device()), "");
+}
+
+// The command typed into the print dialog's command field takes no control characters.
+TEST_F(MediaPrintTest, TheCommandFieldTakesNoControlCharacters)
+{
+    JmImgView* window = open("pic.rgb");
+    ASSERT_NE(window, nullptr);
+    pressPrint(window);
+    JmPrintRun& run = window->printRun();
+    ASSERT_NE(run.pipeToggle(), nullptr);
+    XmToggleButtonSetState(run.pipeToggle(), True, True);
+    XmTextFieldSetString(run.pipeText(), const_cast<char*>(""));
+    EXPECT_EQ(typeInto(run.pipeText(), {{XK_l, 0},
+                                        {XK_a, ControlMask},
+                                        {XK_e, ControlMask},
+                                        {XK_bracketleft, ControlMask},
+                                        {XK_p, 0}}),
+              "lp");
+    clickWidget(PuiPrintBoxGetChild(window->printRun().box(), PuiDIALOG_CANCEL_BUTTON));
 }
 
 TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)

@@ -3,7 +3,9 @@
 
 #include "PrintUiFixture.h"
 #include "support/WindowWithdrawn.h"
+#include "support/XTestSupport.h"
 
+#include <X11/keysym.h>
 #include <Xm/DialogS.h>
 #include <Xm/List.h>
 #include <Xm/TextF.h>
@@ -183,6 +185,60 @@ TEST_F(PuiPrintBox, OptionResourcesShowInTheControlsAndComeBackFromThem)
     XtVaGetValues(box, PuiNnumCopies, &copies, nullptr);
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(fieldText(p.numCopiesText), "1");
+}
+
+// The keys typed into a shown field of the box, as the keyboard would give them; the field's
+// text once the last key (a plain one) is in, or "" when it never is.
+std::string typeIntoBox(Widget field, const std::vector<TypedKey>& keys)
+{
+    if (!puiPump([&] {
+            XWindowAttributes shown;
+            return XtIsRealized(field) &&
+                   XGetWindowAttributes(XtDisplay(field), XtWindow(field), &shown) &&
+                   shown.map_state == IsViewable;
+        }))
+        return "";
+    for (const TypedKey& key : keys)
+        sendKey(field, key.sym, key.state);
+    char last = static_cast<char>(keys.back().sym);
+    std::string value;
+    puiPump([&] {
+        value = puiFieldText(field);
+        return !value.empty() && value.back() == last;
+    });
+    return value;
+}
+
+// Control keys typed into the dialog's fields (Ctrl+A, Ctrl+E, Escape's Ctrl+[) enter nothing
+// into the file names, the copies, the banner title or the printer's options.
+TEST_F(PuiPrintBox, ItsFieldsTakeNoControlCharacters)
+{
+    Widget box = makeBox({{PuiNjobType, PuiJOB_FILENAME}, {PuiNshowFilename, True},
+                          {PuiNjobTitle, XtArgVal("")}});
+    XtManageChild(box);
+    PuiPrintBoxPart& p = PB(box);
+    const struct {
+        const char* name;
+        Widget field;
+        KeySym first, last;
+        const char* typed;
+    } fields[] = {
+        {"file names", p.fileText, XK_a, XK_b, "ab"},
+        {"copies", p.numCopiesText, XK_2, XK_3, "23"},
+        {"banner title", p.bannerText, XK_a, XK_b, "ab"},
+        {"printer options", p.specOptionsText, XK_a, XK_b, "ab"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        XmTextFieldSetString(f.field, const_cast<char*>(""));
+        XtVaSetValues(f.field, XmNeditable, True, nullptr);
+        EXPECT_EQ(typeIntoBox(f.field, {{f.first, 0},
+                                        {XK_a, ControlMask},
+                                        {XK_e, ControlMask},
+                                        {XK_bracketleft, ControlMask},
+                                        {f.last, 0}}),
+                  f.typed);
+    }
 }
 
 TEST_F(PuiPrintBox, LabelsGoToTheirChildrenAndComeBack)
