@@ -235,9 +235,10 @@ void Dialog::setReply(const char* text, int width)
 {
     if (!box || !_isSelection())
         return;
-    XmString value = _WINxmString(text);
-    XtVaSetValues(box, XmNtextString, value, XmNtextColumns, (short)width, nullptr);
-    XmStringFree(value);
+    // Set on the text itself: set through the box, a text whose changes are checked (control
+    // characters are refused) keeps a copy Motif never frees.
+    XtVaSetValues(box, XmNtextColumns, (short)width, nullptr);
+    XmTextSetString(textField, const_cast<char*>(text ? text : ""));
     XtVaSetValues(textField, XmNmaxLength, width, nullptr);
 }
 
