@@ -163,10 +163,10 @@ Widget makeShell(const char* name, int width, int height)
                               nullptr);
 }
 
-bool waitViewable(Widget w, int ms)
+bool waitViewable(Widget w, int ms, const EventPump& pump)
 {
     Widget holder = windowHolder(w);
-    return pumpUntil(
+    return pump(
         [holder] {
             XWindowAttributes attrs;
             return XtIsRealized(holder) &&
@@ -244,18 +244,20 @@ std::string fieldValue(Widget field)
 
 } // namespace
 
-std::string typeInto(Widget field, const std::vector<TypedKey>& keys)
+std::string typeInto(Widget field, const std::vector<TypedKey>& keys, const EventPump& pump)
 {
-    if (keys.empty() || !waitViewable(field))
+    if (keys.empty() || !waitViewable(field, 5000, pump))
         return "";
     for (const TypedKey& key : keys)
         sendKey(field, key.sym, key.state);
     char last = static_cast<char>(keys.back().sym);
     std::string value;
-    if (!pumpUntil([&] {
-            value = fieldValue(field);
-            return !value.empty() && value.back() == last;
-        }))
+    if (!pump(
+            [&] {
+                value = fieldValue(field);
+                return !value.empty() && value.back() == last;
+            },
+            10000))
         return "";
     return value;
 }

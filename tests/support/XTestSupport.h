@@ -31,12 +31,15 @@ private:
 // processes) are looked at again without waiting for an event of our own. Without an
 // application there are no events to run: it just waits (eventually, Eventually.h).
 bool pumpUntil(const std::function<bool()>& cond, int ms = 10000);
+// An event loop to wait in, as pumpUntil is: a test of widgets on an application context of its
+// own passes its loop to the helpers below that wait.
+using EventPump = std::function<bool(const std::function<bool()>& cond, int ms)>;
 // Handles every event already queued, after a round trip to the server.
 void pumpPending();
 // A new top-level shell of the application's class and the given size (not yet realized).
 Widget makeShell(const char* name, int width, int height);
 // Waits until w (or, for a gadget, its parent) is viewable on the screen.
-bool waitViewable(Widget w, int ms = 5000);
+bool waitViewable(Widget w, int ms = 5000, const EventPump& pump = pumpUntil);
 // Sends a button event to w's own window at (x, y) in w's coordinates, stamped with time or,
 // by default, with the server's current time.
 void sendButton(Widget w, int type, unsigned int button, int x, int y, unsigned int state = 0,
@@ -54,7 +57,8 @@ struct TypedKey {
 };
 // Types the keys into a text field (XmTextField or XmText) and returns its value once the
 // last key, which must be a plain printable one, has been taken ("" when it never was).
-std::string typeInto(Widget field, const std::vector<TypedKey>& keys);
+std::string typeInto(Widget field, const std::vector<TypedKey>& keys,
+                     const EventPump& pump = pumpUntil);
 // The window manager's close (WM_DELETE_WINDOW) sent to the shell of w.
 void sendWindowManagerClose(Widget w);
 // Clicks mouse button 1 in the middle of w (a widget or a gadget).

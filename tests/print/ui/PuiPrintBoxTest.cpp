@@ -187,28 +187,6 @@ TEST_F(PuiPrintBox, OptionResourcesShowInTheControlsAndComeBackFromThem)
     EXPECT_EQ(fieldText(p.numCopiesText), "1");
 }
 
-// The keys typed into a shown field of the box, as the keyboard would give them; the field's
-// text once the last key (a plain one) is in, or "" when it never is.
-std::string typeIntoBox(Widget field, const std::vector<TypedKey>& keys)
-{
-    if (!puiPump([&] {
-            XWindowAttributes shown;
-            return XtIsRealized(field) &&
-                   XGetWindowAttributes(XtDisplay(field), XtWindow(field), &shown) &&
-                   shown.map_state == IsViewable;
-        }))
-        return "";
-    for (const TypedKey& key : keys)
-        sendKey(field, key.sym, key.state);
-    char last = static_cast<char>(keys.back().sym);
-    std::string value;
-    puiPump([&] {
-        value = puiFieldText(field);
-        return !value.empty() && value.back() == last;
-    });
-    return value;
-}
-
 // Control keys typed into the dialog's fields (Ctrl+A, Ctrl+E, Escape's Ctrl+[) enter nothing
 // into the file names, the copies, the banner title or the printer's options.
 TEST_F(PuiPrintBox, ItsFieldsTakeNoControlCharacters)
@@ -232,11 +210,13 @@ TEST_F(PuiPrintBox, ItsFieldsTakeNoControlCharacters)
         SCOPED_TRACE(f.name);
         XmTextFieldSetString(f.field, const_cast<char*>(""));
         XtVaSetValues(f.field, XmNeditable, True, nullptr);
-        EXPECT_EQ(typeIntoBox(f.field, {{f.first, 0},
-                                        {XK_a, ControlMask},
-                                        {XK_e, ControlMask},
-                                        {XK_bracketleft, ControlMask},
-                                        {f.last, 0}}),
+        EXPECT_EQ(typeInto(f.field,
+                           {{f.first, 0},
+                            {XK_a, ControlMask},
+                            {XK_e, ControlMask},
+                            {XK_bracketleft, ControlMask},
+                            {f.last, 0}},
+                           puiPump),
                   f.typed);
     }
 }
