@@ -13,6 +13,12 @@ usage_error() {
   exit 2
 }
 
+# For a script that takes no arguments: an option is named as a wrong option.
+no_arguments() {
+  [ $# -eq 0 ] || no_options "$1"
+  [ $# -eq 0 ] || usage_error "takes no arguments"
+}
+
 # For a script whose arguments are all names (of programs, files, folders): one that starts
 # with "-" is a wrong option, not a name.
 no_options() {

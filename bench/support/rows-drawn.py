@@ -82,6 +82,9 @@ def main():
     if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
         print(__doc__.strip())
         return
+    if len(sys.argv) > 1 and sys.argv[1].startswith("-"):
+        print(f"rows-drawn: {sys.argv[1]} is no option\n{__doc__}", file=sys.stderr)
+        sys.exit(2)
     if len(sys.argv) not in (6, 7):
         print(f"rows-drawn: expected WINDOW X Y WIDTH HEIGHT and an optional limit\n{__doc__}",
               file=sys.stderr)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <getopt.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,10 @@ void usage(FILE* to)
                 "  -n          do not register with the portmapper\n"
                 "  -P program  register under this program number (default 391002)\n");
 }
+
+// No long options: getopt_long then names a wrong long option whole ("unrecognized option
+// '--name'"), where getopt took it for the letters after its first "-".
+const option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
 
 // A wrong command line: what is wrong (getopt has said it when why is null), then the usage.
 int refuse(const char* why)
@@ -66,7 +71,7 @@ int main(int argc, char** argv)
         usage(stdout);
         return 0;
     }
-    for (int opt; (opt = getopt(argc, argv, "p:nP:")) != -1;) {
+    for (int opt; (opt = getopt_long(argc, argv, "p:nP:", kNoLongOptions, nullptr)) != -1;) {
         char* end = nullptr;
         switch (opt) {
         case 'p':

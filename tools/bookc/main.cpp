@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <getopt.h>
 #include <unistd.h>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,21 @@ int usage()
 {
     fputs(kUsage, stderr);
     return 2;
+}
+
+// A wrong command line: what is wrong in one line, then the usage.
+int refuse(const std::string& why)
+{
+    fprintf(stderr, "bookc: %s\n", why.c_str());
+    return usage();
+}
+
+// getopt over a command's options. With no long options, getopt_long names a wrong long option
+// whole ("unrecognized option '--name'"), where getopt took it for the letters after "-".
+int nextOption(int argc, char** argv, const char* options)
+{
+    static const option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
+    return getopt_long(argc, argv, options, kNoLongOptions, nullptr);
 }
 
 bool parseToc(const char* spec, BookToc* toc)
@@ -122,6 +138,74 @@ std::string missingInput(_Sgml* sgml, const SgmlCatalog& catalog, bool noDtd)
            "): name its catalogue with -C, or compile without a DTD with -N";
 }
 
+// What one compile reads and makes.
+struct CompileInput {
+    std::string db, name, bookDir;
+    const char* source; // the document to copy into the book's folder, or null
+    const char* control; // the compiler's control file, or null
+    bool huffman, noDtd, index;
+};
+
+enum CompileOutcome { kCompiled, kCompiledWithErrors, kNotCompiled };
+
+// Compiles the document into the book's folder, made already; what failed is said.
+CompileOutcome compileBook(const CompileInput& in, const std::vector<BookToc>& tocs,
+                           SgmlCatalog& catalog)
+{
+    std::unique_ptr<BookWriter> writer(new BookWriter(in.huffman));
+    std::string source = in.bookDir + "/" + in.name + ".sgm";
+    std::string error;
+    CompileReport report(in.name);
+    if (in.source)
+        error = BookFiles::copySource(in.source, source);
+    if (error.empty())
+        error = writer->begin(in.bookDir, in.name);
+    if (!error.empty()) {
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+        return kNotCompiled;
+    }
+    _Sgml* sgml = SGMLnew(OSgetDataDir(), in.db.c_str(), in.name.c_str(), nullptr, 1, writer.get(),
+                          nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
+    if (!sgml)
+        return kNotCompiled;
+    SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
+    SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
+    if (in.source)
+        SGMLsetSourceDir(sgml, folderOf(in.source).c_str());
+    if (in.control && !SGMLloadControlFile(sgml, in.control)) {
+        fprintf(stderr, "bookc: cannot read control file %s\n", in.control);
+        SGMLdestroy(sgml);
+        return kNotCompiled;
+    }
+    int loaded = SGMLparse(sgml);
+    std::string lost = missingInput(sgml, catalog, in.noDtd);
+    SGMLdestroy(sgml);
+    if (!loaded || !lost.empty()) {
+        report.endProgress();
+        fprintf(stderr, "bookc: %s not compiled: %s\n", in.name.c_str(),
+                !lost.empty()             ? lost.c_str()
+                : writer->error().empty() ? "it could not be loaded"
+                                          : writer->error().c_str());
+        return kNotCompiled;
+    }
+    error = writer->write(tocs);
+    // The node table is as large as the book's records: gone before the index is built.
+    writer.reset();
+    if (error.empty() && in.index)
+        error = bookIndex(in.db, in.name, BookIndexOptions());
+    report.endProgress();
+    if (!error.empty()) {
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+        return kNotCompiled;
+    }
+    if (report.errors() > 0) {
+        fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
+                in.name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
+        return kCompiledWithErrors;
+    }
+    return kCompiled;
+}
+
 int compile(int argc, char** argv)
 {
     SgmlCatalog catalog;
@@ -130,7 +214,7 @@ int compile(int argc, char** argv)
     const char* control = nullptr;
     int c;
     bool index = true;
-    while ((c = getopt(argc, argv, "C:zt:k:nN")) != -1) {
+    while ((c = nextOption(argc, argv, "C:zt:k:nN")) != -1) {
         BookToc toc;
         switch (c) {
         case 'C':
@@ -166,62 +250,19 @@ int compile(int argc, char** argv)
     if (name.empty() || name.find('/') != std::string::npos)
         return usage();
     std::string bookDir = db + "/books/" + name;
+    // A book compiled anew that fails leaves no half-made folder on the shelf, which every later
+    // collection build would warn about.
+    bool fresh = OSfile(bookDir.c_str()) == 0;
     if (OSmkdir((bookDir + "/jqr").c_str()) != 0 && OSfile((bookDir + "/jqr").c_str()) != 2) {
         fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
         return 1;
     }
-    std::unique_ptr<BookWriter> writer(new BookWriter(huffman));
-    std::string source = bookDir + "/" + name + ".sgm";
-    std::string error;
-    CompileReport report(name);
-    if (argc - optind == 3)
-        error = BookFiles::copySource(argv[optind + 2], source);
-    if (error.empty())
-        error = writer->begin(bookDir, name);
-    if (!error.empty()) {
-        fprintf(stderr, "bookc: %s\n", error.c_str());
-        return 1;
-    }
-    _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, writer.get(),
-                          nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
-    if (!sgml)
-        return 1;
-    SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
-    SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
-    if (argc - optind == 3)
-        SGMLsetSourceDir(sgml, folderOf(argv[optind + 2]).c_str());
-    if (control && !SGMLloadControlFile(sgml, control)) {
-        fprintf(stderr, "bookc: cannot read control file %s\n", control);
-        SGMLdestroy(sgml);
-        return 1;
-    }
-    int loaded = SGMLparse(sgml);
-    std::string lost = missingInput(sgml, catalog, noDtd);
-    SGMLdestroy(sgml);
-    if (!loaded || !lost.empty()) {
-        report.endProgress();
-        fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
-                !lost.empty()             ? lost.c_str()
-                : writer->error().empty() ? "it could not be loaded"
-                                          : writer->error().c_str());
-        return 1;
-    }
-    error = writer->write(tocs);
-    // The node table is as large as the book's records: gone before the index is built.
-    writer.reset();
-    if (error.empty() && index)
-        error = bookIndex(db, name, BookIndexOptions());
-    report.endProgress();
-    if (!error.empty()) {
-        fprintf(stderr, "bookc: %s\n", error.c_str());
-        return 1;
-    }
-    if (report.errors() > 0) {
-        fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
-                name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
-        return 1;
-    }
-    return 0;
+    CompileInput input = {db, name, bookDir, argc - optind == 3 ? argv[optind + 2] : nullptr,
+                          control, huffman, noDtd, index};
+    CompileOutcome outcome = compileBook(input, tocs, catalog);
+    if (outcome == kNotCompiled && fresh)
+        OSrmdir(bookDir.c_str(), 1);
+    return outcome == kCompiled ? 0 : 1;
 }
 
 // The collection index of the database's books (all of them, or those named): their words,
@@ -230,7 +271,7 @@ int collection(int argc, char** argv)
 {
     CollectionOptions options;
     int c;
-    while ((c = getopt(argc, argv, "e:")) != -1) {
+    while ((c = nextOption(argc, argv, "e:")) != -1) {
         if (c != 'e' || !*optarg || *optarg == '=')
             return usage();
         std::string spec = optarg;
@@ -240,6 +281,11 @@ int collection(int argc, char** argv)
     }
     if (argc - optind < 1)
         return usage();
+    // A mistyped database would otherwise become a new, empty collection.
+    if (OSfile(argv[optind]) != 2) {
+        fprintf(stderr, "bookc: the book database %s is no folder\n", argv[optind]);
+        return 1;
+    }
     for (int i = optind + 1; i < argc; i++)
         options.books.push_back(argv[i]);
     CompileReport report("the collection");
@@ -254,7 +300,7 @@ int buildIndex(int argc, char** argv)
 {
     BookIndexOptions options;
     int c;
-    while ((c = getopt(argc, argv, "m:s:r")) != -1) {
+    while ((c = nextOption(argc, argv, "m:s:r")) != -1) {
         switch (c) {
         case 'm':
             options.memoryLimit = atol(optarg);
@@ -323,7 +369,7 @@ int dump(int argc, char** argv)
 {
     const char* toc = nullptr;
     int c;
-    while ((c = getopt(argc, argv, "t:")) != -1) {
+    while ((c = nextOption(argc, argv, "t:")) != -1) {
         if (c != 't')
             return usage();
         toc = optarg;
@@ -384,5 +430,5 @@ int main(int argc, char** argv)
         return buildIndex(argc - 1, argv + 1);
     if (command == "collection")
         return collection(argc - 1, argv + 1);
-    return usage();
+    return refuse((command[0] == '-' ? "unknown option " : "unknown command ") + command);
 }

@@ -49,6 +49,13 @@ int usage(FILE* out, int status)
     return status;
 }
 
+// A wrong command line: what is wrong in one line, then the usage.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "cgm2eps: %s\n", why.c_str());
+    return usage(stderr, 2);
+}
+
 // Why a loaded metafile holds less than its file meant to; null when it is whole.
 const char* unfinished(const cgm_metafile* meta, FILE* in)
 {
@@ -211,11 +218,13 @@ int main(int argc, char** argv)
             colour = 1;
         else if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
             picture = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "-n"))
+            return refuse("-n takes a picture number");
         else
-            return usage(stderr, 2);
+            return refuse(std::string("unknown option ") + argv[i]);
     }
     if (argc - i != 2)
-        return usage(stderr, 2);
+        return refuse("expected a metafile and an output file");
     std::string why;
     FILE* in = RDfopen(argv[i], &why);
     if (!in) {

@@ -281,6 +281,13 @@ int usage(FILE* out, int status)
     return status;
 }
 
+// A wrong command line: what is wrong in one line, then the usage.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "cgmdump: %s\n", why.c_str());
+    return usage(stderr, 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,8 +300,10 @@ int main(int argc, char** argv)
         verbose = 1;
         arg++;
     }
-    if (arg + 1 != argc || argv[arg][0] == '-')
-        return usage(stderr, 2);
+    if (arg < argc && argv[arg][0] == '-')
+        return refuse(std::string("unknown option ") + argv[arg]);
+    if (arg + 1 != argc)
+        return refuse("expected one metafile");
     std::string why;
     FILE* f = RDfopen(argv[arg], &why);
     if (!f) {

@@ -112,7 +112,11 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3 || argv[1][0] == '-') {
+    if (argc > 1 && argv[1][0] == '-') {
+        std::fprintf(stderr, "cgmstrokegen: unknown option %s\n%s", argv[1], kUsage);
+        return 2;
+    }
+    if (argc != 3) {
         std::fprintf(stderr, "cgmstrokegen: expected a font and an output file\n%s", kUsage);
         return 2;
     }

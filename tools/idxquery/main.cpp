@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <getopt.h>
 #include <unistd.h>
 
 #include <ctype.h>
@@ -37,6 +38,10 @@ const char kUsage[] =
     "  -t           print first the tree the query was understood as\n"
     "Exit status: 0 with or without hits, 1 when the query cannot run or the book is\n"
     "damaged or missing, 2 a wrong command line.\n";
+
+// No long options: getopt_long then names a wrong long option whole ("unrecognized option
+// '--name'"), where getopt took it for the letters after its first "-".
+const option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
 
 int usage()
 {
@@ -159,7 +164,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int c;
-    while ((c = getopt(argc, argv, "d:a:nt")) != -1) {
+    while ((c = getopt_long(argc, argv, "d:a:nt", kNoLongOptions, nullptr)) != -1) {
         if (c == 'd')
             dataDir = optarg;
         else if (c == 'a')

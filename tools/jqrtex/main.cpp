@@ -183,9 +183,13 @@ int main(int argc, char** argv)
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 4 || argv[1][0] == '-') {
+    if (argc > 1 && argv[1][0] == '-') {
+        fprintf(stderr, "jqrtex: unknown option %s\n%s", argv[1], kUsage);
+        return 2;
+    }
+    if (argc != 4) {
         fprintf(stderr, "jqrtex: expected an input, an output and a data folder\n%s", kUsage);
-        return 1;
+        return 2;
     }
     std::string source;
     if (!readFile(argv[1], &source)) {

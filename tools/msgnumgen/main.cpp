@@ -156,6 +156,10 @@ int main(int argc, char** argv)
         return header(argv + 2);
     if (argc >= 7 && strcmp(argv[1], "check") == 0)
         return check(argc - 2, argv + 2);
+    if (argc > 1 && argv[1][0] == '-') {
+        fprintf(stderr, "msgnumgen: unknown option %s\n%s", argv[1], kUsage);
+        return 2;
+    }
     fprintf(stderr, "msgnumgen: expected \"header\" or \"check\" and their files\n%s", kUsage);
     return 2;
 }

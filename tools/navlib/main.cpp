@@ -38,7 +38,11 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
-    if (argc != 3 || first[0] == '-') {
+    if (first[0] == '-') {
+        std::cerr << "navlib-make: unknown option " << first << "\n" << kUsage;
+        return 2;
+    }
+    if (argc != 3) {
         std::cerr << "navlib-make: expected a library and a task-card folder\n" << kUsage;
         return 2;
     }

@@ -90,7 +90,11 @@ int main(int argc, char** argv)
         first = atoi(argv[2]);
         arg = 3;
     }
-    if (argc - arg != 2 || argv[arg][0] == '-') {
+    if (arg < argc && argv[arg][0] == '-') {
+        fprintf(stderr, "olfmake: unknown option %s\n%s", argv[arg], kUsage);
+        return 2;
+    }
+    if (argc - arg != 2) {
         fprintf(stderr, "olfmake: expected an input and an output file\n%s", kUsage);
         return 2;
     }

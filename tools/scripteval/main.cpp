@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <getopt.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ const char kUsage[] =
     "  -t LEVEL        trace the evaluation at this level\n"
     "  -d              print the elements the result depends on\n"
     "  -v NAME=VALUE   bind the variable NAME (repeatable)\n";
+
+// No long options: getopt_long then names a wrong long option whole ("unrecognized option
+// '--name'"), where getopt took it for the letters after its first "-".
+const option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
 
 // A wrong command line: what is wrong (getopt has said it when why is null), then the usage.
 int usage(const char* why)
@@ -49,7 +54,7 @@ int main(int argc, char** argv)
                                                          : VORDIX_SOURCE_DATA_DIR "/jqr");
     int trace = 0, showDepend = 0, option;
     std::vector<std::string> bindings;
-    while ((option = getopt(argc, argv, "t:dv:")) != -1) {
+    while ((option = getopt_long(argc, argv, "t:dv:", kNoLongOptions, nullptr)) != -1) {
         if (option == 't')
             trace = atoi(optarg);
         else if (option == 'd')

@@ -173,6 +173,39 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
     }
 }
 
+// A mistake on the command line leaves the shelf as it was: a book compiled anew that fails
+// leaves no folder behind (which every later collection build would warn about), and a
+// collection of a folder that does not exist is refused with its name rather than made.
+TEST_F(ToolStatus, AFailedCompileOrAMistypedShelfLeavesTheShelfAsItWas)
+{
+    const char elf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0";
+    write("binary.sgml", std::string(elf, sizeof elf - 1));
+    const struct {
+        std::vector<std::string> args;
+        std::string says, absent; // a line says; and the folder that must not be there
+    } cases[] = {
+        {{VORDIX_BOOKC, "compile", "@", "book", "@/manual/book.sgml"}, "not compiled", "@/books/book"},
+        {{VORDIX_BOOKC, "compile", "@", "binary", "@/binary.sgml"}, "binary", "@/books/binary"},
+        {{VORDIX_BOOKC, "compile", "@", "missing", "@/missing.sgml"}, "missing", "@/books/missing"},
+        {{VORDIX_BOOKC, "collection", "@/shelf"}, "@/shelf is no folder", "@/shelf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> lines;
+        EXPECT_EQ(run(c.args, &lines), 1);
+        std::string says = c.says, absent = c.absent;
+        for (std::string* text : {&says, &absent})
+            for (size_t at; (at = text->find('@')) != std::string::npos;)
+                text->replace(at, 1, dir);
+        EXPECT_TRUE(anyHolds(lines, says)) << says;
+        EXPECT_NE(access(absent.c_str(), F_OK), 0) << absent << " was left";
+    }
+    // A book compiled before keeps its folder.
+    std::vector<std::string> lines;
+    EXPECT_EQ(run({VORDIX_BOOKC, "compile", "@", "note", "@/missing.sgml"}, &lines), 1);
+    EXPECT_EQ(access((dir + "/books/note").c_str(), F_OK), 0);
+}
+
 // A compile's index progress is no error and, with no terminal to show it on, not shown; a
 // DTD's short reference maps are not told to a document that uses none.
 TEST_F(ToolStatus, ShortReferencesAreToldWhereUsedAndProgressNotAtAll)

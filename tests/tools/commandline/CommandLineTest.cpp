@@ -49,7 +49,7 @@ const CommandLine kCommandLines[] = {
     {"scripts/build", {"--bogus"}, "build: --bogus: the first argument names the build folder"},
     {"scripts/check-exports", {}, "check-exports: expected a library"},
     {"scripts/check-layout", {"/nonexistent"}, "check-layout: expected the top folder"},
-    {"scripts/export-mark", {"--bogus"}, "export-mark: expected header files"},
+    {"scripts/export-mark", {}, "export-mark: expected header files"},
     {"scripts/famd-start", {"--bogus"}, "famd-start: --bogus is no option"},
     {"scripts/format", {"--bogus"}, "format: --bogus is no option"},
     {"scripts/fuzz", {"-x"}, "fuzz: -x is no option"},
@@ -194,8 +194,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
 }
 
 // The scripts of the tree: the executable files below scripts/, bench/ and .ci/, by their paths
-// from the top of the tree. scripts/run is not among them: its options are the navigator's,
-// which answers a wrong one itself (kCommandLines), once the script has built it.
+// from the top of the tree.
 std::vector<std::string> scripts()
 {
     std::vector<std::string> found;
@@ -207,10 +206,12 @@ std::vector<std::string> scripts()
                 found.push_back(path.substr(top.size()));
         }
     }
-    found.erase(std::remove(found.begin(), found.end(), "scripts/run"), found.end());
     std::sort(found.begin(), found.end());
     return found;
 }
+
+// A wrong long and a wrong short option, as a user mistypes them.
+const char* const kWrongOptions[] = {"--no-such-option", "-Z"};
 
 TEST(CommandLine, EveryScriptAnswersAWrongOptionWithItsUsageAndStatusTwo)
 {
@@ -220,12 +221,63 @@ TEST(CommandLine, EveryScriptAnswersAWrongOptionWithItsUsageAndStatusTwo)
     std::vector<std::string> all = scripts();
     EXPECT_GT(all.size(), 20u);
     for (const std::string& script : all) {
-        SCOPED_TRACE(script);
-        Outcome wrong = run(dir, script, {"--no-such-option"});
-        EXPECT_EQ(wrong.status, 2) << wrong.errors;
-        EXPECT_NE(wrong.errors.find("Usage"), std::string::npos) << wrong.errors;
-        EXPECT_EQ(wrong.output, "");
-        EXPECT_EQ(tripwires.tripped(), "");
+        for (const char* option : kWrongOptions) {
+            SCOPED_TRACE(script + " " + option);
+            Outcome wrong = run(dir, script, {option});
+            EXPECT_EQ(wrong.status, 2) << wrong.errors;
+            EXPECT_NE(wrong.errors.find(option), std::string::npos) << wrong.errors;
+            EXPECT_NE(wrong.errors.find("Usage"), std::string::npos) << wrong.errors;
+            EXPECT_EQ(wrong.output, "");
+            EXPECT_EQ(tripwires.tripped(), "");
+        }
+    }
+}
+
+// Every program, as a user who mistypes an option meets it: the option named, the usage, and
+// status 2, with nothing on standard output and nothing else done. The navigator ends with
+// status 1, as its usage has always said; the checker names the option and, with no document
+// given, has nothing to check (2), but shows its usage only when asked.
+TEST(CommandLine, EveryProgramNamesAWrongLongOrShortOptionWithItsUsage)
+{
+    const struct {
+        const char* program;
+        int status;
+        const char* usage; // what its usage begins with, or null for none
+    } kPrograms[] = {
+        {"bookc", 2, "usage: bookc"},
+        {"markvet", 2, nullptr},
+        {"idxquery", 2, "usage: idxquery"},
+        {"scripteval", 2, "usage: scripteval"},
+        {"cgmdump", 2, "usage: cgmdump"},
+        {"cgm2eps", 2, "usage: cgm2eps"},
+        {"olfmake", 2, "usage: olfmake"},
+        {"cgmstrokegen", 2, "usage: cgmstrokegen"},
+        {"jqrtex", 2, "usage: jqrtex"},
+        {"msgnumgen", 2, "usage: msgnumgen"},
+        {"navlib-make", 2, "usage: navlib-make"},
+        {"vordix-famd", 2, "usage: vordix-famd"},
+        {"brevia", 2, "usage: brevia"},
+        {"vordix", 1, "Usage: vordix"},
+    };
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    Tripwires tripwires(dir);
+    for (const auto& p : kPrograms) {
+        for (const char* option : kWrongOptions) {
+            SCOPED_TRACE(std::string(p.program) + " " + option);
+            Outcome wrong = run(dir, p.program, {option});
+            EXPECT_EQ(wrong.status, p.status) << wrong.errors;
+            // getopt names a wrong short option by its letter: "invalid option -- 'Z'".
+            std::string first = wrong.errors.substr(0, wrong.errors.find('\n'));
+            bool isShort = option[1] != '-';
+            EXPECT_TRUE(first.find(option) != std::string::npos ||
+                        (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
+                << wrong.errors;
+            if (p.usage)
+                EXPECT_NE(wrong.errors.find(p.usage), std::string::npos) << wrong.errors;
+            EXPECT_EQ(wrong.output, "");
+            EXPECT_EQ(tripwires.tripped(), "");
+        }
     }
 }
 
