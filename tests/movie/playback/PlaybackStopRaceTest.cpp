@@ -1,7 +1,9 @@
 // A stop or a close at any moment after a play, the clock thread not yet through its gate or
 // well under way: each must end the playback and return. The plays run in a child process on
-// each of Mesa's software drivers (the driver is chosen once per process), which the test waits
-// for with a bound, so that a hang fails the test rather than stopping the run.
+// each of Mesa's software drivers (the driver is chosen once per process). The child tells the
+// test each round and gap before it plays; a child that tells nothing new within the bound is
+// killed and the round and gap it hung at are named, so that a hang fails the test in seconds
+// rather than at the run's timeout.
 
 // GoogleTest before the X headers, whose macros (None, Status) it would trip over.
 #include <gtest/gtest.h>
@@ -21,18 +23,33 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <random>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const char* const childDisplayVar = "VORDIX_PLAY_RACE_DISPLAY";
+const char* const childProgressVar = "VORDIX_PLAY_RACE_PROGRESS";
 const int rounds = 500;
+// A round takes at most a few hundred milliseconds even on a loaded machine.
+const int stallBoundMs = 30000;
 
-void pause(std::mt19937& random)
+// Tells the waiting test the round about to run (the child's side).
+void tellRound(const std::string& round)
+{
+    static int fd = getenv(childProgressVar) ? atoi(getenv(childProgressVar)) : -1;
+    std::string line = round + "\n";
+    if (fd >= 0 && write(fd, line.data(), line.size()) < 0)
+        fd = -1;
+}
+
+void pause(std::mt19937& random, const std::string& round)
 {
     long us = std::uniform_int_distribution<long>(0, 30000)(random);
+    tellRound(round + ", gap " + std::to_string(us) + " us");
     timespec t = {0, us * 1000};
     nanosleep(&t, nullptr);
 }
@@ -60,36 +77,54 @@ MVid openBound(const std::string& path, const GlWindow& w)
     return movie;
 }
 
-// Waits for the child with a bound; its exit status, or -1 when it had to be killed.
-int waitBounded(pid_t child, int boundSeconds)
+// Reads the child's rounds until it closes its end; the last round told, or empty when the
+// child ended. A child silent for the bound is killed: "hung at" the round it last told.
+std::string followRounds(pid_t child, int progress)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    std::string last = "its start", pending;
     for (;;) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (std::chrono::steady_clock::now() > end) {
+        pollfd p = {progress, POLLIN, 0};
+        if (poll(&p, 1, stallBoundMs) <= 0) {
             kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
+            return "hung at " + last;
         }
-        timespec t = {0, 20000000};
-        nanosleep(&t, nullptr);
+        char buffer[512];
+        ssize_t n = read(progress, buffer, sizeof buffer);
+        if (n <= 0)
+            return std::string();
+        pending.append(buffer, n);
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            last = pending.substr(0, end);
     }
 }
 
-int runChild(const std::string& display, const char* driver)
+// The child's exit status, or what it hung at.
+std::string runChild(const std::string& display, const char* driver)
 {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return "no pipe";
     pid_t child = fork();
     if (child == 0) {
+        int progress = dup(pipeFds[1]); // without close-on-exec
         setenv(childDisplayVar, display.c_str(), 1);
+        setenv(childProgressVar, std::to_string(progress).c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("GALLIUM_DRIVER", driver, 1);
         execl("/proc/self/exe", "test_movie_playback", "--gtest_filter=PlaybackStopRaceChild.*",
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    return child < 0 ? -2 : waitBounded(child, 300);
+    close(pipeFds[1]);
+    std::string hung = child < 0 ? "no child" : followRounds(child, pipeFds[0]);
+    close(pipeFds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    if (!hung.empty())
+        return hung;
+    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
 }
 
 } // namespace
@@ -107,8 +142,7 @@ TEST(PlaybackStopRace, AStopOrCloseAtAnyMomentAfterAPlayEndsThePlayback)
     const char* drivers[] = {"llvmpipe", "softpipe"};
 #endif
     for (const char* driver : drivers)
-        EXPECT_EQ(runChild(server.display(), driver), 0)
-            << "on " << driver << " (-1: hung, killed after the bound)";
+        EXPECT_EQ(runChild(server.display(), driver), "exit 0") << "on " << driver;
 }
 
 // Run only by the test above, in a child process of its own.
@@ -137,18 +171,20 @@ TEST(PlaybackStopRaceChild, PlaysAndStopsOrClosesAtRandomGaps)
         MVid movie = openBound(path, w);
         ASSERT_NE(movie, 0) << mvGetErrno();
         for (int i = 0; i < rounds; i++) {
-            SCOPED_TRACE("stop " + std::to_string(i) + (*sound ? " with sound" : ""));
+            std::string round = "stop " + std::to_string(i) + (*sound ? " with sound" : "");
+            SCOPED_TRACE(round);
             ASSERT_EQ(mvPlay(movie), 0);
-            pause(random);
+            pause(random, round);
             ASSERT_EQ(mvStop(movie), 0);
         }
         ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
         for (int i = 0; i < rounds; i++) {
-            SCOPED_TRACE("close " + std::to_string(i) + (*sound ? " with sound" : ""));
+            std::string round = "close " + std::to_string(i) + (*sound ? " with sound" : "");
+            SCOPED_TRACE(round);
             movie = openBound(path, w);
             ASSERT_NE(movie, 0) << mvGetErrno();
             ASSERT_EQ(mvPlay(movie), 0);
-            pause(random);
+            pause(random, round);
             ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
         }
     }
