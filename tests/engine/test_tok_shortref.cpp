@@ -1,6 +1,7 @@
 // Short references: the delimiters of a map recognised in one pass, the longest first, and the
 // tokenizer's reports of those that a document's data holds, in the map each element uses.
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include "tok_fixture.h"
 #include "engine/sgml/tokpriv.h"
@@ -101,6 +102,36 @@ TEST_F(TokShortRefs, LongBlankRunsAreReadInLinearTime)
             ::testing::ExitedWithCode(0), "")
             << length << " blanks";
     }
+    // The whole reading, not only the looks counted above: its processor time for ten times
+    // the blanks stays near ten times (a quadratic reading takes a hundred), the best of three
+    // readings each, so that a busy machine does not decide.
+    auto readingTime = [&](size_t length) {
+        std::string blanks(length, ' ');
+        std::string path = write("timed.sgml", dtd + ("<doc>a" + blanks + "b" + blanks + "b</doc>"));
+        double best = 1e9;
+        for (int round = 0; round < 3; round++) {
+            make();
+            timespec start, end;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+            bool opened = TOKopenDocument(tok, path.c_str());
+            size_t tokens = readAll().size();
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+            if (!opened || tokens == 0)
+                return -1.0;
+            best = std::min(best, (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
+        }
+        return best;
+    };
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            double few = readingTime(20000);
+            double many = readingTime(200000);
+            fprintf(stderr, "reading: %.4f s for 20000 blanks, %.4f s for 200000\n", few, many);
+            _exit(few > 0 && many <= 30 * few ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "reading")
+        << "the reading's time grows faster than the text";
     EXPECT_EXIT(
         {
             alarm(60);
