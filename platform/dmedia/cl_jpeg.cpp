@@ -45,23 +45,11 @@ size_t rowIndex(CLhandle h, int r)
     return static_cast<size_t>(h->orientation ? h->height - 1 - r : r);
 }
 
-void rgbxToRgb(const unsigned char* rgbx, unsigned char* rgb, int width)
+// The frame's fourth byte of a pixel is 0, whatever the decoder left there.
+void clearPadding(unsigned char* rgbx, int width)
 {
-    for (int x = 0; x < width; x++) {
-        rgb[3 * x] = rgbx[4 * x];
-        rgb[3 * x + 1] = rgbx[4 * x + 1];
-        rgb[3 * x + 2] = rgbx[4 * x + 2];
-    }
-}
-
-void rgbToRgbx(const unsigned char* rgb, unsigned char* rgbx, int width)
-{
-    for (int x = 0; x < width; x++) {
-        rgbx[4 * x] = rgb[3 * x];
-        rgbx[4 * x + 1] = rgb[3 * x + 1];
-        rgbx[4 * x + 2] = rgb[3 * x + 2];
+    for (int x = 0; x < width; x++)
         rgbx[4 * x + 3] = 0;
-    }
 }
 
 } // namespace
@@ -75,23 +63,20 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
     unsigned long memSize = 0;
     bool gray = h->format == CL_FORMAT_GRAYSCALE;
     size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
-    unsigned char* row = static_cast<unsigned char*>(malloc(static_cast<size_t>(h->width) * 3));
-    if (!row)
-        return clFail(h, "no memory for a row");
     cinfo.err = &err.pub;
     setUpErrors(&err);
     if (setjmp(err.escape)) {
         jpeg_destroy_compress(&cinfo);
         free(mem);
-        free(row);
         return clFail(h, "JPEG: %s", err.message);
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &mem, &memSize);
     cinfo.image_width = static_cast<JDIMENSION>(h->width);
     cinfo.image_height = static_cast<JDIMENSION>(h->height);
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    // The library reads the frame's RGBX pixels as they stand, the fourth byte left alone.
+    cinfo.input_components = gray ? 1 : 4;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, h->quality, TRUE);
     // Colour keeps the pictures' resolution: halved, it smears the hard colour edges of drawn
@@ -103,15 +88,10 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
         const unsigned char* src =
             frame + rowIndex(h, static_cast<int>(cinfo.next_scanline)) * stride;
         JSAMPROW line = const_cast<JSAMPROW>(src);
-        if (!gray) {
-            rgbxToRgb(src, row, h->width);
-            line = row;
-        }
         jpeg_write_scanlines(&cinfo, &line, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    free(row);
     int rc = CL_SUCCESS;
     if (memSize > room)
         rc = clFail(h, "JPEG of %lu bytes exceeds the %zu-byte buffer", memSize, room);
@@ -129,37 +109,31 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     ErrorManager err;
     bool gray = h->format == CL_FORMAT_GRAYSCALE;
     size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
-    unsigned char* row = static_cast<unsigned char*>(malloc(static_cast<size_t>(h->width) * 3));
-    if (!row)
-        return clFail(h, "no memory for a row");
     cinfo.err = &err.pub;
     setUpErrors(&err);
     if (setjmp(err.escape)) {
         jpeg_destroy_decompress(&cinfo);
-        free(row);
         return clFail(h, "JPEG: %s", err.message);
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, in, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    // Rows are decoded straight into the frame, as RGBX pixels.
+    cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
     if (cinfo.image_width != static_cast<JDIMENSION>(h->width) ||
         cinfo.image_height != static_cast<JDIMENSION>(h->height)) {
         jpeg_destroy_decompress(&cinfo);
-        free(row);
         return clFail(h, "JPEG image is not %dx%d", h->width, h->height);
     }
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
         unsigned char* dst = frame + rowIndex(h, static_cast<int>(cinfo.output_scanline)) * stride;
-        JSAMPROW line = gray ? dst : row;
-        jpeg_read_scanlines(&cinfo, &line, 1);
+        jpeg_read_scanlines(&cinfo, &dst, 1);
         if (!gray)
-            rgbToRgbx(row, dst, h->width);
+            clearPadding(dst, h->width);
     }
     jpeg_finish_decompress(&cinfo);
     *used = size - cinfo.src->bytes_in_buffer;
     jpeg_destroy_decompress(&cinfo);
-    free(row);
     return CL_SUCCESS;
 }
