@@ -14,21 +14,28 @@ namespace {
 const int COUNT_MAX = 20;
 // The longest entry: kind byte, key, 0 byte, count, newline.
 const int ENTRY_MAX = 1 + INDEX_BUILD_KEY_MAX + 1 + COUNT_MAX + 1;
+const int STRETCH = 256;
 
-// Start of the entry that holds offset: just after the last newline before it, or 0. No entry
-// is longer than ENTRY_MAX, so the walk back stops there: -1 for a damaged file without a
-// newline that far back.
+// Start of the entry that holds offset: just after the last newline before it, or 0. The walk
+// back reads a short stretch at a time: most entries are short, and a short stretch mostly lies
+// in the block at hand, where a read of the longest entry's length would fetch the block before
+// it at nearly every step of a search. No entry is longer than ENTRY_MAX, so the walk stops
+// there: -1 for a damaged file without a newline that far back.
 long entryStart(_Bio* vocab, long offset)
 {
-    char buffer[ENTRY_MAX];
-    long from = offset > ENTRY_MAX ? offset - ENTRY_MAX : 0;
-    int n = (int)(offset - from);
-    if (n > 0 && BIOmemRead(vocab, buffer, n, from) != n)
-        return -1;
-    for (int i = n - 1; i >= 0; i--)
-        if (buffer[i] == '\n')
-            return from + i + 1;
-    return from == 0 ? 0 : -1;
+    char buffer[STRETCH];
+    long limit = offset > ENTRY_MAX ? offset - ENTRY_MAX : 0;
+    for (long end = offset; end > limit;) {
+        long from = end - STRETCH > limit ? end - STRETCH : limit;
+        int n = (int)(end - from);
+        if (BIOmemRead(vocab, buffer, n, from) != n)
+            return -1;
+        for (int i = n - 1; i >= 0; i--)
+            if (buffer[i] == '\n')
+                return from + i + 1;
+        end = from;
+    }
+    return limit == 0 ? 0 : -1;
 }
 
 // Reads the key of the entry at start (up to its 0 byte) and its count; gives the next entry's
