@@ -220,8 +220,9 @@ protected:
 
     void TearDown() override
     {
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             EXPECT_EQ(0, daemon.stop());
+        }
     }
 
     std::string log() const
