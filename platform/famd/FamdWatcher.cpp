@@ -238,7 +238,7 @@ void FamdWatcher::dropConnection(int conn)
     auto first = _watches.lower_bound(Key(conn, INT_MIN));
     auto last = _watches.lower_bound(Key(conn + 1, INT_MIN));
     for (auto it = first; it != last; ++it) {
-        removeDirs(it->first, it->second);
+        removeDirs(it->first, it->second, "");
         _userWatches[it->second.user.uid]--;
     }
     _watches.erase(first, last);
@@ -249,30 +249,44 @@ void FamdWatcher::forget(const Key& key)
     auto it = _watches.find(key);
     if (it == _watches.end())
         return;
-    removeDirs(key, it->second);
+    removeDirs(key, it->second, "");
     _userWatches[it->second.user.uid]--;
     _watches.erase(it);
 }
 
-void FamdWatcher::removeDirs(const Key& key, Watch& w)
+void FamdWatcher::removeDirs(const Key& key, Watch& w, const std::string& below)
 {
+    auto gone = [&](const Dir& d) {
+        return d.key == key && d.prefix.compare(0, below.size(), below) == 0;
+    };
     size_t removed = 0;
-    for (int wd : w.wds) {
-        auto it = _dirs.find(wd);
-        if (it == _dirs.end())
-            continue;
-        std::vector<Dir>& v = it->second;
-        size_t before = v.size();
-        v.erase(std::remove_if(v.begin(), v.end(), [&](const Dir& d) { return d.key == key; }),
-                v.end());
-        removed += before - v.size();
-        if (v.empty()) {
-            inotify_rm_watch(_inotify, wd);
+    for (auto wd = w.wds.begin(); wd != w.wds.end();) {
+        auto it = _dirs.find(*wd);
+        std::vector<Dir>* v = it == _dirs.end() ? nullptr : &it->second;
+        if (v) {
+            size_t before = v->size();
+            v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+            removed += before - v->size();
+        }
+        bool kept = v && std::any_of(v->begin(), v->end(), [&](const Dir& d) { return d.key == key; });
+        if (v && v->empty()) {
+            inotify_rm_watch(_inotify, *wd);
             _dirs.erase(it);
         }
+        wd = kept ? std::next(wd) : w.wds.erase(wd);
     }
-    w.wds.clear();
     _userFolders[w.user.uid] -= removed;
+}
+
+// Whether the watch's user may still list a folder of it whose rights have changed.
+bool FamdWatcher::mayStillList(const Dir& d, const Watch& w) const
+{
+    std::string path =
+        d.level == 0 ? w.path : join(w.path, d.prefix.substr(0, d.prefix.size() - 1));
+    int fd = famdOpenFolder(w.user, path, d.level == 0);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 void FamdWatcher::readEvents()
@@ -316,7 +330,11 @@ void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
         auto w = _watches.find(d.key);
         if (w == _watches.end())
             continue;
-        if (name.empty())
+        // A folder closed to the user is no longer watched for it, nor anything below it.
+        if (name.empty() && mask & IN_ATTRIB && w->second.kind != 'W' &&
+            !mayStillList(d, w->second))
+            removeDirs(d.key, w->second, d.prefix);
+        else if (name.empty())
             selfEvent(d, w->second, mask);
         else
             entryEvent(d, w->second, mask, name);

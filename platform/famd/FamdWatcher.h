@@ -75,7 +75,9 @@ private:
     void watchFile(const Key& key, Watch& w);
     void watchFolder(const Key& key, Watch& w);
     void forget(const Key& key);
-    void removeDirs(const Key& key, Watch& w);
+    // Forgets the watch's folders whose names begin with below ("": all of them).
+    void removeDirs(const Key& key, Watch& w, const std::string& below);
+    bool mayStillList(const Dir& d, const Watch& w) const;
     void dispatch(int wd, unsigned mask, const std::string& name);
     void entryEvent(const Dir& d, Watch& w, unsigned mask, const std::string& name);
     void selfEvent(const Dir& d, Watch& w, unsigned mask);

@@ -154,10 +154,11 @@ std::string firstHolding(const std::vector<std::string>& events, const std::stri
     return std::string();
 }
 
-// Runs body as the user nobody in a child. body may call ready() once: the parent then runs
-// between() while the child waits. Gives what body returned: "" when it saw nothing wrong.
+// Runs body as the user nobody in a child. Each time body calls ready(), the parent runs
+// between() with the number of the call (from 0) while the child waits. Gives what body
+// returned: "" when it saw nothing wrong.
 std::string asNobody(const std::function<std::string(const std::function<void()>&)>& body,
-                     const std::function<void()>& between = {})
+                     const std::function<void(int)>& between = {})
 {
     int up[2], down[2], result[2];
     if (pipe(up) < 0 || pipe(down) < 0 || pipe(result) < 0)
@@ -180,9 +181,9 @@ std::string asNobody(const std::function<std::string(const std::function<void()>
     close(down[0]);
     close(result[1]);
     char c;
-    if (read(up[0], &c, 1) == 1) {
+    for (int step = 0; read(up[0], &c, 1) == 1; step++) {
         if (between)
-            between();
+            between(step);
         c = 1;
         EXPECT_EQ(1, write(down[1], &c, 1));
     }
@@ -238,7 +239,7 @@ protected:
 struct NobodyCase {
     const char* what;
     std::function<std::string(FramedSocket&, const TempDir&, const std::function<void()>&)> run;
-    std::function<void(const TempDir&)> meanwhile; // what root does when the client is ready
+    std::function<void(const TempDir&, int)> meanwhile; // what root does at each ready()
 };
 
 // A watch and its listing as nobody; "" when it gave nothing nobody may not see.
@@ -341,13 +342,25 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
              if (said.empty() && firstHolding(events, "e1 visible.txt").empty())
                  said = "the public file was not listed";
              ready();
+             if (said.empty() && !readUntil(sock, "F1 later", &events))
+                 said = "no event for the public folder's new folder";
+             ready();
              if (said.empty() && !readUntil(sock, "F1 marker.txt", &events))
                  said = "no event for the public folder's new file";
-             return said.empty() ? firstHolding(events, "secret/") : said;
+             if (said.empty())
+                 said = firstHolding(events, "secret/");
+             return said.empty() ? firstHolding(events, "later/") : said;
          },
-         [](const TempDir& top) {
-             close(open((top / "pub/secret/new-secret-file").c_str(), O_CREAT | O_WRONLY, 0644));
-             close(open((top / "pub/marker.txt").c_str(), O_CREAT | O_WRONLY, 0644));
+         // A folder made open and closed once watched: what comes into it later is not told.
+         [](const TempDir& top, int step) {
+             if (step == 0) {
+                 mkdir((top / "pub/later").c_str(), 0755);
+                 return;
+             }
+             chmod((top / "pub/later").c_str(), 0700);
+             for (const char* f : {"pub/secret/new-secret-file", "pub/later/after-closing",
+                                   "pub/marker.txt"})
+                 close(open((top / f).c_str(), O_CREAT | O_WRONLY, 0644));
          }},
         {"a link flipped between the two folders while watches come",
          [](FramedSocket& sock, const TempDir& top, const std::function<void()>&) {
@@ -372,9 +385,9 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
                 return sock.connectTo(daemon.port()) ? c.run(sock, top, ready)
                                                      : std::string("no connection");
             },
-            [&] {
+            [&](int step) {
                 if (c.meanwhile)
-                    c.meanwhile(top);
+                    c.meanwhile(top, step);
             });
         EXPECT_EQ("", said) << c.what;
     }
@@ -452,7 +465,7 @@ TEST_F(FamdCrowd, ManyConnectionsOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&] { expectRootServed(daemon.port(), top / "empty"); });
+        [&](int) { expectRootServed(daemon.port(), top / "empty"); });
     EXPECT_EQ("", said);
 }
 
@@ -480,7 +493,7 @@ TEST_F(FamdCrowd, ManyWatchesOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&] { expectRootServed(daemon.port(), folder); });
+        [&](int) { expectRootServed(daemon.port(), folder); });
     EXPECT_EQ("", said);
 }
 
