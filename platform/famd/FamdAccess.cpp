@@ -1,6 +1,5 @@
 #include "platform/famd/FamdAccess.h"
 
-#include <cerrno>
 #include <climits>
 #include <deque>
 #include <fcntl.h>
@@ -52,7 +51,7 @@ int openRoot()
     return open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// The target of the link open as fd, or "" when it cannot be read.
+// The target of the link name in the folder dir, or "" when it cannot be read.
 std::string linkTarget(int dir, const std::string& name)
 {
     char buf[PATH_MAX];
