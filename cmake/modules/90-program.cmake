@@ -6,8 +6,10 @@ list(FILTER VORDIX_APP_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(vordix_app STATIC ${VORDIX_APP_SOURCES})
 vordix_unity(vordix_app)
 vordix_stage_headers(vordix_app program PUBLIC vordix)
-# The monitor client finds its daemon through the portmapper.
-target_link_libraries(vordix_app PUBLIC vordix PkgConfig::TIRPC PRIVATE vordix_build_paths)
+# The monitor client finds its daemon through the portmapper, and uses it only when it is
+# root's or the user's own.
+target_link_libraries(vordix_app PUBLIC vordix PkgConfig::TIRPC PRIVATE vordix_build_paths
+  vordix_famd_peer)
 
 add_executable(vordix_program ${CMAKE_SOURCE_DIR}/vordix/main.cpp)
 set_target_properties(vordix_program PROPERTIES OUTPUT_NAME vordix ENABLE_EXPORTS ON)

@@ -1,124 +1,166 @@
 #include "platform/famd/FamdAccess.h"
 
-#include <arpa/inet.h>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <deque>
+#include <fcntl.h>
 #include <grp.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
-bool endpoints(int fd, sockaddr_in* mine, sockaddr_in* peer)
+// Links followed on one path at most, as the kernel does.
+const int MAX_LINKS = 40;
+
+bool allowed(const FamdUser& user, int fd, mode_t want)
 {
-    socklen_t n = sizeof *mine;
-    if (getsockname(fd, (sockaddr*)mine, &n) < 0 || mine->sin_family != AF_INET)
+    if (user.uid == 0)
+        return true;
+    struct stat st;
+    if (fstat(fd, &st) < 0)
         return false;
-    n = sizeof *peer;
-    return getpeername(fd, (sockaddr*)peer, &n) == 0 && peer->sin_family == AF_INET;
-}
-
-// The kernel prints each address as the raw 32-bit word in hex and the port in host order.
-bool sameEnd(unsigned long addr, unsigned port, const sockaddr_in& end)
-{
-    return addr == (unsigned long)end.sin_addr.s_addr && port == ntohs(end.sin_port);
-}
-
-std::vector<gid_t> groupsOf(uid_t uid)
-{
-    std::vector<gid_t> groups;
-    passwd pw, *found = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found)
-        return groups;
-    int n = 64;
-    groups.resize(n);
-    if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
-        groups.resize(n);
-        getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n);
-    }
-    groups.resize(n);
-    return groups;
-}
-
-bool allowed(const struct stat& st, uid_t uid, const std::vector<gid_t>& groups, mode_t want)
-{
     int shift = 0;
-    if (st.st_uid == uid) {
+    if (st.st_uid == user.uid) {
         shift = 6;
     } else {
-        for (gid_t g : groups)
+        for (gid_t g : user.groups)
             if (g == st.st_gid)
                 shift = 3;
     }
-    mode_t bits = (st.st_mode >> shift) & 7;
-    return (bits & want) == want;
+    return ((st.st_mode >> shift) & want) == want;
 }
 
-std::string directoryOf(const std::string& path)
+// The names of path in front of those still to follow.
+void prepend(std::deque<std::string>* rest, const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    std::deque<std::string> names;
+    for (size_t at = 0; at < path.size();) {
+        size_t slash = path.find('/', at);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        std::string name = path.substr(at, end - at);
+        if (!name.empty() && name != ".")
+            names.push_back(name);
+        at = end + 1;
+    }
+    rest->insert(rest->begin(), names.begin(), names.end());
 }
 
-// "/", "/a", "/a/b" for "/a/b".
-std::vector<std::string> directoriesOnTheWay(const std::string& path)
+int openRoot()
 {
-    std::vector<std::string> steps {"/"};
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-        steps.push_back(path.substr(0, pos));
-    if (path != "/")
-        steps.push_back(path);
-    return steps;
+    return open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The target of the link name in the folder dir, or "" when it cannot be read.
+std::string linkTarget(int dir, const std::string& name)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlinkat(dir, name.c_str(), buf, sizeof buf);
+    return n <= 0 || (size_t)n >= sizeof buf ? std::string() : std::string(buf, (size_t)n);
+}
+
+// Goes on at a link's target: from the root for an absolute one, else from dir.
+bool followLink(int* dir, const std::string& target, std::deque<std::string>* rest, int* links)
+{
+    if (target.empty() || ++*links > MAX_LINKS)
+        return false;
+    if (target[0] == '/') {
+        int root = openRoot();
+        if (root < 0)
+            return false;
+        close(*dir);
+        *dir = root;
+    }
+    prepend(rest, target);
+    return true;
 }
 
 } // namespace
 
-bool famdPeerUid(int fd, uid_t* uid)
+FamdUser famdUser(uid_t uid)
 {
-    sockaddr_in mine, peer;
-    if (!endpoints(fd, &mine, &peer))
-        return false;
-    FILE* f = fopen("/proc/net/tcp", "re");
-    if (!f)
-        return false;
-    char line[512];
-    bool found = false;
-    if (!fgets(line, sizeof line, f)) // heading
-        line[0] = '\0';
-    while (!found && fgets(line, sizeof line, f)) {
-        unsigned long laddr, raddr, owner;
-        unsigned lport, rport;
-        if (sscanf(line, " %*d: %lx:%x %lx:%x %*x %*x:%*x %*x:%*x %*x %lu", &laddr, &lport, &raddr,
-                   &rport, &owner) != 5)
-            continue;
-        if (sameEnd(laddr, lport, peer) && sameEnd(raddr, rport, mine)) {
-            *uid = (uid_t)owner;
-            found = true;
-        }
+    FamdUser user {uid, {}};
+    passwd pw, *found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found)
+        return user;
+    int n = 64;
+    user.groups.resize(n);
+    if (getgrouplist(pw.pw_name, pw.pw_gid, user.groups.data(), &n) < 0) {
+        user.groups.resize(n);
+        getgrouplist(pw.pw_name, pw.pw_gid, user.groups.data(), &n);
     }
-    fclose(f);
-    return found;
+    user.groups.resize(n);
+    return user;
 }
 
-bool famdMayWatch(uid_t uid, const std::string& path, bool fileWatch)
+bool famdMaySearch(const FamdUser& user, int fd)
 {
-    if (uid == 0)
-        return true;
-    char resolved[PATH_MAX];
-    std::string dir = fileWatch ? directoryOf(path) : path;
-    if (!realpath(dir.c_str(), resolved))
-        return false;
-    std::vector<gid_t> groups = groupsOf(uid);
-    for (const std::string& step : directoriesOnTheWay(resolved)) {
+    return allowed(user, fd, S_IXOTH);
+}
+
+bool famdMayList(const FamdUser& user, int fd)
+{
+    return allowed(user, fd, S_IROTH);
+}
+
+int famdResolve(const FamdUser& user, const std::string& path, bool followLast, std::string* last)
+{
+    if (path.empty() || path[0] != '/')
+        return -1;
+    int dir = openRoot();
+    std::deque<std::string> rest;
+    prepend(&rest, path);
+    int links = 0;
+    while (dir >= 0 && !rest.empty()) {
+        std::string name = rest.front();
+        rest.pop_front();
         struct stat st;
-        if (stat(step.c_str(), &st) < 0 || !allowed(st, uid, groups, S_IXOTH))
-            return false;
+        bool refused = !famdMaySearch(user, dir);
+        if (!refused && (followLast || !rest.empty()) &&
+            fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            refused = !followLink(&dir, linkTarget(dir, name), &rest, &links);
+        } else if (!refused && rest.empty()) {
+            *last = name;
+            return dir;
+        } else if (!refused) {
+            int next = openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            close(dir);
+            dir = next;
+        }
+        if (refused) {
+            close(dir);
+            return -1;
+        }
     }
-    struct stat st;
-    return fileWatch || (stat(resolved, &st) == 0 && allowed(st, uid, groups, S_IROTH));
+    last->clear();
+    return dir;
+}
+
+int famdOpenFolder(const FamdUser& user, const std::string& path, bool followLast)
+{
+    std::string last;
+    int dir = famdResolve(user, path, followLast, &last);
+    if (dir < 0)
+        return -1;
+    int fd = last.empty() ? openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                          : famdOpenSubfolder(user, dir, last.c_str());
+    close(dir);
+    if (fd >= 0 && !famdMayList(user, fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int famdOpenSubfolder(const FamdUser& user, int dir, const char* name)
+{
+    if (!famdMaySearch(user, dir))
+        return -1;
+    int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && !famdMayList(user, fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }

@@ -1,17 +1,34 @@
-// Who is on the other end of a connection, and what that user may watch. The uid a request
-// claims is only believed when it is the connection's own.
+// What a client's user may watch: the folders it may list, found by following the path as the
+// kernel would for that user. Each folder is checked on the descriptor that is then listed and
+// watched, so a link changed in between cannot point the watch elsewhere.
 #ifndef FAMD_ACCESS_H
 #define FAMD_ACCESS_H
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
-// The owner of the peer's end of a loopback TCP connection, from the kernel's socket table.
-bool famdPeerUid(int fd, uid_t* uid);
+struct FamdUser {
+    uid_t uid;
+    std::vector<gid_t> groups; // the primary group and the others, from the user database
+};
 
-// Whether uid may learn of changes to path: every directory on the way searchable, and a
-// watched directory also readable (its names are reported). For a file watch, path's
-// directory is what is checked.
-bool famdMayWatch(uid_t uid, const std::string& path, bool fileWatch);
+FamdUser famdUser(uid_t uid);
+
+// Whether the user may look names up in / read the names of the folder open as fd.
+bool famdMaySearch(const FamdUser& user, int fd);
+bool famdMayList(const FamdUser& user, int fd);
+
+// Follows path for the user, who must be able to search every folder a name is looked up in;
+// a link met on the way is followed, the last name only when followLast is set. Gives the
+// folder that holds the last name (an O_PATH descriptor) and that name in *last ("" when path
+// names the root). -1 when a folder on the way is missing or refused.
+int famdResolve(const FamdUser& user, const std::string& path, bool followLast, std::string* last);
+
+// The folder path names, open for listing, when the user may list it; else -1.
+int famdOpenFolder(const FamdUser& user, const std::string& path, bool followLast);
+// The folder name inside the open folder dir (a link is not followed), open for listing, when
+// the user, who may list dir, may also list it; else -1.
+int famdOpenSubfolder(const FamdUser& user, int dir, const char* name);
 
 #endif

@@ -1,6 +1,6 @@
 #include "platform/famd/FamdConnection.h"
 
-#include "platform/famd/FamdAccess.h"
+#include "platform/famd/FamdPeer.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -11,6 +11,7 @@ FamdConnection::FamdConnection(int fd)
 {
     if (!_peerKnown)
         _peerUid = (uid_t)-1;
+    _user = famdUser(_peerUid);
 }
 
 FamdConnection::~FamdConnection()

@@ -2,6 +2,7 @@
 #ifndef FAMD_CONNECTION_H
 #define FAMD_CONNECTION_H
 
+#include "platform/famd/FamdAccess.h"
 #include "platform/famd/FamdFrame.h"
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     // Whether the request's claimed uid is the connection's own.
     bool isOwnUid(uid_t claimed) const { return _peerKnown && claimed == _peerUid; }
     uid_t uid() const { return _peerUid; }
+    // The user behind the connection, with its groups, as its watches are checked.
+    const FamdUser& user() const { return _user; }
 
     void setName(const std::string& name) { _name = name; }
     const std::string& name() const { return _name; }
@@ -45,6 +48,7 @@ private:
     int _fd;
     bool _peerKnown;
     uid_t _peerUid;
+    FamdUser _user;
     std::string _name;
     FamdFrameReader _reader;
     std::string _out;

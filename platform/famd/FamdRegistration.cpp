@@ -1,5 +1,7 @@
 #include "platform/famd/FamdRegistration.h"
 
+#include "platform/famd/FamdPeer.h"
+
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
@@ -20,13 +22,15 @@ sockaddr_in loopback(unsigned short port)
     return addr;
 }
 
-bool answers(unsigned short port)
+// Whether a daemon of root's or of this user's serves port; anyone else listening there on a
+// port left registered is no monitor daemon to yield to.
+bool servedByADaemon(unsigned short port)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     sockaddr_in addr = loopback(port);
-    bool ok = connect(fd, (sockaddr*)&addr, sizeof addr) == 0;
+    bool ok = connect(fd, (sockaddr*)&addr, sizeof addr) == 0 && famdPeerTrusted(fd);
     close(fd);
     return ok;
 }
@@ -37,7 +41,7 @@ bool famdRegister(unsigned short port, std::string* error, unsigned long program
 {
     sockaddr_in pm = loopback(0);
     unsigned short registered = pmap_getport(&pm, program, FAMD_VERSION, IPPROTO_TCP);
-    if (registered != 0 && answers(registered)) {
+    if (registered != 0 && servedByADaemon(registered)) {
         *error = "another monitor daemon is registered at port " + std::to_string(registered);
         return false;
     }

@@ -9,12 +9,31 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// Descriptors kept for the listener, inotify, the standard streams and the folders a walk
+// holds open.
+const rlim_t SPARE_DESCRIPTORS = 64;
+
+size_t connectionLimit()
+{
+    rlimit lim;
+    if (getrlimit(RLIMIT_NOFILE, &lim) < 0 || lim.rlim_cur == RLIM_INFINITY)
+        return 1024 - SPARE_DESCRIPTORS;
+    return lim.rlim_cur > 2 * SPARE_DESCRIPTORS ? lim.rlim_cur - SPARE_DESCRIPTORS
+                                                : SPARE_DESCRIPTORS;
+}
+
+} // namespace
+
 FamdServer::FamdServer()
-    : _listen(-1), _watcher([this](int fd, const std::string& text) { emit(fd, text); })
+    : _listen(-1), _watcher([this](int fd, const std::string& text) { emit(fd, text); }),
+      _maxConns(connectionLimit())
 {
 }
 
@@ -59,7 +78,9 @@ unsigned short FamdServer::port() const
 void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask)
 {
     while (!*stop) {
-        std::vector<pollfd> fds = {{_listen, POLLIN, 0}, {_watcher.fd(), POLLIN, 0}};
+        // At the limit the listener is left alone: polling it would return at once, unserved.
+        short listening = accepting() ? POLLIN : 0;
+        std::vector<pollfd> fds = {{_listen, listening, 0}, {_watcher.fd(), POLLIN, 0}};
         for (auto& kv : _conns)
             fds.push_back({kv.first, (short)(POLLIN | (kv.second->hasOutput() ? POLLOUT : 0)), 0});
         if (ppoll(fds.data(), fds.size(), nullptr, waitMask) < 0) {
@@ -80,12 +101,28 @@ void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask
     }
 }
 
+bool FamdServer::accepting() const
+{
+    return !_outOfDescriptors && _conns.size() < _maxConns;
+}
+
 void FamdServer::accept()
 {
     int fd = accept4(_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE) {
+            famdLog(0, "out of descriptors: no new client until one leaves");
+            _outOfDescriptors = true;
+        }
         return;
+    }
     auto c = std::make_unique<FamdConnection>(fd);
+    int& held = _userConns[c->uid()];
+    if (c->uid() != geteuid() && held >= MAX_USER_CONNECTIONS) {
+        famdLog(1, "client %d: uid %ld holds %d connections, refused", fd, (long)c->uid(), held);
+        return;
+    }
+    held++;
     famdLog(1, "client %d connected, uid %ld", fd, (long)c->uid());
     _conns[fd] = std::move(c);
 }
@@ -133,13 +170,13 @@ void FamdServer::handle(FamdConnection& c, const std::string& message)
         _watcher.cancel(c.fd(), r.reqnum);
         break;
     case 'E':
-        famdSetLogLevel(0);
+        setLogLevel(c, 0);
         break;
     case 'D':
-        famdSetLogLevel(1);
+        setLogLevel(c, 1);
         break;
     case 'V':
-        famdSetLogLevel(2);
+        setLogLevel(c, 2);
         break;
     }
 }
@@ -150,7 +187,16 @@ void FamdServer::watch(FamdConnection& c, const FamdRequest& r)
     bool own = c.isOwnUid(r.uid);
     if (!own)
         famdLog(0, "client %d: request %d claims uid %ld, refused", c.fd(), r.reqnum, (long)r.uid);
-    _watcher.start(c.fd(), r, own && famdMayWatch(r.uid, r.text, r.letter == 'W'));
+    _watcher.start(c.fd(), r, c.user(), own);
+}
+
+// The log tells of every client's watches: only root and the daemon's own user say how much.
+void FamdServer::setLogLevel(const FamdConnection& c, int level)
+{
+    if (c.uid() == 0 || c.uid() == geteuid())
+        famdSetLogLevel(level);
+    else
+        famdLog(1, "client %d: log level from uid %ld refused", c.fd(), (long)c.uid());
 }
 
 void FamdServer::emit(int fd, const std::string& text)
@@ -176,6 +222,10 @@ void FamdServer::dropBroken()
 void FamdServer::drop(int fd)
 {
     _watcher.dropConnection(fd);
+    auto it = _conns.find(fd);
+    if (it != _conns.end() && --_userConns[it->second->uid()] == 0)
+        _userConns.erase(it->second->uid());
     _conns.erase(fd);
+    _outOfDescriptors = false;
     famdLog(1, "client %d gone", fd);
 }

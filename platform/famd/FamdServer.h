@@ -13,6 +13,9 @@
 
 class FamdServer {
 public:
+    // Connections a user other than the daemon's own may hold at once.
+    enum { MAX_USER_CONNECTIONS = 64 };
+
     FamdServer();
     ~FamdServer();
     FamdServer(const FamdServer&) = delete;
@@ -25,10 +28,12 @@ public:
     void run(const volatile sig_atomic_t* stop, const sigset_t* waitMask);
 
 private:
+    bool accepting() const;
     void accept();
     void serve(FamdConnection& c);
     void handle(FamdConnection& c, const std::string& message);
     void watch(FamdConnection& c, const struct FamdRequest& r);
+    void setLogLevel(const FamdConnection& c, int level);
     void emit(int fd, const std::string& text);
     void drop(int fd);
     void dropBroken();
@@ -36,6 +41,10 @@ private:
     int _listen;
     FamdWatcher _watcher;
     std::map<int, std::unique_ptr<FamdConnection>> _conns;
+    std::map<uid_t, int> _userConns;
+    size_t _maxConns;
+    // Set when accepting failed for want of descriptors, until a client leaves.
+    bool _outOfDescriptors = false;
 };
 
 #endif

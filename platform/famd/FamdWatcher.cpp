@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -24,22 +28,55 @@ std::string join(const std::string& dir, const std::string& name)
     return dir.size() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string parentOf(const std::string& path)
+// The kernel's own tables (/proc, /sys and what is mounted there): a collection's walk does
+// not go into them, where names are many and inotify tells nothing.
+bool kernelTables(int fd)
 {
-    size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+    struct statfs fs;
+    if (fstatfs(fd, &fs) < 0)
+        return true;
+    switch ((unsigned long)fs.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool isDirectory(const std::string& path)
+// The names in the open folder fd, sorted, with whether each may be a folder.
+std::vector<std::pair<std::string, bool>> entries(int fd)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::vector<std::pair<std::string, bool>> names;
+    int copy = dup(fd);
+    DIR* d = copy < 0 ? nullptr : fdopendir(copy);
+    if (!d) {
+        if (copy >= 0)
+            close(copy);
+        return names;
+    }
+    rewinddir(d);
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name, e->d_type == DT_DIR || e->d_type == DT_UNKNOWN);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
 
 FamdWatcher::FamdWatcher(Emit emit)
-    : _emit(std::move(emit)), _inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    : _emit(std::move(emit)), _inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _owner(geteuid())
 {
     if (_inotify < 0)
         famdLog(0, "inotify: %s", strerror(errno));
@@ -68,13 +105,19 @@ void FamdWatcher::report(const Key& key, Watch& w, char letter, const std::strin
     }
 }
 
-bool FamdWatcher::addDir(const Key& key, const std::string& dir, const std::string& prefix,
-                         int level)
+bool FamdWatcher::addDir(const Key& key, Watch& w, int fd, const std::string& prefix, int level)
 {
-    int wd = _inotify < 0 ? -1 : inotify_add_watch(_inotify, dir.c_str(), DIR_MASK);
+    size_t& folders = _userFolders[w.user.uid];
+    if (_inotify < 0 || (limited(w.user) && folders >= MAX_USER_FOLDERS))
+        return false;
+    // The folder that was opened and checked is the one watched, whatever its path names now.
+    std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    int wd = inotify_add_watch(_inotify, opened.c_str(), DIR_MASK);
     if (wd < 0)
         return false;
     _dirs[wd].push_back(Dir {key, prefix, level});
+    w.wds.insert(wd);
+    folders++;
     return true;
 }
 
@@ -85,49 +128,78 @@ bool FamdWatcher::wanted(const Watch& w, const std::string& name) const
     return w.mask.empty() || fnmatch(w.mask.c_str(), name.c_str(), 0) == 0;
 }
 
-void FamdWatcher::list(const Key& key, Watch& w, const std::string& dir, const std::string& prefix,
-                       int level, char letter)
+void FamdWatcher::list(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
+                       char letter)
 {
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        std::string full = join(dir, name);
-        bool descend = w.kind == 'F' && level < w.depth && isDirectory(full);
+    bool walk = w.kind == 'F' && level < w.depth;
+    for (const auto& entry : entries(fd)) {
+        const std::string& name = entry.first;
         if (wanted(w, name))
             report(key, w, letter, prefix + name);
-        if (descend && addDir(key, full, prefix + name + "/", level + 1))
-            list(key, w, full, prefix + name + "/", level + 1, letter);
+        if (!walk || !entry.second)
+            continue;
+        int sub = famdOpenSubfolder(w.user, fd, name.c_str());
+        if (sub >= 0)
+            descend(key, w, sub, prefix + name + "/", level + 1, letter);
     }
 }
 
-void FamdWatcher::start(int conn, const FamdRequest& r, bool allowed)
+// Watches and lists a subfolder of a collection, open as fd (closed here), unless it is one
+// of the kernel's tables.
+void FamdWatcher::descend(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
+                          char letter)
+{
+    if (!kernelTables(fd) && addDir(key, w, fd, prefix, level))
+        list(key, w, fd, prefix, level, letter);
+    close(fd);
+}
+
+void FamdWatcher::start(int conn, const FamdRequest& r, const FamdUser& user, bool allowed)
 {
     Key key(conn, r.reqnum);
-    removeDirs(key);
-    Watch& w = _watches[key];
-    w = Watch {r.letter, r.text, std::string(), r.depth, r.mask, false, {}};
-    bool absolute = !r.text.empty() && r.text[0] == '/';
-    if (w.kind == 'W') {
-        w.fileName = r.text.substr(r.text.find_last_of('/') + 1);
-        struct stat st;
-        bool watched = allowed && absolute && addDir(key, parentOf(r.text), "", 0);
-        report(key, w, watched && lstat(r.text.c_str(), &st) == 0 ? 'e' : 'A', r.text);
-    } else if (allowed && absolute && addDir(key, r.text, "", 0)) {
-        report(key, w, 'e', r.text);
-        list(key, w, r.text, "", 0, 'e');
-    } else {
+    forget(key);
+    Watch w {r.letter, r.text, std::string(), r.depth, r.mask, false, {}, user, {}};
+    if (limited(user) && _userWatches[user.uid] >= MAX_USER_WATCHES) {
+        famdLog(0, "client %d: uid %ld holds %d watches, refused", conn, (long)user.uid,
+                (int)MAX_USER_WATCHES);
         report(key, w, 'A', r.text);
+        report(key, w, 'P', r.text);
+        return;
     }
-    report(key, w, 'P', r.text);
+    Watch& kept = _watches[key] = std::move(w);
+    _userWatches[user.uid]++;
+    if (!allowed)
+        report(key, kept, 'A', r.text);
+    else if (kept.kind == 'W')
+        watchFile(key, kept);
+    else
+        watchFolder(key, kept);
+    report(key, kept, 'P', r.text);
+}
+
+// A file is watched through the folder that holds it, through a link to the link's target.
+void FamdWatcher::watchFile(const Key& key, Watch& w)
+{
+    int dir = famdResolve(w.user, w.path, true, &w.fileName);
+    bool watched = dir >= 0 && !w.fileName.empty() && addDir(key, w, dir, "", 0);
+    struct stat st;
+    bool exists = watched && fstatat(dir, w.fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (dir >= 0)
+        close(dir);
+    report(key, w, exists ? 'e' : 'A', w.path);
+}
+
+void FamdWatcher::watchFolder(const Key& key, Watch& w)
+{
+    int fd = famdOpenFolder(w.user, w.path, true);
+    if (fd >= 0 && addDir(key, w, fd, "", 0)) {
+        report(key, w, 'e', w.path);
+        list(key, w, fd, "", 0, 'e');
+    } else {
+        report(key, w, 'A', w.path);
+    }
+    if (fd >= 0)
+        close(fd);
 }
 
 void FamdWatcher::suspend(int conn, int reqnum)
@@ -154,40 +226,67 @@ void FamdWatcher::cancel(int conn, int reqnum)
     Key key(conn, reqnum);
     auto it = _watches.find(key);
     // Unknown requests are acknowledged too: the client frees its slot on the acknowledgement.
-    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}};
-    if (it != _watches.end()) {
+    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}, {0, {}}, {}};
+    if (it != _watches.end())
         gone.path = it->second.path;
-        removeDirs(key);
-        _watches.erase(it);
-    }
+    forget(key);
     report(key, gone, 'G', gone.path);
 }
 
 void FamdWatcher::dropConnection(int conn)
 {
-    for (auto it = _watches.begin(); it != _watches.end();) {
-        if (it->first.first == conn) {
-            removeDirs(it->first);
-            it = _watches.erase(it);
-        } else {
-            ++it;
-        }
+    auto first = _watches.lower_bound(Key(conn, INT_MIN));
+    auto last = _watches.lower_bound(Key(conn + 1, INT_MIN));
+    for (auto it = first; it != last; ++it) {
+        removeDirs(it->first, it->second, "");
+        _userWatches[it->second.user.uid]--;
     }
+    _watches.erase(first, last);
 }
 
-void FamdWatcher::removeDirs(const Key& key)
+void FamdWatcher::forget(const Key& key)
 {
-    for (auto it = _dirs.begin(); it != _dirs.end();) {
-        std::vector<Dir>& v = it->second;
-        v.erase(std::remove_if(v.begin(), v.end(), [&](const Dir& d) { return d.key == key; }),
-                v.end());
-        if (v.empty()) {
-            inotify_rm_watch(_inotify, it->first);
-            it = _dirs.erase(it);
-        } else {
-            ++it;
+    auto it = _watches.find(key);
+    if (it == _watches.end())
+        return;
+    removeDirs(key, it->second, "");
+    _userWatches[it->second.user.uid]--;
+    _watches.erase(it);
+}
+
+void FamdWatcher::removeDirs(const Key& key, Watch& w, const std::string& below)
+{
+    auto gone = [&](const Dir& d) {
+        return d.key == key && d.prefix.compare(0, below.size(), below) == 0;
+    };
+    size_t removed = 0;
+    for (auto wd = w.wds.begin(); wd != w.wds.end();) {
+        auto it = _dirs.find(*wd);
+        std::vector<Dir>* v = it == _dirs.end() ? nullptr : &it->second;
+        if (v) {
+            size_t before = v->size();
+            v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+            removed += before - v->size();
         }
+        bool kept = v && std::any_of(v->begin(), v->end(), [&](const Dir& d) { return d.key == key; });
+        if (v && v->empty()) {
+            inotify_rm_watch(_inotify, *wd);
+            _dirs.erase(it);
+        }
+        wd = kept ? std::next(wd) : w.wds.erase(wd);
     }
+    _userFolders[w.user.uid] -= removed;
+}
+
+// Whether the watch's user may still list a folder of it whose rights have changed.
+bool FamdWatcher::mayStillList(const Dir& d, const Watch& w) const
+{
+    std::string path =
+        d.level == 0 ? w.path : join(w.path, d.prefix.substr(0, d.prefix.size() - 1));
+    int fd = famdOpenFolder(w.user, path, d.level == 0);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 void FamdWatcher::readEvents()
@@ -215,6 +314,13 @@ void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
     if (it == _dirs.end())
         return;
     if (mask & IN_IGNORED) {
+        for (const Dir& d : it->second) {
+            auto w = _watches.find(d.key);
+            if (w != _watches.end()) {
+                w->second.wds.erase(wd);
+                _userFolders[w->second.user.uid]--;
+            }
+        }
         _dirs.erase(it);
         return;
     }
@@ -224,7 +330,11 @@ void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
         auto w = _watches.find(d.key);
         if (w == _watches.end())
             continue;
-        if (name.empty())
+        // A folder closed to the user is no longer watched for it, nor anything below it.
+        if (name.empty() && mask & IN_ATTRIB && w->second.kind != 'W' &&
+            !mayStillList(d, w->second))
+            removeDirs(d.key, w->second, d.prefix);
+        else if (name.empty())
             selfEvent(d, w->second, mask);
         else
             entryEvent(d, w->second, mask, name);
@@ -241,9 +351,10 @@ void FamdWatcher::entryEvent(const Dir& d, Watch& w, unsigned mask, const std::s
         if (show)
             report(d.key, w, 'F', shown);
         if (w.kind == 'F' && mask & IN_ISDIR && d.level < w.depth) {
-            std::string dir = join(w.path, d.prefix + name);
-            if (addDir(d.key, dir, d.prefix + name + "/", d.level + 1))
-                list(d.key, w, dir, d.prefix + name + "/", d.level + 1, 'F');
+            // Found again from the top, as the user, the way the start of the watch found it.
+            int fd = famdOpenFolder(w.user, join(w.path, d.prefix + name), false);
+            if (fd >= 0)
+                descend(d.key, w, fd, d.prefix + name + "/", d.level + 1, 'F');
         }
     } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
         if (show)

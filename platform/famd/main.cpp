@@ -1,5 +1,6 @@
 // vordix-famd: the file-alteration-monitor daemon. Listens on 127.0.0.1, registers its port
 // with the portmapper and reports the port on standard output once it serves.
+#include "platform/famd/FamdPrivileges.h"
 #include "platform/famd/FamdRegistration.h"
 #include "platform/famd/FamdServer.h"
 
@@ -103,6 +104,12 @@ int main(int argc, char** argv)
     }
     if (registerPort && !famdRegister(server.port(), &error, program)) {
         fprintf(stderr, "vordix-famd: %s\n", error.c_str());
+        return 1;
+    }
+    if (!famdKeepOnlyReading(&error)) {
+        fprintf(stderr, "vordix-famd: %s\n", error.c_str());
+        if (registerPort)
+            famdUnregister(program);
         return 1;
     }
     printf("port %u\n", server.port());

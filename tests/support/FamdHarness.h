@@ -16,7 +16,9 @@
 #include <rpc/rpc.h>
 #include <rpc/pmap_clnt.h>
 #include <string>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -210,7 +212,9 @@ public:
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
 
-    bool start(bool registered)
+    // Its diagnostics go to the file log names (else to the test's standard error); fds, when
+    // given, is its descriptor limit.
+    bool start(bool registered, const std::string& log = std::string(), rlim_t fds = 0)
     {
         int out[2];
         if (pipe2(out, O_CLOEXEC) < 0)
@@ -219,6 +223,11 @@ public:
         _pid = fork();
         if (_pid == 0) {
             dup2(out[1], 1);
+            int err = log.empty() ? 2 : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, 2);
+            rlimit lim = {fds, fds};
+            if (fds && setrlimit(RLIMIT_NOFILE, &lim) < 0)
+                _exit(126);
             std::string program = std::to_string(MONITOR_PROGRAM);
             if (registered)
                 execl(prog.c_str(), prog.c_str(), "-P", program.c_str(), (char*)nullptr);
@@ -256,9 +265,80 @@ public:
     }
 
     unsigned short port() const { return _port; }
+    pid_t pid() const { return _pid; }
 
 private:
     pid_t _pid = -1;
+    unsigned short _port = 0;
+};
+
+// A listener of the user nobody on a loopback port, as anyone may leave on a port that the
+// portmapper still names: it takes one connection and counts the bytes sent on it.
+class Squatter {
+public:
+    Squatter()
+    {
+        int ports[2];
+        if (pipe2(ports, O_CLOEXEC) < 0 || pipe2(_bytes, O_CLOEXEC) < 0)
+            return;
+        _pid = fork();
+        if (_pid == 0) {
+            if (geteuid() == 0 &&
+                (setgroups(0, nullptr) < 0 || setgid(65534) < 0 || setuid(65534) < 0))
+                _exit(3);
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a = loopback(0);
+            socklen_t n = sizeof a;
+            if (fd < 0 || bind(fd, (sockaddr*)&a, sizeof a) < 0 || ::listen(fd, 4) < 0 ||
+                getsockname(fd, (sockaddr*)&a, &n) < 0)
+                _exit(2);
+            unsigned short port = ntohs(a.sin_port);
+            if (write(ports[1], &port, sizeof port) != sizeof port)
+                _exit(2);
+            long total = 0;
+            pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, BOUND_MS) > 0) {
+                int c = accept(fd, nullptr, nullptr);
+                char buf[4096];
+                for (ssize_t r; c >= 0 && (r = recv(c, buf, sizeof buf, 0)) > 0;)
+                    total += r;
+            }
+            _exit(write(_bytes[1], &total, sizeof total) == sizeof total ? 0 : 2);
+        }
+        close(ports[1]);
+        close(_bytes[1]);
+        pollfd p = {ports[0], POLLIN, 0};
+        if (poll(&p, 1, BOUND_MS) <= 0 || read(ports[0], &_port, sizeof _port) != sizeof _port)
+            _port = 0;
+        close(ports[0]);
+    }
+    ~Squatter()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+        close(_bytes[0]);
+    }
+    Squatter(const Squatter&) = delete;
+    Squatter& operator=(const Squatter&) = delete;
+
+    unsigned short port() const { return _port; }
+
+    // The bytes it was sent on the connection it took, once that ended (or no connection came
+    // within the bound): -1 when it could not tell.
+    long bytesReceived()
+    {
+        long total = -1;
+        pollfd p = {_bytes[0], POLLIN, 0};
+        if (poll(&p, 1, 2 * BOUND_MS) <= 0 || read(_bytes[0], &total, sizeof total) != sizeof total)
+            return -1;
+        return total;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _bytes[2] = {-1, -1};
     unsigned short _port = 0;
 };
 
@@ -296,19 +376,36 @@ private:
 class FramedSocket {
 public:
     explicit FramedSocket(int fd = -1) : _fd(fd) { }
-    ~FramedSocket()
-    {
-        if (_fd >= 0)
-            close(_fd);
-    }
+    ~FramedSocket() { close(); }
     FramedSocket(const FramedSocket&) = delete;
     FramedSocket& operator=(const FramedSocket&) = delete;
+
+    void close()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+        _fd = -1;
+    }
 
     bool connectTo(unsigned short port)
     {
         _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a = loopback(port);
         return _fd >= 0 && connect(_fd, (sockaddr*)&a, sizeof a) == 0;
+    }
+
+    // Connects only when the daemon takes the connection within boundMs.
+    bool connectWithin(unsigned short port, int boundMs)
+    {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a = loopback(port);
+        if (_fd < 0 || (connect(_fd, (sockaddr*)&a, sizeof a) < 0 && errno != EINPROGRESS))
+            return false;
+        pollfd p = {_fd, POLLOUT, 0};
+        int err = 0;
+        socklen_t n = sizeof err;
+        return poll(&p, 1, boundMs) > 0 && getsockopt(_fd, SOL_SOCKET, SO_ERROR, &err, &n) == 0 &&
+               err == 0 && fcntl(_fd, F_SETFL, 0) == 0;
     }
 
     int fd() const { return _fd; }
@@ -327,15 +424,15 @@ public:
     bool sendFramed(const std::string& body) { return sendRaw(frame(body)); }
 
     // Reads one framed message within the bound; false on timeout or a closed connection.
-    bool receive(std::string* body)
+    bool receive(std::string* body, int boundMs = BOUND_MS)
     {
         unsigned char word[4];
-        if (!readExactly((char*)word, 4))
+        if (!readExactly((char*)word, 4, boundMs))
             return false;
         size_t n =
             ((size_t)word[0] << 24) | ((size_t)word[1] << 16) | ((size_t)word[2] << 8) | word[3];
         body->resize(n);
-        return readExactly(&(*body)[0], n);
+        return readExactly(&(*body)[0], n, boundMs);
     }
 
     // True when the peer has closed the connection (within the bound).
@@ -347,11 +444,11 @@ public:
     }
 
 private:
-    bool readExactly(char* dst, size_t n)
+    bool readExactly(char* dst, size_t n, int boundMs)
     {
         for (size_t done = 0; done < n;) {
             pollfd p = {_fd, POLLIN, 0};
-            if (poll(&p, 1, BOUND_MS) <= 0)
+            if (poll(&p, 1, boundMs) <= 0)
                 return false;
             ssize_t r = recv(_fd, dst + done, n - done, 0);
             if (r <= 0)

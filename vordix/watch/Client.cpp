@@ -1,5 +1,7 @@
 #include "vordix/watch/Client.h"
 
+#include "platform/famd/FamdPeer.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -103,7 +105,9 @@ int Client::AddServer(long address, unsigned long program, unsigned long version
     if (fd < 0)
         return -2;
     addr.sin_port = htons(port);
-    if (connect(fd, (sockaddr*)&addr, sizeof addr) < 0) {
+    // A registration can outlive its daemon, and anyone may then listen on its port: such a
+    // listener would be told every watched path.
+    if (connect(fd, (sockaddr*)&addr, sizeof addr) < 0 || !famdPeerTrusted(fd)) {
         close(fd);
         return -3;
     }

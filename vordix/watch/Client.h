@@ -28,7 +28,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     // address in host byte order. Returns the socket, or -1 (no port known), -2 (no socket),
-    // -3 (no connection).
+    // -3 (no connection, or one to a server neither root's nor this user's).
     int AddServer(long address, unsigned long program, unsigned long version);
     // Puts an entry for a connected socket at the head of the list; the client owns it then.
     int AddSocket(int fd);

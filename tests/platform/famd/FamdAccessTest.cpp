@@ -1,9 +1,16 @@
 // What another user may watch: the daemon judges by the user at the other end of the
 // connection, not by the uid a request claims.
 #include "support/FamdHarness.h"
+#include "support/Unprivileged.h"
 #include "support/WireText.h"
 
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
 #include <grp.h>
+#include <iterator>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -69,6 +76,451 @@ TEST(FamdAccess, OtherUserMayWatchOnlyWhatItMayRead)
             << c.path << " claimed uid " << c.claimed;
     }
     EXPECT_EQ(0, daemon.stop());
+}
+
+} // namespace
+
+namespace {
+
+std::string nobodyIds()
+{
+    return " " + std::to_string(NOBODY) + " " + std::to_string(NOBODY) + " ";
+}
+
+std::string request(char letter, int reqnum, const std::string& path)
+{
+    return z(letter + std::to_string(reqnum) + nobodyIds() + path + "\n");
+}
+
+// The text of an event without its newline and zero byte.
+std::string text(const std::string& message)
+{
+    std::string t(message.c_str());
+    if (!t.empty() && t.back() == '\n')
+        t.pop_back();
+    return t;
+}
+
+// The name an event carries: what follows its letter, number and blank (and, for a change,
+// its word of change information).
+std::string nameOf(const std::string& event)
+{
+    size_t blank = event.find(' ');
+    std::string rest = blank == std::string::npos ? "" : event.substr(blank + 1);
+    if (event[0] == 'c' && rest.find(' ') != std::string::npos)
+        rest = rest.substr(rest.find(' ') + 1);
+    return rest;
+}
+
+// Reads events until `last` (the whole text) arrives; false when the connection ends first.
+bool readUntil(FramedSocket& sock, const std::string& last, std::vector<std::string>* events)
+{
+    for (std::string got; sock.receive(&got);) {
+        events->push_back(text(got));
+        if (events->back() == last)
+            return true;
+    }
+    return false;
+}
+
+bool mayList(const std::string& dir)
+{
+    DIR* d = opendir(dir.c_str());
+    if (d)
+        closedir(d);
+    return d != nullptr;
+}
+
+// The first event that names something in a folder the process may not list, or under one of
+// the kernel's tables; "" when there is none. Names are relative to top.
+std::string leak(const std::vector<std::string>& events, const std::string& top)
+{
+    for (const std::string& e : events) {
+        std::string name = nameOf(e);
+        if (name.empty() || name[0] == '/' || name.find('/') == std::string::npos)
+            continue;
+        std::string folder = top + (top == "/" ? "" : "/") + name.substr(0, name.rfind('/'));
+        if (!mayList(folder) || name.rfind("proc/", 0) == 0 || name.rfind("sys/", 0) == 0)
+            return e;
+    }
+    return std::string();
+}
+
+std::string firstHolding(const std::vector<std::string>& events, const std::string& part)
+{
+    for (const std::string& e : events)
+        if (e.find(part) != std::string::npos)
+            return e;
+    return std::string();
+}
+
+// Runs body as the user nobody in a child. Each time body calls ready(), the parent runs
+// between() with the number of the call (from 0) while the child waits. Gives what body
+// returned: "" when it saw nothing wrong.
+std::string asNobody(const std::function<std::string(const std::function<void()>&)>& body,
+                     const std::function<void(int)>& between = {})
+{
+    int up[2], down[2], result[2];
+    if (pipe(up) < 0 || pipe(down) < 0 || pipe(result) < 0)
+        return "no pipes";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(up[0]);
+        close(down[1]);
+        close(result[0]);
+        std::string said = dropToNobody() ? body([&] {
+            char c = 1;
+            if (write(up[1], &c, 1) != 1 || read(down[0], &c, 1) != 1)
+                _exit(2);
+        })
+                                          : "could not become nobody";
+        _exit(write(result[1], said.data(), said.size()) == (ssize_t)said.size() ? 0 : 2);
+    }
+    close(up[1]);
+    close(down[0]);
+    close(result[1]);
+    char c;
+    for (int step = 0; read(up[0], &c, 1) == 1; step++) {
+        if (between)
+            between(step);
+        c = 1;
+        EXPECT_EQ(1, write(down[1], &c, 1));
+    }
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;)
+        said.append(buf, (size_t)n);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    for (int fd : {up[0], down[1], result[0]})
+        close(fd);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        said += " (child status " + std::to_string(status) + ")";
+    return said;
+}
+
+// The daemon as root runs it, a public folder holding a 0700 one, and a folder of nobody's own
+// where nobody makes links.
+class FamdOtherUser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as another user";
+        ASSERT_EQ(0, chmod(top.path().c_str(), 0755));
+        for (const char* d : {"pub", "empty", "play"})
+            ASSERT_EQ(0, mkdir((top / d).c_str(), 0755));
+        ASSERT_EQ(0, mkdir((top / "pub/secret").c_str(), 0700));
+        for (const char* f : {"pub/visible.txt", "pub/shared.txt", "pub/secret/hidden-name.txt"})
+            close(open((top / f).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        for (const char* own : {"play", "pub/shared.txt"})
+            ASSERT_EQ(0, chown((top / own).c_str(), NOBODY, NOBODY));
+        ASSERT_TRUE(daemon.start(false, top / "daemon.log"));
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            EXPECT_EQ(0, daemon.stop());
+        }
+    }
+
+    std::string log() const
+    {
+        std::ifstream in(top / "daemon.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TempDir top;
+    Daemon daemon;
+};
+
+struct NobodyCase {
+    const char* what;
+    std::function<std::string(FramedSocket&, const TempDir&, const std::function<void()>&)> run;
+    std::function<void(const TempDir&, int)> meanwhile; // what root does at each ready()
+};
+
+// A watch and its listing as nobody; "" when it gave nothing nobody may not see.
+std::string collection(FramedSocket& sock, const std::string& path, int depth,
+                       std::vector<std::string>* events)
+{
+    if (!sock.sendFramed(request('F', 1, path) + z("0 " + std::to_string(depth) + " *\n")) ||
+        !readUntil(sock, "P1 " + path, events))
+        return "no end of the listing of " + path;
+    return leak(*events, path);
+}
+
+std::string linkFlippedDuringWatches(FramedSocket& sock, const TempDir& top)
+{
+    std::string door = top / "play/door", aside = top / "play/aside";
+    std::atomic<bool> stop {false};
+    std::thread flipper([&] {
+        for (int i = 0; !stop; i++) {
+            unlink(aside.c_str());
+            if (symlink((top / (i % 2 ? "pub/secret" : "pub")).c_str(), aside.c_str()) == 0)
+                rename(aside.c_str(), door.c_str());
+        }
+    });
+    std::string seen;
+    for (int i = 1; i <= 300 && seen.empty(); i++) {
+        std::vector<std::string> events;
+        if (!sock.sendFramed(request('M', i, door)) ||
+            !readUntil(sock, "P" + std::to_string(i) + " " + door, &events))
+            seen = "no end of the listing";
+        else
+            seen = firstHolding(events, "hidden-name");
+    }
+    stop = true;
+    flipper.join();
+    return seen;
+}
+
+// Links of root's in nobody's folder, into the public folder and into the 0700 one.
+void makeLinks(const TempDir& top)
+{
+    for (auto& link : std::vector<std::pair<const char*, const char*>> {
+             {"pub/secret", "play/to-secret"},
+             {"pub/secret/hidden-name.txt", "play/to-hidden"},
+             {"pub/shared.txt", "play/to-shared"}})
+        ASSERT_EQ(0, symlink((top / link.first).c_str(), (top / link.second).c_str()));
+}
+
+// The first answer to a watch through each link that leads into the 0700 folder.
+std::string throughLinksIntoTheClosedFolder(FramedSocket& sock, const TempDir& top)
+{
+    std::string said;
+    int reqnum = 1;
+    for (auto& watch : std::vector<std::pair<char, const char*>> {
+             {'M', "play/to-secret"}, {'M', "play/to-hidden"}, {'W', "play/to-hidden"}}) {
+            std::string path = top / watch.second, got;
+            if (!sock.sendFramed(request(watch.first, reqnum, path)) || !sock.receive(&got))
+                return "no answer";
+            if (text(got) != "A" + std::to_string(reqnum) + " " + path)
+                said += text(got) + "; ";
+            std::vector<std::string> rest;
+            readUntil(sock, "P" + std::to_string(reqnum++) + " " + path, &rest);
+        }
+    return said;
+}
+
+std::string fileThroughALink(FramedSocket& sock, const TempDir& top)
+{
+    std::string link = top / "play/to-shared";
+    std::vector<std::string> events;
+    if (!sock.sendFramed(request('W', 1, link)) || !readUntil(sock, "P1 " + link, &events))
+        return "no end of the listing";
+    if (events[0] != "e1 " + link)
+        return "listed as " + events[0];
+    int fd = open((top / "pub/shared.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bool wrote = fd >= 0 && write(fd, "+", 1) == 1;
+    if (fd >= 0)
+        close(fd);
+    std::string got;
+    if (!wrote)
+        return "could not change the file";
+    if (!sock.receive(&got))
+        return "no event for the change of the link's file";
+    return text(got) == "c1 content " + link ? "" : "event " + text(got);
+}
+
+TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
+{
+    makeLinks(top);
+    const std::vector<NobodyCase> cases = {
+        {"collection of the root folder",
+         [](FramedSocket& sock, const TempDir&, const std::function<void()>&) {
+             std::vector<std::string> events;
+             return collection(sock, "/", 2, &events);
+         },
+         {}},
+        {"collection of a public folder holding a closed one, and changes in both",
+         [](FramedSocket& sock, const TempDir& top, const std::function<void()>& ready) {
+             std::vector<std::string> events;
+             std::string said = collection(sock, top / "pub", 5, &events);
+             if (said.empty() && firstHolding(events, "e1 visible.txt").empty())
+                 said = "the public file was not listed";
+             ready();
+             if (said.empty() && !readUntil(sock, "F1 later", &events))
+                 said = "no event for the public folder's new folder";
+             ready();
+             if (said.empty() && !readUntil(sock, "F1 marker.txt", &events))
+                 said = "no event for the public folder's new file";
+             if (said.empty())
+                 said = firstHolding(events, "secret/");
+             return said.empty() ? firstHolding(events, "later/") : said;
+         },
+         // A folder made open and closed once watched: what comes into it later is not told.
+         [](const TempDir& top, int step) {
+             if (step == 0) {
+                 mkdir((top / "pub/later").c_str(), 0755);
+                 return;
+             }
+             chmod((top / "pub/later").c_str(), 0700);
+             for (const char* f : {"pub/secret/new-secret-file", "pub/later/after-closing",
+                                   "pub/marker.txt"})
+                 close(open((top / f).c_str(), O_CREAT | O_WRONLY, 0644));
+         }},
+        {"a link flipped between the two folders while watches come",
+         [](FramedSocket& sock, const TempDir& top, const std::function<void()>&) {
+             return linkFlippedDuringWatches(sock, top);
+         },
+         {}},
+        {"watches through links into the closed folder",
+         [](FramedSocket& sock, const TempDir& top, const std::function<void()>&) {
+             return throughLinksIntoTheClosedFolder(sock, top);
+         },
+         {}},
+        {"a file watched through a link",
+         [](FramedSocket& sock, const TempDir& top, const std::function<void()>&) {
+             return fileThroughALink(sock, top);
+         },
+         {}},
+    };
+    for (const NobodyCase& c : cases) {
+        std::string said = asNobody(
+            [&](const std::function<void()>& ready) {
+                FramedSocket sock;
+                return sock.connectTo(daemon.port()) ? c.run(sock, top, ready)
+                                                     : std::string("no connection");
+            },
+            [&](int step) {
+                if (c.meanwhile)
+                    c.meanwhile(top, step);
+            });
+        EXPECT_EQ("", said) << c.what;
+    }
+}
+
+// Only root and the daemon's own user set how much the daemon logs: what it logs of root's
+// watches stays out of reach of anyone who asks.
+TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
+{
+    std::string said = asNobody([&](const std::function<void()>&) {
+        FramedSocket sock;
+        std::vector<std::string> events;
+        if (!sock.connectTo(daemon.port()))
+            return std::string("no connection");
+        for (const char* level : {"D\n", "V\n"})
+            sock.sendFramed(z(level));
+        // Requests are taken in order: once this one is listed, the others were taken.
+        return sock.sendFramed(request('M', 1, top / "empty")) &&
+                       readUntil(sock, "P1 " + top / "empty", &events)
+                   ? std::string()
+                   : std::string("no end of the listing");
+    });
+    ASSERT_EQ("", said);
+    FramedSocket root;
+    std::vector<std::string> events;
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + top / "pub/secret" + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + top / "pub/secret", &events));
+    EXPECT_NE("", firstHolding(events, "hidden-name.txt")) << "root's own watch lists the folder";
+    EXPECT_EQ(std::string::npos, log().find("hidden-name")) << log();
+}
+
+// Root's request, answered within a second on a connection of its own taken within a second.
+void expectRootServed(unsigned short port, const std::string& folder)
+{
+    FramedSocket root;
+    std::string got;
+    ASSERT_TRUE(root.connectWithin(port, 1000)) << "root's connection was not taken";
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + folder + "\n")));
+    ASSERT_TRUE(root.receive(&got, 1000)) << "root's request was not answered";
+    EXPECT_EQ("e1 " + folder, text(got));
+}
+
+class FamdCrowd : public FamdOtherUser {
+protected:
+    // A daemon with the descriptors a shell gives by default.
+    void SetUp() override
+    {
+        FamdOtherUser::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(0, daemon.stop());
+        ASSERT_TRUE(daemon.start(false, top / "daemon.log", 1024));
+    }
+};
+
+TEST_F(FamdCrowd, ManyConnectionsOfOneUserLeaveRootServed)
+{
+    const int CONNECTIONS = 1100;
+    rlimit lim = {4096, 4096};
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &lim)) << "the child needs a descriptor a connection";
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            // One after another, each once the daemon has answered the one before (a watch's
+            // listing, or the end of a connection refused): when it answers no more, the
+            // daemon takes no more.
+            std::vector<FramedSocket> socks(CONNECTIONS);
+            for (FramedSocket& sock : socks) {
+                pollfd p = {-1, POLLIN, 0};
+                if (!sock.connectWithin(daemon.port(), 5000) ||
+                    !sock.sendFramed(request('M', 1, top / "empty")) ||
+                    (p.fd = sock.fd(), poll(&p, 1, 5000)) <= 0)
+                    break;
+            }
+            ready();
+            return std::string();
+        },
+        [&](int) { expectRootServed(daemon.port(), top / "empty"); });
+    EXPECT_EQ("", said);
+}
+
+TEST_F(FamdCrowd, ManyWatchesOfOneUserLeaveRootServed)
+{
+    const int WATCHES = 100000;
+    std::string folder = top / "empty";
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            FramedSocket sock;
+            if (!sock.connectTo(daemon.port()))
+                return std::string("no connection");
+            std::thread sender([&] {
+                for (int i = 1; i <= WATCHES; i++)
+                    if (!sock.sendFramed(request('M', i, folder)))
+                        return;
+            });
+            std::vector<std::string> events;
+            bool all = readUntil(sock, "P" + std::to_string(WATCHES) + " " + folder, &events);
+            sender.join();
+            if (!all)
+                return std::string("not every watch was answered");
+            // Root asks once nobody has left, and its watches are to be forgotten.
+            sock.close();
+            ready();
+            return std::string();
+        },
+        [&](int) { expectRootServed(daemon.port(), folder); });
+    EXPECT_EQ("", said);
+}
+
+// Only the right to read every folder is kept: root's watch of another user's closed folder
+// still works.
+TEST_F(FamdOtherUser, DaemonKeepsOnlyTheRightToReadEveryFolder)
+{
+    std::string closed = top / "play/closed";
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ASSERT_EQ(0, chown(closed.c_str(), NOBODY, NOBODY));
+    FramedSocket root;
+    std::vector<std::string> events;
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + closed + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + closed, &events));
+    EXPECT_EQ("e1 " + closed, events[0]);
+
+    std::ifstream status("/proc/" + std::to_string(daemon.pid()) + "/status");
+    std::string line, caps;
+    while (std::getline(status, line))
+        if (line.rfind("CapEff:", 0) == 0 || line.rfind("CapPrm:", 0) == 0 ||
+            line.rfind("CapBnd:", 0) == 0)
+            caps += line + "\n";
+    std::string onlyReading = "0000000000000004";
+    EXPECT_EQ("CapPrm:\t" + onlyReading + "\nCapEff:\t" + onlyReading + "\nCapBnd:\t" +
+                  onlyReading + "\n",
+              caps);
 }
 
 } // namespace

@@ -184,6 +184,24 @@ TEST_F(NoMonitorDaemon, OneReleaseWarningIsReadBeforeTheMonitorsWarning)
     EXPECT_STREQ(vord->prefs().os, "6.2");
 }
 
+// The entry of a daemon that has gone names a port where the user nobody now listens: the
+// navigator sends nothing there, and warns as when no daemon answers.
+TEST_F(NoMonitorDaemon, PortServedByAnotherUserIsNotUsed)
+{
+    if (!rpcbind->ok())
+        GTEST_SKIP() << "no portmapper, and none can be started (needs root and rpcbind)";
+    famdtest::Squatter nobody;
+    ASSERT_NE(nobody.port(), 0);
+    ASSERT_TRUE(pmap_set(famdtest::MONITOR_PROGRAM, 1, IPPROTO_TCP, nobody.port()));
+    setWatch("True");
+    vord->applySettings(true, record(lib(), "6.2"));
+    pmap_unset(famdtest::MONITOR_PROGRAM, 1);
+    EXPECT_EQ(vord->dwkConnection(), nullptr);
+    EXPECT_EQ(warnings.count("dwkWarn"), 1);
+    EXPECT_NE(vord->infoTypeMgr(), nullptr);
+    EXPECT_EQ(nobody.bytesReceived(), 0) << "the watched path was sent to nobody";
+}
+
 TEST_F(NoMonitorDaemon, WatchTurnedOffWarnsNot)
 {
     setWatch("False");

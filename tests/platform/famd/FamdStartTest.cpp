@@ -1,0 +1,58 @@
+// scripts/famd-start as root starts the portmapper when none runs, for the monitor daemon
+// alone: it listens on the loopback interface only. Tried in network and mount namespaces of
+// the test's own, where no portmapper runs and the machine's is left alone.
+#include "support/FamdHarness.h"
+#include "support/Spawn.h"
+#include "vordix_build_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const char kInNamespace[] = R"SH(set -e
+trap 'for pid in $(tac "$VORDIX_FAMD_STARTED" 2>/dev/null); do kill "$pid"; done' EXIT
+ip link set lo up
+mount -t tmpfs tmpfs /run
+"$1" >/dev/null
+# The local address of every socket on port 111.
+awk 'FNR > 1 { split($2, end, ":"); if (end[2] == "006F") print end[1] }' \
+  /proc/net/tcp /proc/net/udp /proc/net/tcp6 /proc/net/udp6
+)SH";
+
+bool namespacesAvailable()
+{
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    return runProgramStatus({"unshare", "-n", "-m", "true"}, quiet) == 0;
+}
+
+TEST(FamdStart, PortmapperItStartsListensOnLoopbackOnly)
+{
+    if (geteuid() != 0 || !namespacesAvailable())
+        GTEST_SKIP() << "needs root and namespaces of its own";
+    famdtest::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::string out;
+    SpawnStreams streams;
+    streams.output = &out;
+    ASSERT_EQ(0, setenv("VORDIX_FAMD", VORDIX_BINARY_DIR "/vordix-famd", 1));
+    ASSERT_EQ(0, setenv("VORDIX_FAMD_STARTED", (dir / "started").c_str(), 1));
+    int status = runProgramStatus({"unshare", "-n", "-m", "--propagation", "private", "sh", "-c",
+                                   kInNamespace, "famd-test", VORDIX_SOURCE_DIR "/scripts/famd-start"},
+                                  streams);
+    unsetenv("VORDIX_FAMD");
+    unsetenv("VORDIX_FAMD_STARTED");
+    ASSERT_EQ(0, status) << out;
+    const std::set<std::string> loopback = {"0100007F", "00000000000000000000000001000000"};
+    std::istringstream lines(out);
+    int sockets = 0;
+    for (std::string address; lines >> address; sockets++)
+        EXPECT_TRUE(loopback.count(address)) << "the portmapper listens on " << address;
+    EXPECT_GT(sockets, 0) << "no portmapper was started";
+}
+
+} // namespace
