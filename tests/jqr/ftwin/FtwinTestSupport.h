@@ -8,6 +8,7 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/Label.h>
+#include <Xm/SelectioB.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 
@@ -210,6 +211,33 @@ inline Widget shownLabelled(Widget root, const std::string& label)
         if (XtIsManaged(w) && viewable(w))
             return w;
     return nullptr;
+}
+
+// Whether a file dialog's list offers the name.
+inline bool selectionOffers(Widget box, const std::string& name)
+{
+    XmStringTable items = nullptr;
+    int count = 0;
+    XtVaGetValues(box, XmNlistItems, &items, XmNlistItemCount, &count, nullptr);
+    for (int i = 0; i < count; i++) {
+        char* text = (char*)XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
+                                            nullptr, 0, XmOUTPUT_ALL);
+        bool same = text && name == text;
+        XtFree(text);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// Whether a box under root shows the text (a sentence, its period included); it is dismissed.
+inline bool boxShown(Pg* pg, Widget root, const std::string& text)
+{
+    Widget w = nullptr;
+    pumpPg(pg, [&] { return (w = shownLabelled(root, text)) != nullptr; });
+    if (w)
+        XtUnmanageChild(XtParent(w));
+    return w != nullptr;
 }
 
 // Clicks the widget labelled so once it is on the screen.
