@@ -11,7 +11,11 @@
 #include <Xm/SelectioB.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +232,48 @@ inline bool selectionOffers(Widget box, const std::string& name)
             return true;
     }
     return false;
+}
+
+// The ways a folder of the user's in a place others share may not be the user's alone, each
+// made from a folder holding a planted file (with the reason its refusal gives), and last the
+// folder not there yet (no reason: made the user's). Making them needs root.
+struct ForeignFolder {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+};
+
+inline std::vector<ForeignFolder> foreignFolders(const std::string& folder,
+                                                 const std::string& elsewhere)
+{
+    auto planted = [=] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/planted") << "planted\n";
+    };
+    return {
+        {"made by another user",
+         [=] {
+             planted();
+             EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         },
+         "the folder belongs to another user (nobody)"},
+        {"writable by all",
+         [=] {
+             planted();
+             chmod(folder.c_str(), 0777);
+         },
+         "others may write in the folder"},
+        {"a link",
+         [=] {
+             planted();
+             std::filesystem::rename(folder, elsewhere);
+             std::filesystem::create_directory_symlink(elsewhere, folder);
+         },
+         "it is a link"},
+        {"not there yet", [=] { std::filesystem::remove_all(folder); }, nullptr},
+    };
 }
 
 // Whether a box under root shows the text (a sentence, its period included); it is dismissed.

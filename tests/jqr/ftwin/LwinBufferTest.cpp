@@ -287,30 +287,10 @@ TEST_F(LwinBufferTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
     ASSERT_TRUE(show());
     frame->forceStandardQuery("engine");
     std::string words = home.path() + "/public/words", elsewhere = home.path() + "/elsewhere";
-    struct Case {
-        const char* what;
-        std::function<void()> plant;
-        const char* reason; // null: saved
-    } cases[] = {
-        {"made by another user", [&] { ASSERT_EQ(chown(words.c_str(), 65534, 65534), 0); },
-         "belongs to another user (nobody)"},
-        {"writable by all", [&] { chmod(words.c_str(), 0777); }, "others may write"},
-        {"a link",
-         [&] {
-             std::filesystem::rename(words, elsewhere);
-             std::filesystem::create_directory_symlink(elsewhere, words);
-         },
-         "it is a link"},
-        {"not there yet", [&] { std::filesystem::remove_all(words); }, nullptr},
-    };
     MgrSelection* box = panel->_fileSelection;
-    for (const Case& c : cases) {
+    for (const ForeignFolder& c : foreignFolders(words, elsewhere)) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(words);
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(words);
-        std::ofstream(words + "/planted") << "Words(planted)\n";
-        c.plant();
+        c.make();
         reports.reports.clear();
         ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Save Query List As..."));
         ASSERT_TRUE(pumpPg(pg, [&] { return viewable(box->widget); }));

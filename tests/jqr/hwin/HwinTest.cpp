@@ -188,29 +188,9 @@ TEST_F(HwinTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
         GTEST_SKIP() << "handing a folder to another user needs root";
     window->addItem("One", 1, "v", "guide", 1, "ft", 0, 1, 1);
     std::string paths = home.path() + "/public/paths", elsewhere = home.path() + "/elsewhere";
-    struct Case {
-        const char* what;
-        std::function<void()> plant;
-        const char* reason; // null: saved
-    } cases[] = {
-        {"made by another user", [&] { ASSERT_EQ(chown(paths.c_str(), 65534, 65534), 0); },
-         "the folder belongs to another user (nobody)"},
-        {"writable by all", [&] { chmod(paths.c_str(), 0777); }, "others may write in the folder"},
-        {"a link",
-         [&] {
-             std::filesystem::rename(paths, elsewhere);
-             std::filesystem::create_directory_symlink(elsewhere, paths);
-         },
-         "it is a link"},
-        {"not there yet", [&] { std::filesystem::remove_all(paths); }, nullptr},
-    };
-    for (const Case& c : cases) {
+    for (const ForeignFolder& c : foreignFolders(paths, elsewhere)) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(paths);
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(paths);
-        std::ofstream(paths + "/planted") << "planted\n";
-        c.plant();
+        c.make();
         window->save();
         window->_item(HWIN_PUBLIC_PATH, 1);
         if (c.reason)
