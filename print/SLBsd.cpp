@@ -260,7 +260,7 @@ int _SLBsdSubmitJob(const SLJobSource* job, const char* printer, int copies, int
     if (options)
         _SLSplitOptions(options, cmd);
     if (job->kind == SL_JOB_FILE)
-        cmd.push_back(job->file);
+        cmd.push_back(_SLFileOperand(job->file));
     *id = nullptr;
     return commandFailed(job, cmd);
 }

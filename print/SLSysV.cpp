@@ -209,7 +209,7 @@ int _SLSysVSubmitJob(const SLJobSource* job, const char* printer, int copies, in
     if (options)
         _SLSplitOptions(options, cmd);
     if (job->kind == SL_JOB_FILE)
-        cmd.push_back(job->file);
+        cmd.push_back(_SLFileOperand(job->file));
     if (run(job, cmd) < 0)
         return -1;
     *id = jobIdentifier(printer);

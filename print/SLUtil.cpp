@@ -111,6 +111,11 @@ bool _SLValidName(const char* name)
     return true;
 }
 
+std::string _SLFileOperand(const char* file)
+{
+    return file[0] == '-' ? std::string("./") + file : std::string(file);
+}
+
 bool _SLValidHost(const char* host)
 {
     if (!host || !*host || *host == '-')

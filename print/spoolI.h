@@ -105,6 +105,9 @@ SLQentry* _SLAddQueue(SLQentry** queue, int* count);
 // Names that reach a command line or a path: not empty, no leading '-', no '/', no control
 // characters, not "." or "..".
 bool _SLValidName(const char* name);
+// A file named on a spooler's command line: one that begins with '-' is given as "./" and its
+// name, the same file, so that the spooler never reads it as an option.
+std::string _SLFileOperand(const char* file);
 // Host names for the remote shell: letters, digits, '.', '-' and '_', no leading '-'.
 bool _SLValidHost(const char* host);
 // Splits an option string into words; double or single quotes group a word.

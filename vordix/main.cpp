@@ -1,3 +1,4 @@
+#include "platform/wf/WfApp.h"
 #include "platform/wf/WfRunOnce2.h"
 #include "vordix/controller/ZnVordApp.h"
 
@@ -5,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -13,6 +15,11 @@ int main(int argc, char** argv)
     if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
         printf("%s\n", ZnVordApp::usage);
         return 0;
+    }
+    std::string problem = WfApp::environmentProblem();
+    if (!problem.empty()) {
+        fprintf(stderr, "vordix: %s\n", problem.c_str());
+        return 1;
     }
     // Before any display opens: movie playback draws on the navigator's display from threads
     // of its own.

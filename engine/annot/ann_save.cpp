@@ -83,7 +83,10 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
                    long last, long offset)
 {
     char why[SAVEDOOR_WHY_MAX];
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
+    // A file that may hold private items is its owner's alone.
+    mode_t mode =
+        mask & (ANNOT_MASK_ACCESS1 | ANNOT_MASK_ALL) ? SAVEDOOR_PRIVATE : SAVEDOOR_DOCUMENT;
+    _SaveDoor* save = SAVEDOORopen(path, mode, why, sizeof why);
     if (!save) {
         ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;

@@ -201,8 +201,9 @@ bool isFile(const char* path)
 // The first candidate: the variable's file, the name in the working directory, or in HOME.
 bool firstCandidate(const char* name, const char* variable, char* path, size_t size)
 {
+    // An empty variable counts as unset, as the shell's tests take it.
     const char* fromVariable = variable ? OSgetenv(variable) : nullptr;
-    if (fromVariable)
+    if (fromVariable && *fromVariable)
         return snprintf(path, size, "%s", fromVariable) < (int)size && isFile(path);
     // Another user's file, or one others may write, must not steer the engine from the
     // directory the user happens to work in.

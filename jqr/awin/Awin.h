@@ -202,6 +202,7 @@ private:
     void _manageFileDialog(int label, int mode);
     void _handleFileDir(int which);
     std::string _filePath(const std::string& dir, const char* name);
+    bool _folderReady(const std::string& dir);
     bool _saveCheck(bool closing);
     void _resetSortMenu();
     std::vector<std::string> _userGroups();

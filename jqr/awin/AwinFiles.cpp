@@ -17,6 +17,7 @@
 #include "jqr/mgr/MgrRadiobox.h"
 #include "jqr/mgr/MgrSelection.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/owndir.h"
 #include "platform/ostrel/savedoor.h"
 
 namespace {
@@ -103,6 +104,9 @@ void Awin::_handleFileDir(int which)
         _currentDir = _exportDir;
         label = AWIN_MSG_EXPORTS;
     }
+    // A folder refused lists nothing and takes no file.
+    if (!_currentDir.empty() && !_folderReady(_currentDir))
+        _currentDir.clear();
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
     DIR* dir = names && !_currentDir.empty() ? OSopenDirectory(_currentDir.c_str()) : nullptr;
     if (dir) {
@@ -131,6 +135,21 @@ void Awin::_fileAnswer(const char* name, int ok)
             _export(name);
     }
     _waiting = 0;
+}
+
+// The private folder is made as it is; the public and export folders lie under a base other
+// users may share, so they are made or taken only as the user's own, the exports private.
+bool Awin::_folderReady(const std::string& dir)
+{
+    if (dir == _privateDir) {
+        OSmkdir(dir.c_str());
+        return true;
+    }
+    char why[SAVEDOOR_WHY_MAX];
+    if (OWNDIRmake(dir.c_str(), dir == _exportDir ? 0700 : 0755, why, sizeof why) == 0)
+        return true;
+    showError(ENGINE_ERR_FOLDER_REFUSED, why);
+    return false;
 }
 
 std::string Awin::_filePath(const std::string& dir, const char* name)
@@ -179,8 +198,8 @@ bool Awin::_save(const char* name)
         AWINparseFilter(_groups[group].c_str(), &g.filter);
         groups.push_back(g);
     }
-    if (!path.empty())
-        OSmkdir(dir.c_str());
+    if (!path.empty() && !_folderReady(dir))
+        return false;
     char why[SAVEDOOR_WHY_MAX] = "";
     if (path.empty() || !AWINwriteGroups(path.c_str(), groups, why, sizeof why)) {
         showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : why);
@@ -212,12 +231,12 @@ bool Awin::_remove(const char* name)
 bool Awin::_export(const char* name)
 {
     std::string path = _filePath(_exportDir, name);
-    if (!_exportDir.empty())
-        OSmkdir(_exportDir.c_str());
-    if (_exportDir.empty() || OSfileAccess(_exportDir.c_str(), 2 | 4) < 0) {
+    if (_exportDir.empty()) {
         showError(SGM_ERR_NOT_A_DIRECTORY, _exportDir.c_str());
         return false;
     }
+    if (!_folderReady(_exportDir))
+        return false;
     if (path.empty() || !_annots || ANNOTsave(_annots, path.c_str(), ANNOT_MASK_ALL) != 0) {
         showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : path.c_str());
         return false;

@@ -13,6 +13,7 @@
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrSelection.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/owndir.h"
 
 namespace {
 
@@ -58,8 +59,15 @@ void Hwin::_changeDir(int kind)
     if (base && PATHsprintf(dir, priv ? PATH_PRIVATE : PATH_PUBLIC, base) &&
         strlen(dir) < sizeof _currentDir)
         strcpy(_currentDir, dir);
-    if (_currentDir[0] && OSfile(_currentDir) != 2)
+    // The public folder lies under a base other users may share: made or taken only as the
+    // user's own, or it lists nothing and takes no file.
+    char why[PATH_BUFSIZE + 256];
+    if (_currentDir[0] && priv && OSfile(_currentDir) != 2)
         OSmkdir(_currentDir);
+    else if (_currentDir[0] && !priv && OWNDIRmake(_currentDir, 0755, why, sizeof why) != 0) {
+        showError(ENGINE_ERR_FOLDER_REFUSED, why);
+        _currentDir[0] = '\0';
+    }
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
     DIR* listing = names && _currentDir[0] ? OSopenDirectory(_currentDir) : nullptr;
     if (listing) {

@@ -13,6 +13,7 @@
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrSelection.h"
 #include "jqr/pg/Pg.h"
+#include "platform/ostrel/owndir.h"
 #include "platform/ostrel/savedoor.h"
 
 namespace {
@@ -65,7 +66,7 @@ void Lwin::_handleFileDir(int which)
     else if (which == 1)
         _currentDir = _publicDir;
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
-    DIR* dir = names && *_currentDir ? OSopenDirectory(_currentDir) : nullptr;
+    DIR* dir = names && _folderReady() ? OSopenDirectory(_currentDir) : nullptr;
     if (dir) {
         while (const char* name = OSnextFile(dir, 1))
             ILISTaddByFName(names, name, nullptr);
@@ -90,6 +91,23 @@ void Lwin::_handleFile(const char* name, int confirmed)
         _remove(name);
 }
 
+// The private folder is made as it is; the public one lies under a base other users may share,
+// so it is made or taken only as the user's own.
+bool Lwin::_folderReady()
+{
+    if (!*_currentDir)
+        return false;
+    if (_currentDir == _privateDir) {
+        OSmkdir(_currentDir);
+        return true;
+    }
+    char why[SAVEDOOR_WHY_MAX];
+    if (OWNDIRmake(_currentDir, 0755, why, sizeof why) == 0)
+        return true;
+    ERRraise(MgrForm::pg->err, ENGINE_ERR_FOLDER_REFUSED, why);
+    return false;
+}
+
 bool Lwin::_filePath(const char* name, char* path, size_t size)
 {
     // Without a directory the name alone would be taken from the working directory or "/".
@@ -104,10 +122,12 @@ void Lwin::_open(const char* name)
     if (name && *name)
         copyName(_listFile, name);
     char path[1024];
+    if (!_folderReady())
+        return;
     FILE* in = _filePath(name, path, sizeof path) ? OSfopen(path, "r") : nullptr;
     if (!in) {
         ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNREADABLE,
-                  _filePath(name, path, sizeof path) ? path : name);
+                 _filePath(name, path, sizeof path) ? path : name);
         return;
     }
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
@@ -130,7 +150,8 @@ void Lwin::_save(const char* name)
         ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, name ? name : "");
         return;
     }
-    OSmkdir(_currentDir);
+    if (!_folderReady())
+        return;
     char why[SAVEDOOR_WHY_MAX] = "";
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
     bool saved =
@@ -143,9 +164,11 @@ void Lwin::_save(const char* name)
 void Lwin::_remove(const char* name)
 {
     char path[1024];
+    if (!_folderReady())
+        return;
     if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
         ERRraise(MgrForm::pg->err, ENGINE_ERR_FILE_NOT_REMOVED,
-                  _filePath(name, path, sizeof path) ? path
-                  : name                             ? name
-                                                     : "");
+                 _filePath(name, path, sizeof path) ? path
+                 : name                             ? name
+                                                    : "");
 }

@@ -1,13 +1,15 @@
 // A book's annotations: the user's private file and every user's public file are read when the
 // book opens, and the user's own files are rewritten after each change. Whose annotation an item
-// is comes from the per-user directory its file was read from, never from the owner the file
-// itself claims, since anyone can write a public file.
+// is comes from the owner of the file it was read from, never from the owner the file claims nor
+// from the name of its folder, since anyone may make folders and files in a shared place.
 #include <dirent.h>
 #include <errno.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/book/et.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
+#include "platform/ostrel/owndir.h"
 
 namespace {
 
@@ -65,18 +68,25 @@ std::string annotDir(const char* base, const char* user, const char* book)
     return std::string(base) + "/annots/" + user + "/" + book;
 }
 
-bool isRegularFile(const std::string& path)
+// The login of the owner of a regular file (the user's own as the user's own items carry it), or
+// empty for anything else.
+std::string fileOwner(const std::string& path)
 {
     struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "";
+    if (st.st_uid == geteuid())
+        return OSgetLoginId();
+    struct passwd* entry = getpwuid(st.st_uid);
+    return entry && entry->pw_name ? entry->pw_name : std::to_string(st.st_uid);
 }
 
 // Reads one file into a scratch store and moves its items into the book's store under the
-// owner and access the file's place gives them.
-void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path, const char* owner,
-                   int access)
+// file's owner and the access its place gives them.
+void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path, int access)
 {
-    if (!isRegularFile(path))
+    std::string owner = fileOwner(path);
+    if (owner.empty())
         return;
     _Annot* scratch = ANNOTnew(nullptr, part.name.c_str(), part.revision);
     if (!scratch)
@@ -97,8 +107,9 @@ void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path
     // Reading puts each item in front of the element's others, and so does adding: the second
     // reversal gives back the order the file was written in.
     for (const AnnotItem& item : items)
-        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner, access, item.time,
-                     item.linkType.c_str(), item.targetType.c_str(), item.targetValue.c_str());
+        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner.c_str(), access,
+                     item.time, item.linkType.c_str(), item.targetType.c_str(),
+                     item.targetValue.c_str());
 }
 
 // Writes the user's own items of one access class; false when the directory or file fails.
@@ -108,7 +119,7 @@ bool saveOwnFile(_QvmBook* book, const BookPart& part, const char* base, mode_t 
     const char* name = part.name.c_str();
     if (!base || !*base || !_QVMisPlainName(user) || !_QVMisPlainName(name))
         return false;
-    if (_QVMmakeAnnotDir(base, user, name, mode) != 0)
+    if (_QVMmakeAnnotDir(book->context, base, name, mode) != 0)
         return false;
     std::string path = annotDir(base, user, name) + "/index.cat";
     if (ANNOTsaveRange(book->annotations, path.c_str(), mask, name, part.revision, part.low(),
@@ -155,8 +166,7 @@ void loadPart(_QvmBook* book, const BookPart& part)
     if (!_QVMisPlainName(name))
         return;
     if (context->privateDir && _QVMisPlainName(user))
-        loadOwnedFile(book, part, annotDir(context->privateDir, user, name) + "/index.cat", user,
-                      1);
+        loadOwnedFile(book, part, annotDir(context->privateDir, user, name) + "/index.cat", 1);
     if (!context->publicDir)
         return;
     std::string top = std::string(context->publicDir) + "/annots";
@@ -166,21 +176,20 @@ void loadPart(_QvmBook* book, const BookPart& part)
     while (struct dirent* entry = readdir(dir))
         if (_QVMisPlainName(entry->d_name))
             loadOwnedFile(book, part,
-                          annotDir(context->publicDir, entry->d_name, name) + "/index.cat",
-                          entry->d_name, 0);
+                          annotDir(context->publicDir, entry->d_name, name) + "/index.cat", 0);
     closedir(dir);
 }
 
 } // namespace
 
-// Makes base/annots/user/book, each missing level with the given mode whatever its parent's.
-int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode)
+// Makes base/annots/user/book for the user, each missing level with the given mode whatever its
+// parent's. The annots level may be shared by every user of the base; the user's own levels
+// are taken only when they are the user's alone, as others could have made them first.
+int _QVMmakeAnnotDir(_QvmContext* context, const char* base, const char* book, unsigned mode)
 {
-    std::string path;
-    for (const char* part : {base, "annots", user, book}) {
-        if (!path.empty())
-            path += "/";
-        path += part;
+    std::string path = base;
+    for (const char* shared : {"", "/annots"}) {
+        path += shared;
         if (mkdir(path.c_str(), mode) == 0)
             chmod(path.c_str(), mode);
         else if (errno != EEXIST)
@@ -188,6 +197,15 @@ int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsig
         struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return -1;
+    }
+    char why[QVM_SCRATCH_LARGE];
+    for (const char* own : {OSgetLoginId(), book}) {
+        path += std::string("/") + own;
+        if (OWNDIRmake(path.c_str(), mode, why, sizeof why) != 0) {
+            if (context)
+                ERRraise(context->err, ENGINE_ERR_FOLDER_REFUSED, why);
+            return -1;
+        }
     }
     return 0;
 }

@@ -95,7 +95,7 @@ int createNote(_QvmBook* book, unsigned long element, const char* title, int isP
         return -1;
     std::string directory = std::string(base) + "/annots/" + user + "/" + name;
     std::string file;
-    if (_QVMmakeAnnotDir(base, user, name, isPublic ? 0755 : 0700) == 0)
+    if (_QVMmakeAnnotDir(context, base, name, isPublic ? 0755 : 0700) == 0)
         file = createNoteFile(directory, noteStem(title), isPublic);
     if (file.empty()) {
         // An unwritable home: the user learns that the note is not kept.

@@ -2,11 +2,14 @@
 // the annotation directory of the note's owner; only the user's own notes can be edited and
 // saved, and the file is read without following a link, so a note can show nothing but a
 // regular file in that directory.
+#include <pwd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+
+#include <unistd.h>
 
 #include <string>
 
@@ -103,6 +106,17 @@ void noteShowHide(QvmContextId, void* data, int show)
     show ? record->editWindow->map() : record->editWindow->unmap();
 }
 
+bool ownedBy(const char* path, const std::string& login)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0)
+        return false;
+    if (login == OSgetLoginId())
+        return st.st_uid == geteuid();
+    struct passwd* entry = getpwnam(login.c_str());
+    return entry && st.st_uid == entry->pw_uid;
+}
+
 } // namespace
 
 bool _QVMreadNote(const char* path, std::string& text, std::string* why)
@@ -139,19 +153,22 @@ void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     record->exref = exref;
     std::string title = noteValue(attributes, "title"), owner = noteValue(attributes, "owner");
     bool isPublic = strcasecmp(noteValue(attributes, "genre").c_str(), "public") == 0;
-    bool editable = owner == OSgetLoginId();
-    // The user's own note may have lost its directory; it is made again for the save.
+    // The user's own note may have lost its directory; it is made again for the save. One
+    // that is no longer the user's alone leaves the note to be read only.
     const char* base = isPublic ? context->publicDir : context->privateDir;
-    if (editable && base)
-        _QVMmakeAnnotDir(base, owner.c_str(), ETgetName(view->book->tree, (EtElement)element),
-                         isPublic ? 0755 : 0700);
+    bool editable = owner == OSgetLoginId() && base &&
+                    _QVMmakeAnnotDir(context, base, ETgetName(view->book->tree, (EtElement)element),
+                                     isPublic ? 0755 : 0700) == 0;
     Edit* window = new Edit(context->pg, context->frameWindow, "note",
                             noteWindowTitle(title, owner).c_str(), noteEditMessage);
     record->editWindow = window;
     window->clientData = record;
     window->setEditable(editable);
     window->setInfo(owner.c_str(), view->book->alias, (EditAccess)(isPublic ? 1 : 0));
-    if (OSfile(record->noteFile) == 1 && !noteLoad(window, record->noteFile))
+    // A file that is not the owner's was put there by someone else: its text is not shown
+    // as the owner's.
+    if (OSfile(record->noteFile) == 1 &&
+        (!ownedBy(record->noteFile, owner) || !noteLoad(window, record->noteFile)))
         _QVMerrorBox(context, QVM_ERR_NOTE_UNREADABLE, record->noteFile);
     if (!editable)
         record->noteFile[0] = '\0';

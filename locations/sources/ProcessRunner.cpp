@@ -146,6 +146,11 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
     return program;
 }
 
+bool ProcessRunner::optionLike(const std::string& word)
+{
+    return !word.empty() && word[0] == '-';
+}
+
 int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env,
                        const std::atomic<bool>* stop)
 {

@@ -43,6 +43,11 @@ public:
     // does; the status is second's. first is killed when it outlives second.
     static int runPiped(const Args& first, const Args& second, std::string& output, int timeoutMs);
 
+    // Whether a word from outside (a library, a book, a form) would be read as an option where
+    // a program takes its operands: it begins with "-". Such a word is refused, never handed
+    // to a program whose command line has no "--".
+    static bool optionLike(const std::string& word);
+
 private:
     // run with the child's standard input read from inputFd (-1: /dev/null).
     static int runFrom(const Args& argv, int inputFd, std::string& output, int timeoutMs,

@@ -3,6 +3,14 @@
 #include "locations/sources/RelNotesLocMgr.h"
 #include "locations/sources/SourceSetting.h"
 
+namespace {
+
+const char optionLikeProduct[] =
+    "The product or chapter name begins with \"-\", which the release-notes viewer\n"
+    "would take as one of its options.";
+
+} // namespace
+
 RelNotesLoc::RelNotesLoc(RelNotesLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
     : InfoLoc(mgr, cookie, pointers), _myMgr(mgr)
 {
@@ -64,8 +72,15 @@ JmStr RelNotesLoc::description()
     return text;
 }
 
-bool RelNotesLoc::available(JmStr&)
+// The viewer's command line has no "--": a product or chapter that begins with "-" would be
+// one of its options.
+bool RelNotesLoc::available(JmStr& why)
 {
+    if (ProcessRunner::optionLike(static_cast<char*>(_app)) ||
+        ProcessRunner::optionLike(static_cast<char*>(_chapter))) {
+        why = optionLikeProduct;
+        return false;
+    }
     return true;
 }
 
@@ -87,7 +102,9 @@ ProcessRunner::Args RelNotesLoc::viewerArgs()
 
 void RelNotesLoc::launchView()
 {
-    ProcessRunner::startBackground(viewerArgs());
+    JmStr why;
+    if (available(why))
+        ProcessRunner::startBackground(viewerArgs());
 }
 
 void RelNotesLoc::openInline(Widget)

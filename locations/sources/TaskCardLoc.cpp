@@ -22,6 +22,10 @@ const char cardMissing[] =
     "Helpcrate CD or the Vordix home page (available through\n"
     "the \"Update\"->\"From World Wide Web\" menu item in Vordix).";
 
+const char optionLikeCard[] =
+    "This Task Card's name begins with \"-\", which the Task Card viewer would take\n"
+    "as one of its options.";
+
 } // namespace
 
 TaskCardLoc::TaskCardLoc(TaskCardLocMgr* mgr, JmStr uniqueID, JmStrArray* pointers)
@@ -91,6 +95,11 @@ JmStr TaskCardLoc::viewerPath()
 bool TaskCardLoc::available(JmStr& reason)
 {
     return _avail.available(reason, [this](JmStr& why) {
+        // The viewer's command line has no "--".
+        if (ProcessRunner::optionLike(static_cast<char*>(_name))) {
+            why = optionLikeCard;
+            return false;
+        }
         if (!ProgramPath::isExecutable(static_cast<char*>(viewerPath()))) {
             why = viewerMissing;
             return false;
@@ -119,6 +128,8 @@ ProcessRunner::Args TaskCardLoc::viewerArgs()
 
 void TaskCardLoc::launchView()
 {
+    if (ProcessRunner::optionLike(static_cast<char*>(_name)))
+        return;
     ProcessRunner::Args env;
     if (_myMgr->manPath().length() > 0)
         env.push_back(std::string("MANPATH=") + static_cast<char*>(_myMgr->manPath()));

@@ -42,7 +42,20 @@ const char* displayArgument(int argc, char** argv)
     return named;
 }
 
+// The toolkit copies HOME whole into path buffers of this size.
+const size_t HOME_BUFFER = 1024;
+
 } // namespace
+
+std::string WfApp::environmentProblem()
+{
+    const char* home = getenv("HOME");
+    size_t length = home ? strlen(home) : 0;
+    if (length < HOME_BUFFER)
+        return "";
+    return "HOME is " + std::to_string(length) + " bytes long; the X toolkit takes at most " +
+           std::to_string(HOME_BUFFER - 1);
+}
 
 WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec* options,
              Cardinal numOptions)

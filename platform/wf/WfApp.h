@@ -22,6 +22,11 @@ public:
           Cardinal numOptions = 0);
     virtual ~WfApp();
 
+    // Why the toolkit cannot start in this process's environment, or empty: a HOME longer than
+    // the toolkit's path buffers hold ends the program inside its icon lookup. For a program
+    // to say before it makes its application object.
+    static std::string environmentProblem();
+
     // The application's resource class, used for every application-wide resource lookup.
     virtual const char* className();
 

@@ -130,4 +130,35 @@ TEST_F(RelNotesViewer, ViewerGetsEachPartAsOneArgument)
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
 }
 
+// The viewer's command line has no "--": a product or chapter from the library that begins
+// with "-" is refused with the reason and never reaches it, while the next one does.
+TEST_F(RelNotesViewer, AProductOrChapterThatWouldBeAnOptionNeverReachesTheViewer)
+{
+    struct Case {
+        const char* app;
+        const char* chapter;
+    } cases[] = {{"-rpath", ""}, {"--help", "3"}, {"dev", "-x"}};
+    RelNotesLocMgr mgr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " " + c.chapter);
+        TempDir dir;
+        StandIn refused(dir.path(), "vrelnotes");
+        setResource("relNotesViewer", refused.path());
+        std::unique_ptr<RelNotesLoc> loc(notes(mgr, c.app, c.chapter));
+        JmStr why;
+        EXPECT_FALSE(loc->available(why));
+        EXPECT_NE(std::string(static_cast<char*>(why)).find("begins with \"-\""),
+                  std::string::npos);
+        loc->launchView();
+        // A launch made after it has run to its end.
+        StandIn next(dir.path(), "next");
+        setResource("relNotesViewer", next.path());
+        std::unique_ptr<RelNotesLoc> good(notes(mgr, "dev", ""));
+        EXPECT_TRUE(good->available(why));
+        good->launchView();
+        EXPECT_EQ(next.args(), Args {"dev"});
+        EXPECT_FALSE(refused.ran());
+    }
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +154,35 @@ TEST_F(TaskCardViewer, ViewerFromTheToolRootGetsTheCardLiterally)
     }
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
     EXPECT_FALSE(std::ifstream("pwned").good());
+}
+
+// The viewer's command line has no "--": a card name from the library that begins with "-"
+// is refused with the reason and never reaches it, while the next one does.
+TEST_F(TaskCardViewer, ACardNameThatWouldBeAnOptionNeverReachesTheViewer)
+{
+    StandIn viewer(dir.path(), "root/usr/sbin/plv");
+    std::string cards = dir.file("lib") + "/5.3/tcml";
+    std::filesystem::create_directories(cards);
+    for (const char* name : {"--help", "-r", "addUser"})
+        std::ofstream(cards + "/" + name) << "card\n";
+    for (const char* name : {"--help", "-r"}) {
+        SCOPED_TRACE(name);
+        std::remove((viewer.path() + ".record").c_str());
+        TaskCardLoc refused(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+        refused.init(name, "", "", "");
+        JmStr why;
+        EXPECT_FALSE(refused.available(why));
+        EXPECT_NE(std::string(static_cast<char*>(why)).find("begins with \"-\""),
+                  std::string::npos);
+        refused.launchView();
+        TaskCardLoc next(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+        next.init("addUser", "", "", "");
+        EXPECT_TRUE(next.available(why));
+        next.launchView();
+        std::vector<std::string> args = viewer.args();
+        ASSERT_FALSE(args.empty());
+        EXPECT_EQ(args.back(), "addUser");
+    }
 }
 
 TEST_F(TaskCardViewer, AvailabilityNeedsViewerAndCardAndIsWorkedOutOnce)

@@ -85,12 +85,16 @@ TEST_F(SLBsdTest, LprGetsOneArgumentPerOption)
         int copies, copy, mail;
         const char* title;
         std::vector<std::string> args;
+        const char* file = nullptr; // null: the file written above
     } cases[] = {
         {3, 0, 0, nullptr, {"-Plp", "-#3", "-s", file}},
         {1, 1, 1, "it's 'quoted'", {"-Plp", "-m", "-J", "it's 'quoted'", file}},
+        // A file named like an option reaches lpr as a file.
+        {1, 1, 0, nullptr, {"-Plp", "./-Pevil"}, "-Pevil"},
     };
     for (const Case& c : cases) {
-        SLJob* job = SLSubmitJob(file.c_str(), "lp", c.copies, c.copy, c.mail, c.title, nullptr);
+        std::string named = c.file ? c.file : file;
+        SLJob* job = SLSubmitJob(named.c_str(), "lp", c.copies, c.copy, c.mail, c.title, nullptr);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(job->id, nullptr);
         EXPECT_EQ(args("lpr"), c.args);

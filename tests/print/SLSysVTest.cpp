@@ -110,6 +110,9 @@ TEST_F(SLSysVTest, SubmittingRunsLpWithOneArgumentPerWord)
     EXPECT_EQ(job->time % 60, 0);
     EXPECT_EQ(args("lp"), (std::vector<std::string> {"-dlaser", "-n3", "-c", "-m", "-tit's a-title",
                                                      "-o", "two words", "-q", file}));
+    // A file named like an option reaches lp as a file.
+    ASSERT_NE(SLSubmitJob("-dother", "laser", 1, 0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(args("lp"), (std::vector<std::string> {"-dlaser", "./-dother"}));
 
     // Buffer jobs arrive on lp's input; the default printer serves a null name.
     job = SLSubmitJobBuf("page\n", 5, nullptr, 1, 0, 0, nullptr, nullptr);

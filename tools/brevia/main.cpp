@@ -84,6 +84,11 @@ int main(int argc, char** argv)
             options.error = folderProblem("the shelf database", shelf);
     if (!options.error.empty())
         return refuse(options.error);
+    std::string environment = WfApp::environmentProblem();
+    if (!environment.empty()) {
+        fprintf(stderr, "brevia: %s\n", environment.c_str());
+        return 1;
+    }
     // Movie playback in books draws from threads of its own on this display.
     XInitThreads();
     // The figures' media windows lean on the application object (busy cursor, dialogs); its

@@ -1,6 +1,6 @@
 // markvet: the command-line SGML checker. The data directory comes from the configuration
-// file named by JQRRC when that variable is set, else it is the installed one (or the source
-// tree's, for a program run from its build folder). A DTD named by public identifier is found
+// file named by JQRRC when that variable is set and not empty, else it is the installed one (or
+// the source tree's, for a program run from its build folder). A DTD named by public identifier is found
 // through the system's SGML catalogue. Exit status: 0 the document was read without errors,
 // 1 it holds errors, 2 it could not be read (or its DTD was not found).
 #include <stdio.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "engine/base/err.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/readdoor.h"
 #include "tools/bookc/ReportStream.h"
 #include "tools/bookc/SgmlCatalog.h"
 #include "vordix_build_paths.h"
@@ -69,6 +70,19 @@ void showReport(void* data, const char* package, const char* text, int number)
     r->errors += number >= ERROR_CLASS;
     fprintf(stderr, "%s %s\n", package, text);
 }
+// The file JQRRC names, tried as the engine will read it: without its messages every text
+// would be a bare number, so a file that cannot be read is named at once.
+bool configReadable(const char* config)
+{
+    std::string why;
+    int fd = RDopen(config, &why);
+    if (fd < 0) {
+        fprintf(stderr, "markvet: JQRRC names %s\n", why.c_str());
+        return false;
+    }
+    close(fd);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,9 +92,12 @@ int main(int argc, char** argv)
         return 0;
     }
     const char* dataDir = nullptr;
-    if (!getenv("JQRRC"))
+    const char* config = getenv("JQRRC");
+    if (!config || !*config)
         dataDir = access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
                                                             : VORDIX_SOURCE_DATA_DIR "/jqr";
+    else if (!configReadable(config))
+        return TOKSGMLRVW_UNREAD;
     SgmlCatalog catalog;
     catalog.load("/etc/sgml/catalog");
     TOKsetSgmlrvwResolver(SgmlCatalog::resolve, SgmlCatalog::resolveDoctype, &catalog);

@@ -1,5 +1,6 @@
 #include "vordix/dialogs/JmFeedback.h"
 
+#include <string.h>
 #include <wordexp.h>
 
 #include <Xm/Form.h>
@@ -145,10 +146,13 @@ std::string JmFeedback::fillIn(const std::string& format, const std::vector<std:
 }
 
 // The command is split into words before anything of the user's goes in, so that no text
-// typed into the form can become an option, a second command or a redirection.
+// typed into the form can become a second command or a redirection. A text that makes a word
+// of its own and begins with "-" would be an option: it is taken only as the value of the
+// option before it or after a "--", and refused anywhere else.
 bool JmFeedback::mailCommand(const std::string& subject, const std::string& recipient,
-                             std::vector<std::string>& argv)
+                             std::vector<std::string>& argv, bool& optionLike)
 {
+    optionLike = false;
     const char* command = WfGetResource("fbCmd", feedbackClass);
     if (!command)
         return false;
@@ -162,16 +166,25 @@ bool JmFeedback::mailCommand(const std::string& subject, const std::string& reci
     std::vector<std::string> values = {subject, recipient};
     size_t next = 0;
     argv.clear();
-    for (size_t i = 0; i < words.we_wordc; i++)
-        argv.push_back(fillIn(words.we_wordv[i], values, next));
+    bool operands = false;
+    for (size_t i = 0; i < words.we_wordc; i++) {
+        std::string word = words.we_wordv[i];
+        argv.push_back(fillIn(word, values, next));
+        bool valueOfOption = i > 0 && ProcessRunner::optionLike(words.we_wordv[i - 1]) &&
+                             strcmp(words.we_wordv[i - 1], "--") != 0;
+        if (word == "%s" && ProcessRunner::optionLike(argv.back()) && !operands && !valueOfOption)
+            optionLike = true;
+        operands = operands || word == "--";
+    }
     wordfree(&words);
-    return !argv.empty();
+    return !argv.empty() && !optionLike;
 }
 
 bool JmFeedback::send()
 {
     std::vector<std::string> argv;
-    bool sent = mailCommand(text(_reText), text(_toText), argv);
+    bool optionLike = false;
+    bool sent = mailCommand(text(_reText), text(_toText), argv, optionLike);
     if (sent) {
         std::string input;
         const char* ccCmd = WfGetResource("ccCmd", feedbackClass);
@@ -184,7 +197,7 @@ bool JmFeedback::send()
         sent = ProcessRunner::runWithInput(argv, input, output, mailTimeoutMs) == 0;
     }
     if (!sent) {
-        const char* message = WfGetResource("fbCmdErr", feedbackClass);
+        const char* message = WfGetResource(optionLike ? "fbOptionErr" : "fbCmdErr", feedbackClass);
         getTheErrorDialog()->postModal(
             message ? message : "The feedback could not be sent; it is still in the form.");
     }

@@ -31,9 +31,10 @@ private:
     // not be started or did not succeed.
     bool send();
     // The words of the "fbCmd" resource with the subject and recipient put in; false when
-    // it is unset or cannot be split.
+    // it is unset or cannot be split, or (optionLike set) when a text typed would stand as
+    // an option.
     bool mailCommand(const std::string& subject, const std::string& recipient,
-                     std::vector<std::string>& argv);
+                     std::vector<std::string>& argv, bool& optionLike);
 
     Widget _form;
     Widget _toLabel;

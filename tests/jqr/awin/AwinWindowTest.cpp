@@ -11,6 +11,9 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "jqr/mgr/MgrSelection.h"
 #include "support/FileKind.h"
 
@@ -98,6 +101,57 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
         ANNOTgetItem(back, 10, 1, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_STREQ(title, "intro again");
     ANNOTdestroy(back);
+}
+
+// Exports and public filter groups go to folders under a base other users share: one made first
+// by another user is refused with the reason, nothing is written there and a file planted there
+// is not offered; one not there yet is made the user's, the exports' and what is exported the
+// user's alone.
+TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUsersAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    struct Case {
+        const char* folder;
+        int item; // the menu item that opens the file dialog
+        int radio; // the folder chosen in it, or 0
+        bool planted; // made first by another user
+        mode_t folderMode, fileMode;
+    } cases[] = {
+        {"exports", AWIN_EXPORT, 0, true, 0, 0},
+        {"filters", AWIN_SAVE_AS, AWIN_PUBLIC_FILTER, true, 0, 0},
+        {"exports", AWIN_EXPORT, 0, false, 0700, 0600},
+        {"filters", AWIN_SAVE_AS, AWIN_PUBLIC_FILTER, false, 0755, 0644},
+    };
+    for (const Case& c : cases) {
+        std::string folder = home.path() + "/public/" + c.folder, file = folder + "/mine";
+        SCOPED_TRACE(folder + (c.planted ? " planted" : ""));
+        std::filesystem::remove_all(folder);
+        if (c.planted) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/planted") << "planted\n";
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        window->_item(c.item, 1);
+        if (c.radio)
+            window->_item(c.radio, 1);
+        if (c.planted)
+            EXPECT_TRUE(boxShown(pg, window->widget,
+                                 "Cannot use the folder " + folder +
+                                     ": the folder belongs to another user (nobody)."));
+        EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
+        window->_fileAnswer("mine", 1);
+        if (c.planted) {
+            EXPECT_NE(access(file.c_str(), F_OK), 0);
+            continue;
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 07777, c.folderMode);
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+    }
 }
 
 // Two rows that read the same (the type column hidden): deleting the second deletes the second.

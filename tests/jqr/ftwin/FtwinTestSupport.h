@@ -8,9 +8,14 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/Label.h>
+#include <Xm/SelectioB.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +215,75 @@ inline Widget shownLabelled(Widget root, const std::string& label)
         if (XtIsManaged(w) && viewable(w))
             return w;
     return nullptr;
+}
+
+// Whether a file dialog's list offers the name.
+inline bool selectionOffers(Widget box, const std::string& name)
+{
+    XmStringTable items = nullptr;
+    int count = 0;
+    XtVaGetValues(box, XmNlistItems, &items, XmNlistItemCount, &count, nullptr);
+    for (int i = 0; i < count; i++) {
+        char* text = (char*)XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
+                                            nullptr, 0, XmOUTPUT_ALL);
+        bool same = text && name == text;
+        XtFree(text);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// The ways a folder of the user's in a place others share may not be the user's alone, each
+// made from a folder holding a planted file (with the reason its refusal gives), and last the
+// folder not there yet (no reason: made the user's). Making them needs root.
+struct ForeignFolder {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+};
+
+inline std::vector<ForeignFolder> foreignFolders(const std::string& folder,
+                                                 const std::string& elsewhere)
+{
+    auto planted = [=] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/planted") << "planted\n";
+    };
+    return {
+        {"made by another user",
+         [=] {
+             planted();
+             EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         },
+         "the folder belongs to another user (nobody)"},
+        {"writable by all",
+         [=] {
+             planted();
+             chmod(folder.c_str(), 0777);
+         },
+         "others may write in the folder"},
+        {"a link",
+         [=] {
+             planted();
+             std::filesystem::rename(folder, elsewhere);
+             std::filesystem::create_directory_symlink(elsewhere, folder);
+         },
+         "it is a link"},
+        {"not there yet", [=] { std::filesystem::remove_all(folder); }, nullptr},
+    };
+}
+
+// Whether a box under root shows the text (a sentence, its period included); it is dismissed.
+inline bool boxShown(Pg* pg, Widget root, const std::string& text)
+{
+    Widget w = nullptr;
+    pumpPg(pg, [&] { return (w = shownLabelled(root, text)) != nullptr; });
+    if (w)
+        XtUnmanageChild(XtParent(w));
+    return w != nullptr;
 }
 
 // Clicks the widget labelled so once it is on the screen.

@@ -6,6 +6,12 @@
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrSelection.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace {
 
 class LwinBufferTest : public FtwinTest {
@@ -201,9 +207,9 @@ TEST_F(LwinBufferTest, QueryListFilesKeepEveryEntryWhole)
     FILE* f = fopen(path.c_str(), "w");
     fprintf(f, "Words(one)\n%s\nWords(two)\r\n", ("Words(" + std::string(400, 'y') + ")").c_str());
     fclose(f);
-    std::vector<std::string> pieces = {"Words(one)", "Words(" + std::string(LWIN_ENTRY_MAX - 6, 'y'),
-                                       std::string(400 - (LWIN_ENTRY_MAX - 6), 'y') + ")",
-                                       "Words(two)"};
+    std::vector<std::string> pieces = {
+        "Words(one)", "Words(" + std::string(LWIN_ENTRY_MAX - 6, 'y'),
+        std::string(400 - (LWIN_ENTRY_MAX - 6), 'y') + ")", "Words(two)"};
     answerFile(1, "mine");
     EXPECT_EQ(entries(), pieces);
     answerFile(2, "mine");
@@ -269,4 +275,44 @@ TEST_F(LwinBufferTest, TheFileDialogSavesAndOpensInTheChosenDirectory)
     ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Query List..."));
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(panel->_list->widget); }));
     screenshot("query-list");
+}
+
+// The public folder of query lists lies under a base other users share: one made first by
+// another user, one others may write and a link are refused with the reason, nothing is saved
+// there and a list planted there is not offered; one not there yet is made the user's alone.
+TEST_F(LwinBufferTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    ASSERT_TRUE(show());
+    frame->forceStandardQuery("engine");
+    std::string words = home.path() + "/public/words", elsewhere = home.path() + "/elsewhere";
+    MgrSelection* box = panel->_fileSelection;
+    for (const ForeignFolder& c : foreignFolders(words, elsewhere)) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        reports.reports.clear();
+        ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Save Query List As..."));
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(box->widget); }));
+        ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "Public"));
+        ASSERT_TRUE(pumpPg(pg, [&] { return panel->_currentDir == panel->_publicDir; }));
+        EXPECT_FALSE(selectionOffers(box->widget, "planted"));
+        box->setEntryText("shared-list");
+        ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
+        pumpPg(
+            pg, [&] { return !viewable(box->widget); }, 50);
+        std::string saved = words + "/shared-list";
+        struct stat st;
+        if (c.reason) {
+            EXPECT_TRUE(reports.said(c.reason));
+            EXPECT_TRUE(reports.said("Cannot use the folder " + words));
+            EXPECT_NE(access(saved.c_str(), F_OK), 0);
+            EXPECT_NE(access((elsewhere + "/shared-list").c_str(), F_OK), 0);
+        } else {
+            EXPECT_EQ(access(saved.c_str(), R_OK), 0);
+            ASSERT_EQ(lstat(words.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, geteuid());
+            EXPECT_EQ(st.st_mode & 07777, 0755u);
+        }
+    }
 }

@@ -6,6 +6,13 @@
 #include "jqr/ctl/CtlList.h"
 #include "jqr/hwin/Hwin.h"
 #include "jqr/hwin/HwinRecord.h"
+#include "jqr/mgr/MgrSelection.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -170,6 +177,39 @@ TEST_F(HwinTest, FilesSaveOpenAndRemove)
     window->_fileAnswer("kept", 1);
     EXPECT_EQ(OSfile(path.c_str()), 0);
     EXPECT_EQ(window->_fileName[0], '\0');
+}
+
+// The public folder of history lists lies under a base other users share: one made first by
+// another user, one others may write and a link are refused with the reason, nothing is saved
+// there and a list planted there is not offered; one not there yet is made the user's alone.
+TEST_F(HwinTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    window->addItem("One", 1, "v", "guide", 1, "ft", 0, 1, 1);
+    std::string paths = home.path() + "/public/paths", elsewhere = home.path() + "/elsewhere";
+    for (const ForeignFolder& c : foreignFolders(paths, elsewhere)) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        window->save();
+        window->_item(HWIN_PUBLIC_PATH, 1);
+        if (c.reason)
+            EXPECT_TRUE(boxShown(pg, window->widget,
+                                 "Cannot use the folder " + paths + ": " + c.reason + "."));
+        EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
+        window->_fileAnswer("kept", 1);
+        std::string saved = paths + "/kept";
+        struct stat st;
+        if (c.reason) {
+            EXPECT_NE(access(saved.c_str(), F_OK), 0);
+            EXPECT_NE(access((elsewhere + "/kept").c_str(), F_OK), 0);
+            continue;
+        }
+        EXPECT_EQ(access(saved.c_str(), R_OK), 0);
+        ASSERT_EQ(lstat(paths.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+    }
 }
 
 TEST(HwinRecord, PlainValuesStayByteIdentical)

@@ -1,11 +1,13 @@
 // Book annotations: the user's files written after each change and read back by a new context,
-// other users' public files read under the name of the directory they came from, directory
-// modes, apostrophes refused and failed saves reported.
+// other users' public files read under their files' owner, directory modes, folders made first
+// by another user refused, apostrophes refused and failed saves reported.
 #include "qvm_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another local user: the tests run as root, who hands files and folders to that user.
+const uid_t NOBODY = 65534;
+const int FOLDER_REFUSED = 2003;
 
 std::string readFile(const std::string& path)
 {
@@ -48,8 +54,10 @@ protected:
         std::string dir = publicDir() + "/annots/" + user + "/guide";
         fs::create_directories(dir);
         fs::rename(own(publicDir()) + "/index.cat", dir + "/index.cat");
+        ASSERT_EQ(chown((dir + "/index.cat").c_str(), NOBODY, NOBODY), 0);
     }
 };
+
 
 TEST_F(QvmAnnotTest, ANoteAddedToAnElementIsFoundAfterReopeningInANewContext)
 {
@@ -114,15 +122,17 @@ TEST_F(QvmAnnotTest, EachVisibilityRewritesOnlyItsOwnFileInDirectoriesOfFixedMod
         EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
-TEST_F(QvmAnnotTest, AnotherUsersPublicFileIsListedUnderTheNameOfItsDirectory)
+TEST_F(QvmAnnotTest, AnotherUsersPublicFileIsListedUnderItsFilesOwner)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a file to another user needs root";
     writeForeignFile("mallory");
     QvmBookId book = openSample("guide");
     ASSERT_NE(book, nullptr);
     QvmAnnotationInfo info;
     ASSERT_EQ(QVMgetAnnotationInfo(book, &info, 3, 1), 0);
     EXPECT_STREQ(info.title, "See the launcher");
-    EXPECT_STREQ(info.owner, "mallory");
+    EXPECT_STREQ(info.owner, "nobody");
     EXPECT_EQ(info.isPublic, 1);
 
     // Saving the user's own public file never takes the forged item into it.
@@ -131,6 +141,97 @@ TEST_F(QvmAnnotTest, AnotherUsersPublicFileIsListedUnderTheNameOfItsDirectory)
     EXPECT_EQ(publicText.find("launcher"), std::string::npos);
     EXPECT_NE(readFile(publicDir() + "/annots/mallory/guide/index.cat").find("launcher"),
               std::string::npos);
+}
+
+// The user's public folder made first by another user, or so that others may write in it: the
+// public save is refused with a reason and writes nothing there, and a file planted there is
+// read as its planter's, never as the user's. A folder the user makes is the user's alone.
+TEST_F(QvmAnnotTest, AUsersFolderMadeFirstByAnotherUserIsRefusedAndItsFileNeverTakenAsTheUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    std::string mine = publicDir() + "/annots/" + OSgetLoginId();
+    std::string elsewhere = dirs.file("elsewhere");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool refused;
+    } cases[] = {
+        {"made by another user",
+         [&] {
+             fs::create_directories(own(publicDir()));
+             for (const std::string& dir : {mine, own(publicDir())})
+                 ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
+         },
+         true},
+        {"the user's but writable by all",
+         [&] {
+             fs::create_directories(mine);
+             chmod(mine.c_str(), 0777);
+         },
+         true},
+        {"a link to a folder of the user's",
+         [&] {
+             fs::create_directories(publicDir() + "/annots");
+             fs::create_directories(elsewhere);
+             fs::create_directory_symlink(elsewhere, mine);
+         },
+         true},
+        {"not there yet", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(publicDir() + "/annots");
+        fs::remove_all(elsewhere);
+        c.plant();
+        messages.seen.clear();
+        QvmBookId book = openSample("guide");
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(QVMaddAnnotation(book, 2, "shared", 1, "jqr-note", "file", "s"),
+                  c.refused ? -1 : 0);
+        EXPECT_EQ(messages.count(FOLDER_REFUSED), c.refused ? 1 : 0);
+        QVMdestroyBook(book);
+        if (c.refused) {
+            EXPECT_FALSE(fs::exists(own(publicDir()) + "/index.cat"));
+            EXPECT_FALSE(fs::exists(elsewhere + "/guide"));
+            continue;
+        }
+        struct stat st;
+        for (const std::string& dir : {mine, own(publicDir())}) {
+            ASSERT_EQ(lstat(dir.c_str(), &st), 0) << dir;
+            EXPECT_EQ(st.st_uid, geteuid()) << dir;
+            EXPECT_EQ(st.st_mode & 07777, 0755u) << dir;
+        }
+    }
+
+    // A file another user put in a folder of the user's name reads as that user's.
+    fs::remove_all(publicDir() + "/annots");
+    writeForeignFile(OSgetLoginId());
+    ASSERT_EQ(chown(mine.c_str(), NOBODY, NOBODY), 0);
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    QvmAnnotationInfo info;
+    ASSERT_EQ(QVMgetAnnotationInfo(book, &info, 3, 1), 0);
+    EXPECT_STREQ(info.owner, "nobody");
+}
+
+// Private items go to files no one else may read; a public file stays readable by all.
+TEST_F(QvmAnnotTest, AFileThatMayHoldPrivateItemsIsTheUsersAlone)
+{
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "mine", 0, "jqr-note", "file", "p"), 0);
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "ours", 1, "jqr-note", "file", "q"), 0);
+    std::string exported = dirs.file("exported");
+    ASSERT_EQ(QVMsaveAnnotations(book, 0, exported.c_str()), 0);
+    struct Case {
+        std::string path;
+        mode_t mode;
+    } cases[] = {{own(privateDir()) + "/index.cat", 0600},
+                 {exported, 0600},
+                 {own(publicDir()) + "/index.cat", 0644}};
+    for (const Case& c : cases)
+        EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(QvmAnnotTest, AnApostropheInAnyQuotedTextIsRefusedAndNothingIsWritten)

@@ -81,8 +81,11 @@ TEST_F(QvmAnnotViewTest, AnotherUsersAnnotationOpensNotesAndLinksButNeverAProgra
                   0);
     }
     QVMdestroyBook(book);
-    fs::create_directories(dirs.file("q") + "/annots/mallory");
-    fs::rename(publicAnnots() + "/guide", dirs.file("q") + "/annots/mallory/guide");
+    std::string theirs = dirs.file("q") + "/annots/" + kOtherUser;
+    fs::create_directories(theirs);
+    fs::rename(publicAnnots() + "/guide", theirs + "/guide");
+    if (!handToOtherUser(theirs))
+        GTEST_SKIP() << "handing files to another user needs root";
     book = openGuide();
     ASSERT_NE(book, nullptr);
     for (const char* target : {"jqr-launch", "jqr-link", "host-map"})
@@ -109,10 +112,10 @@ TEST_F(QvmAnnotViewTest, AnotherUsersAnnotationOpensNotesAndLinksButNeverAProgra
         EXPECT_EQ(messages.count(4268), c.result ? 1 : 0) << c.title;
     }
     QvmAnnotationInfo info;
-    int theirs = 0;
+    int others = 0;
     for (int n = 1; QVMgetAnnotationInfo(book, &info, 3, n) == 0; ++n)
-        theirs += std::string(info.owner) == "mallory";
-    EXPECT_EQ(theirs, 3);
+        others += std::string(info.owner) == kOtherUser;
+    EXPECT_EQ(others, 3);
     built = nullptr;
 }
 

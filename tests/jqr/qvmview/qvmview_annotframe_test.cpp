@@ -235,13 +235,17 @@ TEST_F(QvmAnnotFrameTest, AnotherUsersPublicFileIsListedButItsLaunchTargetIsRefu
     ASSERT_NE(book, nullptr);
     unsigned long element = firstOfType(book, "sect");
     ASSERT_NE(element, 0u);
-    // Mallory's public file: written as the user's, then moved into mallory's directory.
+    // Another user's public file: written as the user's, then moved into that user's directory
+    // and handed to that user.
     ASSERT_EQ(QVMaddAnnotation(book, element, "Run me", 1, "bookmark", "jqr-launch",
                                "cmd=\"touch pwned\""),
               0);
     QVMdestroyBook(book);
-    fs::create_directories(dirs.file("q") + "/annots/mallory");
-    fs::rename(ownDir("q"), dirs.file("q") + "/annots/mallory/guide");
+    std::string theirs = dirs.file("q") + "/annots/" + kOtherUser;
+    fs::create_directories(theirs);
+    fs::rename(ownDir("q"), theirs + "/guide");
+    if (!handToOtherUser(theirs))
+        GTEST_SKIP() << "handing files to another user needs root";
 
     QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
@@ -250,7 +254,7 @@ TEST_F(QvmAnnotFrameTest, AnotherUsersPublicFileIsListedButItsLaunchTargetIsRefu
         pumpPg(pg, [&] { return view->annotWindow && viewable(view->annotWindow->shell); }));
     auto* list = static_cast<Awin*>(view->annotWindow);
     ASSERT_EQ(list->_rows.size(), 1u);
-    EXPECT_EQ(list->_rows[0].owner, "mallory");
+    EXPECT_EQ(list->_rows[0].owner, kOtherUser);
     EXPECT_EQ(list->_rows[0].element, element);
     screenshot("annotation-list", "qvmview");
 
@@ -259,9 +263,9 @@ TEST_F(QvmAnnotFrameTest, AnotherUsersPublicFileIsListedButItsLaunchTargetIsRefu
     list->_item(AWIN_SHOW, 1);
     EXPECT_EQ(messages.count(4268), 1);
     EXPECT_EQ(launched, 0);
-    // Deleting it is refused too: it is mallory's.
+    // Deleting it is refused too: it is the other user's.
     list->_item(AWIN_DELETE, 1);
-    EXPECT_TRUE(fs::exists(dirs.file("q") + "/annots/mallory/guide/index.cat"));
+    EXPECT_TRUE(fs::exists(theirs + "/guide/index.cat"));
     QvmAnnotationInfo info;
     EXPECT_EQ(QVMgetAnnotationInfo(book, &info, element, 1), 0);
 

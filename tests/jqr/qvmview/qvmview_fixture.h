@@ -11,6 +11,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 
@@ -33,6 +34,21 @@
 #include "support/Spawn.h"
 
 // The first element of the book whose short type is tag, after after; 0 for none.
+// Another local user: the tests, run as root, hand that user what they made as if it were theirs.
+const char kOtherUser[] = "nobody";
+const uid_t kOtherUid = 65534;
+
+// Gives a folder and everything in it to the other user; false when the test may not.
+inline bool handToOtherUser(const std::string& path)
+{
+    if (geteuid() != 0 || chown(path.c_str(), kOtherUid, kOtherUid) != 0)
+        return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+        if (lchown(entry.path().c_str(), kOtherUid, kOtherUid) != 0)
+            return false;
+    return true;
+}
+
 inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long after = 0)
 {
     unsigned long last = QVMgetLastElement(book, 1);
@@ -59,9 +75,9 @@ inline std::string squeezed(const std::string& text)
 inline std::string ghostscriptText(const std::string& job)
 {
     std::string text;
-    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                "-sOutputFile=-", job},
-               &text);
+    runProgram(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", job},
+        &text);
     return text;
 }
 

@@ -81,7 +81,9 @@ TEST_F(QvmNoteTest, ANoteShowsOnlyARegularFileInItsOwnersDirectoryAndOnlyTheOwne
 {
     std::string secret = dirs.write("secret.txt", "the secret");
     std::string own = dirs.write("p/annots/" + user + "/guide/own.1", "my words");
-    dirs.write("q/annots/ann/guide/theirs.1", "ann's words");
+    dirs.write(std::string("q/annots/") + kOtherUser + "/guide/theirs.1", "their words");
+    if (!handToOtherUser(dirs.file("q/annots/") + kOtherUser))
+        GTEST_SKIP() << "handing files to another user needs root";
     fs::create_symlink(secret, noteDir("p", user) + "/link.1");
 
     struct Case {
@@ -91,7 +93,7 @@ TEST_F(QvmNoteTest, ANoteShowsOnlyARegularFileInItsOwnersDirectoryAndOnlyTheOwne
         std::string shown;
     } cases[] = {
         {attributes("own.1", user, "private"), true, true, "my words"},
-        {attributes("theirs.1", "ann", "public"), true, false, "ann's words"},
+        {attributes("theirs.1", kOtherUser, "public"), true, false, "their words"},
         // A link is not followed: the note opens empty.
         {attributes("link.1", user, "private"), true, true, ""},
         {attributes(secret, user, "private"), false, false, ""},
@@ -114,7 +116,7 @@ TEST_F(QvmNoteTest, ANoteShowsOnlyARegularFileInItsOwnersDirectoryAndOnlyTheOwne
         _QVMnoteDestroy(view, note, nullptr, 1);
     }
     EXPECT_EQ(fileText(own), "changed");
-    EXPECT_EQ(fileText(noteDir("q", "ann") + "/theirs.1"), "ann's words");
+    EXPECT_EQ(fileText(noteDir("q", kOtherUser) + "/theirs.1"), "their words");
     EXPECT_EQ(fileText(secret), "the secret");
     EXPECT_EQ(messages.count(2002), 1); // the link's save, refused
 }
@@ -124,16 +126,18 @@ TEST_F(QvmNoteTest, AnotherUsersNoteThatNamesTheReadersOwnFileIsRefused)
     dirs.write("p/annots/" + user + "/guide/own.1", "my words");
     unsigned long element = firstOfType(book, "sect");
     ASSERT_NE(element, 0u);
-    // Mallory's public annotation whose note claims to be the reader's private one.
+    // Another user's public annotation whose note claims to be the reader's private one.
     ASSERT_EQ(QVMaddAnnotation(book, element, "Yours", 1, "note", "jqr-note",
                                attributes("own.1", user, "private").c_str()),
               0);
     ASSERT_EQ(QVMaddAnnotation(book, element, "Mine", 1, "note", "jqr-note",
-                               attributes("m.1", "mallory", "public").c_str()),
+                               attributes("m.1", kOtherUser, "public").c_str()),
               0);
     QVMdestroyBook(book);
-    fs::create_directories(dirs.file("q") + "/annots/mallory");
-    fs::rename(noteDir("q", user), noteDir("q", "mallory"));
+    fs::create_directories(dirs.file("q") + "/annots/" + kOtherUser);
+    fs::rename(noteDir("q", user), noteDir("q", kOtherUser));
+    if (!handToOtherUser(dirs.file("q") + "/annots/" + kOtherUser))
+        GTEST_SKIP() << "handing files to another user needs root";
     book = openGuide();
     ASSERT_NE(book, nullptr);
     view = viewInForm(book, "fulltext", 400, 300);

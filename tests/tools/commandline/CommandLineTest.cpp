@@ -193,6 +193,50 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
     }
 }
 
+// An environment the programs cannot use is said with what is wrong in it, before anything
+// else: an empty JQRRC counts as unset, one that names no readable file is named, and a HOME
+// longer than the X toolkit's paths hold (which ended both window programs inside it) is
+// refused before the toolkit starts.
+TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string dtd = dir.write("x.dtd", "<!ELEMENT x - - (#PCDATA)>\n");
+    std::string document = dir.write("clean.sgm", "<!DOCTYPE x SYSTEM \"x.dtd\">\n<x>hi</x>\n");
+    std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string longHome = "/" + std::string(1100, 'h');
+    struct Case {
+        const char* program;
+        const char* variable;
+        std::string value;
+        int status;
+        std::string says; // empty: standard error holds no bare message number
+    } cases[] = {
+        {"markvet", "JQRRC", "", 0, ""},
+        {"markvet", "JQRRC", "/nonexistent/rc", 2, "markvet: JQRRC names /nonexistent/rc: "},
+        {"markvet", "JQRRC", fifo, 2, "markvet: JQRRC names " + fifo + ": "},
+        {"markvet", "JQRRC", dir.path(), 2, "markvet: JQRRC names " + dir.path() + ": "},
+        {"vordix", "HOME", longHome, 1, "vordix: HOME is 1101 bytes long"},
+        {"brevia", "HOME", longHome, 1, "brevia: HOME is 1101 bytes long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.variable + "=" + c.value.substr(0, 40));
+        ScopedEnv env(c.variable, c.value.c_str());
+        std::vector<std::string> args;
+        if (std::string(c.program) == "markvet")
+            args = {"-quiet", "-f", document, "-d", dtd};
+        Outcome o = run(dir, c.program, args);
+        EXPECT_EQ(o.status, c.status) << o.errors;
+        if (c.says.empty()) {
+            EXPECT_EQ(o.errors.find("(Message"), std::string::npos) << o.errors;
+            EXPECT_EQ(o.errors.find("Number"), std::string::npos) << o.errors;
+        } else {
+            EXPECT_NE(o.errors.find(c.says), std::string::npos) << o.errors;
+        }
+    }
+}
+
 // The scripts of the tree: the executable files below scripts/, bench/ and .ci/, by their paths
 // from the top of the tree.
 std::vector<std::string> scripts()

@@ -20,6 +20,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "support/StandIn.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -85,6 +86,52 @@ TEST_F(Feedback, SubjectAndRecipientReachTheMailCommandAsWholeArguments)
     EXPECT_FALSE(std::ifstream(home.file("pwned")).good());
     EXPECT_TRUE(gone);
     EXPECT_FALSE(getTheErrorDialog()->isPosted());
+}
+
+// A typed text that makes a word of its own and begins with "-" reaches the mail command only
+// as the value of the option before it or after "--"; anywhere else the form says why and
+// stays, and the command is not run.
+TEST_F(Feedback, ATypedTextThatWouldBeAnOptionReachesTheMailCommandOnlyAsAnOperand)
+{
+    struct Case {
+        const char* fbCmd; // after the command's path
+        const char* to;
+        const char* subject;
+        std::vector<std::string> args; // empty: refused
+    } cases[] = {
+        {" -s %s %s", "--exec=touch x", "Hi", {}},
+        {" -s %s %s", "-v", "Hi", {}},
+        {" %s %s", "a@example.test", "-v", {}},
+        {" -s %s %s", "a@example.test", "-x", {"-s", "-x", "a@example.test"}},
+        {" -s %s -- %s", "--exec=touch x", "-x", {"-s", "-x", "--", "--exec=touch x"}},
+        {" -s %s to=%s", "-v", "Hi", {"-s", "Hi", "to=-v"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fbCmd) + " / " + c.to + " / " + c.subject);
+        if (gone) {
+            gone = false;
+            form = new JmFeedback("feedbackWindow", "Body of the message");
+            form->show();
+            XtAddCallback(form->baseWidget(), XmNdestroyCallback, markGone, &gone);
+        }
+        TempDir dir;
+        StandIn mail(dir.path(), "mail", {}, true);
+        setResource("fbCmd", mail.path() + c.fbCmd);
+        fill("toTxt", c.to);
+        fill("reTxt", c.subject);
+        press(field("sendBtn"));
+        if (!c.args.empty()) {
+            EXPECT_EQ(mail.args(), c.args);
+            EXPECT_TRUE(gone);
+            continue;
+        }
+        EXPECT_FALSE(gone);
+        ASSERT_TRUE(getTheErrorDialog()->isPosted());
+        EXPECT_NE(std::string(getTheErrorDialog()->messageText()).find("take as an option"),
+                  std::string::npos);
+        getTheErrorDialog()->unpost();
+        EXPECT_FALSE(mail.ran());
+    }
 }
 
 struct InputCase {
