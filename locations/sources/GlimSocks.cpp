@@ -1,10 +1,12 @@
 #include "locations/sources/GlimSocks.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -14,22 +16,38 @@ typedef int (*RconnectFn)(int socket, const struct sockaddr* address, socklen_t 
 SocksInitFn socksInit = nullptr;
 RconnectFn rconnect = nullptr;
 
-// Whether a child process survives loading the library.
+// Whether a child process survives loading the library. The library's initialiser may end
+// the process itself, with any status (exit(0) for an empty SOCKS_SERVER), so the child says
+// it lived with a byte on a pipe that only the code after dlopen writes.
 bool loadsSafely()
 {
-    pid_t child = fork();
-    if (child < 0)
+    int lived[2];
+    if (pipe2(lived, O_CLOEXEC) < 0)
         return false;
+    // The child may end through exit, which flushes a copy of this process's buffers.
+    fflush(nullptr);
+    pid_t child = fork();
     if (child == 0) {
-        void* probe = dlopen(VORDIX_SOCKS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        _exit(probe ? 0 : 1);
+        close(lived[0]);
+        if (dlopen(VORDIX_SOCKS_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+            char byte = 1;
+            (void)!write(lived[1], &byte, 1);
+        }
+        _exit(0);
     }
-    int status;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
+    close(lived[1]);
+    bool ok = false;
+    if (child > 0) {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        // Read once the child is gone, so that nothing it left running can hold the pipe open.
+        char byte = 0;
+        fcntl(lived[0], F_SETFL, O_NONBLOCK);
+        ok = read(lived[0], &byte, 1) == 1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(lived[0]);
+    return ok;
 }
 
 bool load(JmStr& error)
