@@ -263,8 +263,8 @@ InfoLocArray* GlimLocMgr::search(QueryNode* query, JmStrArray& subsets, int flag
     if (!getURL(reply, _glimHost, path, nullptr, _useSocks, error)) {
         if (error.length() > 0)
             SourceError::post("Could not connect to Glimnet's search engine:\n" | error |
-                      "\nPlease see the help section on Connecting to Glimnet\nfor more "
-                      "information.");
+                              "\nPlease see the help section on Connecting to Glimnet\nfor more "
+                              "information.");
         return nullptr;
     }
     JmSLinearPat notResponding("The document search engine is not responding.");
@@ -281,7 +281,8 @@ InfoLocArray* GlimLocMgr::search(QueryNode* query, JmStrArray& subsets, int flag
 void GlimLocMgr::parseResults(JmStr& reply, InfoLocArray* out, int maxHits)
 {
     JmStrArray lines = replyLines(reply);
-    unsigned int most = maxHits >= 0 ? out->length() + static_cast<unsigned int>(maxHits) : UINT_MAX;
+    unsigned int most =
+        maxHits >= 0 ? out->length() + static_cast<unsigned int>(maxHits) : UINT_MAX;
     for (unsigned int i = 0; i < lines.length() && out->length() < most; i++)
         parseResult(lines[i], out);
 }

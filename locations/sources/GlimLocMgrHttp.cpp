@@ -320,9 +320,9 @@ int GlimLocMgr::readReply(int fd, JmStr& result, const char* host, JmStr& error)
         size_t start = reply.size();
         reply.append(piece, static_cast<size_t>(got));
         // Until the status line has ended, only the new piece can hold its end.
-        const char* newline = statusRead ? nullptr
-                                         : static_cast<const char*>(
-                                               memchr(piece, '\n', static_cast<size_t>(got)));
+        const char* newline =
+            statusRead ? nullptr
+                       : static_cast<const char*>(memchr(piece, '\n', static_cast<size_t>(got)));
         if (newline) {
             statusRead = true;
             size_t end = start + static_cast<size_t>(newline - piece);

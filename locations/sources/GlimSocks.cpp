@@ -51,14 +51,12 @@ bool loadsSafely()
     if (child > 0) {
         // Readable with the byte, or at the pipe's end once the child is gone.
         pollfd ready = {lived[0], POLLIN, 0};
-        while (poll(&ready, 1, probeLimitMs) < 0 && errno == EINTR) {
-        }
+        while (poll(&ready, 1, probeLimitMs) < 0 && errno == EINTR) { }
         char byte = 0;
         fcntl(lived[0], F_SETFL, O_NONBLOCK);
         ok = read(lived[0], &byte, 1) == 1;
         kill(child, SIGKILL);
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
     }
     close(lived[0]);
     return ok;

@@ -380,8 +380,7 @@ TEST(HostileService, EachReplyGivesItsRowsOrABoxThatSaysWhy)
     for (GlimLoc* row : out.rows)
         row->launchView();
     ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 2; }));
-    EXPECT_EQ("", std::string(getTheErrorDialog()->isPosted() ? getTheErrorDialog()->messageText()
-                                                               : ""));
+    EXPECT_FALSE(getTheErrorDialog()->isPosted()) << getTheErrorDialog()->messageText();
     EXPECT_EQ(1, countOf(readFile(record), "[http://" + peer.host() + "/support/install.html]\n"));
     EXPECT_EQ(1, countOf(readFile(record), "[http://" + peer.host() + "/notes.html]\n"));
 }
@@ -514,7 +513,8 @@ TEST(HttpClientSocksUnloaded, EachSocksSettingGivesTheRowsOrABoxThatSaysWhy)
     // Without a settings file of the SOCKS client, as on a machine that never had one; the
     // server's row with an empty one, so that loopback traffic goes through the server.
     std::string none = dir.file("missing.conf"), empty = dir.write("socks.conf", "");
-    const std::string unusable = "The SOCKS client cannot use the SOCKS server named by SOCKS_SERVER";
+    const std::string unusable =
+        "The SOCKS client cannot use the SOCKS server named by SOCKS_SERVER";
     struct Case {
         std::string server, conf;
         size_t rows;

@@ -273,7 +273,8 @@ TEST_F(BrowserLaunch, HostileUrlsAreRefusedWithABoxOrHandedOverWhole)
     recordingProgram(dir, "xdg-open", dir.file("record"));
     // Its remote-control command finds no running browser; as a new browser it starts.
     std::string log = recordingProgram(dir, "record-args", dir.file("record"));
-    JmStr remote = writeScript(dir, "netscape", "'" + log + "' \"$@\"\n[ \"$1\" != -remote ]\n").c_str();
+    JmStr remote =
+        writeScript(dir, "netscape", "'" + log + "' \"$@\"\n[ \"$1\" != -remote ]\n").c_str();
     JmStr other = recordingProgram(dir, "mosaic", dir.file("record")).c_str();
     std::vector<std::unique_ptr<WebBrowser>> browsers;
     browsers.emplace_back(new WebBrowser(WebBrowser::WEB_API_NCAPI, remote));
@@ -313,7 +314,8 @@ TEST_F(BrowserLaunch, HostileUrlsAreRefusedWithABoxOrHandedOverWhole)
                 EXPECT_EQ("", record()) << name;
                 continue;
             }
-            bool remoteFirst = browser->api() == WebBrowser::WEB_API_NCAPI && browser->path() == remote;
+            bool remoteFirst =
+                browser->api() == WebBrowser::WEB_API_NCAPI && browser->path() == remote;
             std::string expected = (remoteFirst ? "[-remote]\n[" + c.request + "]\n--\n" : "") +
                                    "[" + c.url + "]\n--\n";
             ASSERT_TRUE(recorded(remoteFirst ? 2 : 1)) << name;

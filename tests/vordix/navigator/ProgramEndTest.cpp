@@ -173,9 +173,9 @@ TEST(ProgramEnd, AnUnusableSocksServerIsSaidInABoxAndTheProgramLivesOn)
     for (const char* server : {"", "not a server"}) {
         SCOPED_TRACE(std::string("SOCKS_SERVER=") + server);
         TempDir home;
-        home.write(".vordixrc", "saveOnExit=1\nnetAvailable=1\nglimHost=127.0.0.1:1\ndefManPath=" +
-                                    home.path() + "\nmanPathMap=8.3=" + home.path() +
-                                    "\nVordState:\ncurVord=Search\n");
+        home.write(".vordixrc",
+                   "saveOnExit=1\nnetAvailable=1\nglimHost=127.0.0.1:1\ndefManPath=" + home.path() +
+                       "\nmanPathMap=8.3=" + home.path() + "\nVordState:\ncurVord=Search\n");
         RunningNavigator nav(
             home.path(),
             {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm", "*watchLibrary: False"},
