@@ -6,10 +6,10 @@
 #include "jmds/JmSLinearPat.h"
 #include "locations/framework/QueryNode.h"
 #include "locations/sources/WebBrowser.h"
-#include "platform/wf/WfSharedDialogs.h"
+#include "locations/sources/SourceError.h"
 
 #include <cctype>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 
 #include "locations/sources/icons/glimicon.xpm"
@@ -31,26 +31,39 @@ const char* const builtinSections[][2] = {
 
 const char* const resultSeparator = "::::";
 
-// The reply's lines: runs of newlines separate, so no line is empty.
+// The reply's lines, each without the CR of a CR LF end: runs of newlines separate, so no
+// line is empty.
 JmStrArray replyLines(const JmStr& text)
 {
     JmStrArray lines;
     unsigned int posn = 0;
     while (posn < text.length()) {
         JmStr line = text.token(posn, '\n');
+        if (line.length() > 0 && line[line.length() - 1] == '\r')
+            line.remove(line.length() - 1, 1);
         if (line.length() > 0)
             lines.append(line);
     }
     return lines;
 }
 
-void postError(const JmStr& message)
+// The hit count of a result line: its leading number, held within 0 and the largest int.
+int hitCount(const JmStr& text)
 {
-    WfMessageDialog* dialog = getTheErrorDialog();
-    if (dialog)
-        dialog->postBlocked(message);
-    else
-        fprintf(stderr, "%s\n", static_cast<char*>(message));
+    long long hits = strtoll(text, nullptr, 10);
+    if (hits < 0)
+        return 0;
+    return hits > INT_MAX ? INT_MAX : static_cast<int>(hits);
+}
+
+// A title as the user reads it: a NUL would end it early on the screen, so it shows as "?".
+JmStr shownTitle(JmStr title)
+{
+    for (unsigned int i = 0; i < title.length(); i++) {
+        if (title[i] == '\0')
+            title[i] = '?';
+    }
+    return title;
 }
 
 } // namespace
@@ -249,25 +262,28 @@ InfoLocArray* GlimLocMgr::search(QueryNode* query, JmStrArray& subsets, int flag
     JmStr reply, error;
     if (!getURL(reply, _glimHost, path, nullptr, _useSocks, error)) {
         if (error.length() > 0)
-            postError("Could not connect to Glimnet's search engine:\n" | error |
-                      "\nPlease see the help section on Connecting to Glimnet\nfor more "
-                      "information.");
+            SourceError::post("Could not connect to Glimnet's search engine:\n" | error |
+                              "\nPlease see the help section on Connecting to Glimnet\nfor more "
+                              "information.");
         return nullptr;
     }
     JmSLinearPat notResponding("The document search engine is not responding.");
     if (notResponding.find(reply) >= 0) {
-        postError("The Glimnet search engine is not responding.\nPlease try again later.");
+        SourceError::post("The Glimnet search engine is not responding.\nPlease try again later.");
         return nullptr;
     }
     InfoLocArray* found = new InfoLocArray;
-    parseResults(reply, found);
+    // The service may send more than it was asked for.
+    parseResults(reply, found, maxHits);
     return found;
 }
 
-void GlimLocMgr::parseResults(JmStr& reply, InfoLocArray* out)
+void GlimLocMgr::parseResults(JmStr& reply, InfoLocArray* out, int maxHits)
 {
     JmStrArray lines = replyLines(reply);
-    for (unsigned int i = 0; i < lines.length(); i++)
+    unsigned int most =
+        maxHits >= 0 ? out->length() + static_cast<unsigned int>(maxHits) : UINT_MAX;
+    for (unsigned int i = 0; i < lines.length() && out->length() < most; i++)
         parseResult(lines[i], out);
 }
 
@@ -286,7 +302,7 @@ void GlimLocMgr::parseResult(JmStr line, InfoLocArray* out)
     JmStr title = rest.head(static_cast<unsigned int>(second));
     JmStr path = rest.extract(second + width, rest.length() - second - width);
     GlimLoc* loc = new GlimLoc(this, InfoLoc::DYNAMIC_LOCID, nullptr);
-    loc->init(path, title, JmStr());
-    loc->setNumHits(atoi(hits));
+    loc->init(path, shownTitle(title), JmStr());
+    loc->setNumHits(hitCount(hits));
     out->append(loc);
 }

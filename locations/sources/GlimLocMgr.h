@@ -43,7 +43,8 @@ public:
     JmStr escapeForURL(JmStr text);
     // The request path of a search (see search).
     JmStr makeSearchPath(QueryNode* query, JmStrArray& subsets, int flags, int maxHits);
-    void parseResults(JmStr& reply, InfoLocArray* out);
+    // Appends the locations of the reply's result lines, at most maxHits of them (-1: all).
+    void parseResults(JmStr& reply, InfoLocArray* out, int maxHits = -1);
     void parseResult(JmStr line, InfoLocArray* out);
 
     // The HTTP/1.0 client. getURL fetches path from host (port 80 unless host ends in

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -282,7 +283,10 @@ int GlimLocMgr::readReply(int fd, JmStr& result, const char* host, JmStr& error)
 {
     bool statusRead = false;
     double idleSince = secondsNow();
-    char piece[pieceSize + 1];
+    // Gathered where it grows geometrically, so that a reply costs time in step with its size
+    // however many pieces it comes in.
+    std::string reply;
+    char piece[pieceSize];
     for (;;) {
         int ready = waitFor(fd, POLLIN);
         if (cancelled())
@@ -313,13 +317,19 @@ int GlimLocMgr::readReply(int fd, JmStr& result, const char* host, JmStr& error)
             return FETCH_FAILED;
         }
         idleSince = secondsNow();
-        result.append(piece, static_cast<unsigned int>(got));
-        if (!statusRead && result.next(0, '\n') < result.length()) {
+        size_t start = reply.size();
+        reply.append(piece, static_cast<size_t>(got));
+        // Until the status line has ended, only the new piece can hold its end.
+        const char* newline =
+            statusRead ? nullptr
+                       : static_cast<const char*>(memchr(piece, '\n', static_cast<size_t>(got)));
+        if (newline) {
             statusRead = true;
-            if (!acceptStatus(result.head(result.next(0, '\n')), host, error))
+            size_t end = start + static_cast<size_t>(newline - piece);
+            if (!acceptStatus(JmStr(reply.data(), static_cast<unsigned int>(end)), host, error))
                 return FETCH_FAILED;
         }
-        if (result.length() > _maxReply) {
+        if (reply.size() > _maxReply) {
             error = "The reply of host " | JmStr(host) | " is larger than " |
                     JmStr(static_cast<int>(_maxReply), "%d") | " bytes";
             return FETCH_FAILED;
@@ -328,6 +338,7 @@ int GlimLocMgr::readReply(int fd, JmStr& result, const char* host, JmStr& error)
             return FETCH_FAILED;
     }
     _retry = 0;
+    result = JmStr(reply.data(), static_cast<unsigned int>(reply.size()));
     cutHeader(result);
     return FETCH_DONE;
 }

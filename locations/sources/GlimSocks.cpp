@@ -1,10 +1,14 @@
 #include "locations/sources/GlimSocks.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -14,22 +18,48 @@ typedef int (*RconnectFn)(int socket, const struct sockaddr* address, socklen_t 
 SocksInitFn socksInit = nullptr;
 RconnectFn rconnect = nullptr;
 
-// Whether a child process survives loading the library.
+const int probeLimitMs = 30000;
+
+// Ends a child process that the library's initialiser ends through exit: at once, running
+// nothing of its copy of this process (buffers, exit handlers, a sanitizer's leak check).
+void endAtOnce()
+{
+    _exit(1);
+}
+
+// Whether a child process survives loading the library. The library's initialiser may end
+// the process itself, with any status (exit(0) for an empty SOCKS_SERVER), so the child says
+// it lived with a byte on a pipe that only the code after dlopen writes; a child that neither
+// writes nor ends in time is stopped.
 bool loadsSafely()
 {
-    pid_t child = fork();
-    if (child < 0)
+    int lived[2];
+    if (pipe2(lived, O_CLOEXEC) < 0)
         return false;
+    pid_t child = fork();
     if (child == 0) {
-        void* probe = dlopen(VORDIX_SOCKS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        _exit(probe ? 0 : 1);
+        close(lived[0]);
+        atexit(endAtOnce);
+        if (dlopen(VORDIX_SOCKS_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+            char byte = 1;
+            (void)!write(lived[1], &byte, 1);
+        }
+        _exit(0);
     }
-    int status;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
+    close(lived[1]);
+    bool ok = false;
+    if (child > 0) {
+        // Readable with the byte, or at the pipe's end once the child is gone.
+        pollfd ready = {lived[0], POLLIN, 0};
+        while (poll(&ready, 1, probeLimitMs) < 0 && errno == EINTR) { }
+        char byte = 0;
+        fcntl(lived[0], F_SETFL, O_NONBLOCK);
+        ok = read(lived[0], &byte, 1) == 1;
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(lived[0]);
+    return ok;
 }
 
 bool load(JmStr& error)

@@ -1,13 +1,14 @@
 #include "locations/sources/WebBrowser.h"
 
+#include "locations/sources/SourceError.h"
 #include "platform/wf/WfProgram.h"
-#include "platform/wf/WfSharedDialogs.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <strings.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,14 +75,41 @@ WebBrowser* WebBrowser::fromSetting(JmStr setting)
     return new WebBrowser(apiFor(command), command);
 }
 
-bool WebBrowser::acceptableURL(const JmStr& url)
+const char* WebBrowser::refusal(const JmStr& url)
 {
     for (unsigned int i = 0; i < url.length(); i++) {
         unsigned char c = static_cast<unsigned char>(url[i]);
         if (c < 0x20 || c == 0x7f)
-            return false;
+            return "Refused to open a web address holding control characters.";
     }
-    return url.length() > 0;
+    // Only the schemes a web page can have: anything else (a word beginning with "-" among
+    // them) could be read by the browser as an option.
+    static const char* const schemes[] = {"http:", "https:", "ftp:", "file:"};
+    for (const char* scheme : schemes) {
+        if (strncasecmp(url, scheme, strlen(scheme)) == 0)
+            return nullptr;
+    }
+    return "Refused to open a web address that does not begin with http:, https:, ftp: or file:.";
+}
+
+bool WebBrowser::acceptableURL(const JmStr& url)
+{
+    return refusal(url) == nullptr;
+}
+
+JmStr WebBrowser::remoteRequest(const JmStr& url)
+{
+    // The request's own syntax: these would end the URL or add commands to the request.
+    JmStr request("openURL(");
+    for (unsigned int i = 0; i < url.length(); i++) {
+        char c = url[i];
+        if (memchr("(),'\"", c, 5))
+            request.append(JmStr(static_cast<int>(static_cast<unsigned char>(c)), "%%%02X"));
+        else
+            request.append(c);
+    }
+    request.append(')');
+    return request;
 }
 
 JmStr WebBrowser::runnableCommand(bool& fallback) const
@@ -98,10 +126,10 @@ JmStr WebBrowser::runnableCommand(bool& fallback) const
 
 bool WebBrowser::refused(const JmStr& url)
 {
-    if (acceptableURL(url))
-        return false;
-    fprintf(stderr, "Refused to open a URL holding control characters\n");
-    return true;
+    const char* reason = refusal(url);
+    if (reason)
+        postError(reason);
+    return reason != nullptr;
 }
 
 bool WebBrowser::launch(JmStr& url)
@@ -128,7 +156,7 @@ bool WebBrowser::launchNCAPI(JmStr& url)
 {
     if (refused(url))
         return false;
-    JmStr request = "openURL(" | url | ")";
+    JmStr request = remoteRequest(url);
     const char* argv[] = {_path, "-remote", request, nullptr};
     if (watch(argv, new LaunchInfo(1, url)))
         return true;
@@ -202,14 +230,14 @@ void WebBrowser::postFailure()
     // default browser.
     JmStr tried = _tried.length() > 0 ? _tried : _path;
     _tried = JmStr();
+    postError("Couldn't launch Web browser \"" | tried |
+              "\".\nPlease check your Web Preferences options.");
+}
+
+void WebBrowser::postError(const JmStr& message)
+{
     callCallbacks(failedCallback, nullptr);
-    JmStr message = "Couldn't launch Web browser \"" | tried |
-                    "\".\nPlease check your Web Preferences options.";
-    WfMessageDialog* dialog = getTheErrorDialog();
-    if (dialog)
-        dialog->postBlocked(message);
-    else
-        fprintf(stderr, "%s\n", static_cast<char*>(message));
+    SourceError::post(message);
 }
 
 void WebBrowser::releaseFinished()

@@ -56,8 +56,12 @@ public:
     WebAPI api() const { return _api; }
     const JmStr& path() const { return _path; }
 
-    // False for a URL that holds control characters: it is never handed to a browser.
+    // False for a URL that is never handed to a browser: one that holds control characters,
+    // or whose scheme is not http, https, ftp or file.
     static bool acceptableURL(const JmStr& url);
+    // The remote-control command's request for a URL, the request's own syntax in the URL
+    // (parentheses, commas, quotes) percent-encoded.
+    static JmStr remoteRequest(const JmStr& url);
 
 private:
     // A started command in flight or finished; finished ones are released at the next launch
@@ -70,8 +74,12 @@ private:
     // The command to start: the browser command when it names an executable file, else
     // the fallback opener for the default browser, else the empty text.
     JmStr runnableCommand(bool& fallback) const;
-    // True (with a note on standard error) for a URL that must not reach a browser.
-    static bool refused(const JmStr& url);
+    // Why a URL must not reach a browser, for the user; null when it may.
+    static const char* refusal(const JmStr& url);
+    // True, with the reason in the error dialog, for a URL that must not reach a browser.
+    bool refused(const JmStr& url);
+    // Announces a failure and shows it in the error dialog.
+    void postError(const JmStr& message);
     bool startBrowser(const JmStr& command, JmStr& url);
     // Starts argv and keeps it until it ends; its exit status reaches checkStatus with info,
     // which it then owns. False (info deleted) when it cannot be started.

@@ -1,14 +1,21 @@
 // The web-site search client against peers on 127.0.0.1: header cutting, status lines,
-// pieces of any size, resets and their retries, silent peers, limits, cancelling, SOCKS.
+// pieces of any size, resets and their retries, silent peers, limits, cancelling, SOCKS, and
+// the search over hostile replies as the user meets it: rows, or a box that says why.
 
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
+#include "locations/framework/QueryNode.h"
+#include "locations/sources/GlimLoc.h"
 #include "locations/sources/GlimLocMgr.h"
 #include "WebTestSupport.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 #include <Xm/MessageB.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -166,6 +173,37 @@ TEST_F(HttpClient, SilentPeerAndOversizedReplyFail)
     EXPECT_EQ(200001u, body.size());
 }
 
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A status line that never ends costs work in step with its length: the processor time of
+// this thread (the best of three reads) for eight times the bytes stays far below the 64
+// times that scanning the whole reply again after each piece would cost.
+TEST_F(HttpClient, AnEndlessStatusLineCostsWorkInStepWithItsLength)
+{
+    WebPeer peer("crafted");
+    mgr.maxReply(8u << 20);
+    auto work = [&](unsigned int bytes) {
+        double best = 1e9;
+        for (int run = 0; run < 3; run++) {
+            std::string body, error;
+            double before = threadSeconds();
+            EXPECT_EQ(1, fetch(peer.host(), "/statusline/" + std::to_string(bytes), body, error))
+                << error;
+            best = std::min(best, threadSeconds() - before);
+            EXPECT_EQ("", body);
+        }
+        return best;
+    };
+    double small = work(512u << 10);
+    double large = work(4u << 20);
+    EXPECT_LT(large, 24 * small) << "512 KB: " << small << " s, 4 MB: " << large << " s";
+}
+
 TEST_F(HttpClient, MalformedHostsAreNotResolved)
 {
     std::string body, error;
@@ -240,6 +278,111 @@ TEST_F(HttpCancel, TheInterruptDialogsCancelStopsTheFetch)
     // A dialog that is not posted does not stop later fetches.
     std::string body, error;
     EXPECT_EQ(1, fetch(peer.host(), "/lf", body, error)) << error;
+}
+
+// The rows of one search for a single word, with the error box's text ("" when none came).
+struct Outcome {
+    std::vector<GlimLoc*> rows;
+    std::string box;
+    bool listed = false;
+
+    Outcome() = default;
+    Outcome(const Outcome&) = delete;
+    Outcome& operator=(const Outcome&) = delete;
+    ~Outcome()
+    {
+        for (GlimLoc* row : rows)
+            delete row;
+    }
+};
+
+void searchFor(GlimLocMgr& mgr, const char* word, int maxHits, Outcome& out)
+{
+    QueryNode query;
+    query.words.append(JmStr(word));
+    query.trunc.append(0);
+    JmStrArray allSections;
+    WfMessageDialog* dialog = getTheErrorDialog();
+    dialog->unpost();
+    InfoLocArray* found = mgr.search(&query, allSections, 2, maxHits);
+    out.listed = found != nullptr;
+    for (unsigned int i = 0; found && i < found->length(); i++)
+        out.rows.push_back(static_cast<GlimLoc*>((*found)[i]));
+    delete found;
+    out.box = dialog->isPosted() ? dialog->messageText() : "";
+    dialog->unpost();
+}
+
+std::string whole(JmStr& text)
+{
+    return std::string(static_cast<char*>(text), text.length());
+}
+
+// The search's reply chosen by its word (see the crafted peer), each kind a row: the rows it
+// lists (count, first and last) or the box that says why there are none.
+TEST(HostileService, EachReplyGivesItsRowsOrABoxThatSaysWhy)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    WebPeer peer("crafted");
+    TempDir dir;
+    std::string record = dir.file("record");
+    GlimLocMgr mgr;
+    JmStr params =
+        ("host=" + peer.host() + "|browser=" + recordingProgram(dir, "mosaic", record)).c_str();
+    mgr.init(nullptr, params);
+    struct Case {
+        const char* word;
+        int maxHits;
+        size_t rows;
+        int firstHits;
+        std::string firstTitle, firstPath;
+        int lastHits;
+        std::string box;
+    } cases[] = {
+        {"crlfresults", -1, 2, 12, "Belly Install Guide", "/support/install.html", 3, ""},
+        {"chunked", -1, 1, 4, "Chunk", "/k.html", 4, ""},
+        {"manyresults", 25, 25, 300, "Result 0", "/r0.html", 276, ""},
+        {"manyresults", -1, 300, 300, "Result 0", "/r0.html", 1, ""},
+        {"hugecount", -1, 2, INT_MAX, "Counted", "/c.html", 0, ""},
+        {"nultitle", -1, 1, 7, "Belly?Guide", "/b.html", 7, ""},
+        {"negativelength", -1, 1, 2, "Short", "/s.html", 2, ""},
+        {"headerwithoutend", -1, 0, 0, "", "", 0, ""},
+        {"longstatus", -1, 0, 0, "", "", 0,
+         "The reply of host " + peer.host() + " is larger than 4194304 bytes"},
+        {"endless", -1, 0, 0, "", "", 0,
+         "The reply of host " + peer.host() + " is larger than 4194304 bytes"},
+        {"redirecttofile", -1, 0, 0, "", "", 0, "Received server error 302 from " + peer.host()},
+        {"reset", -1, 0, 0, "", "", 0, "Connection broken by host " + peer.host()},
+        {"notresponding", -1, 0, 0, "", "", 0, "The Glimnet search engine is not responding."},
+    };
+    for (const Case& c : cases) {
+        Outcome out;
+        searchFor(mgr, c.word, c.maxHits, out);
+        EXPECT_EQ(c.box.empty(), out.listed) << c.word;
+        if (!c.box.empty()) {
+            EXPECT_NE(std::string::npos, out.box.find(c.box)) << c.word << ": " << out.box;
+            continue;
+        }
+        EXPECT_EQ("", out.box) << c.word;
+        ASSERT_EQ(c.rows, out.rows.size()) << c.word;
+        if (c.rows == 0)
+            continue;
+        EXPECT_EQ(c.firstHits, out.rows.front()->numHits()) << c.word;
+        EXPECT_EQ(c.firstTitle, whole(out.rows.front()->title())) << c.word;
+        EXPECT_EQ(c.firstPath, whole(out.rows.front()->path())) << c.word;
+        EXPECT_EQ(c.lastHits, out.rows.back()->numHits()) << c.word;
+    }
+
+    // The rows of a reply in CR LF lines open their pages.
+    Outcome out;
+    searchFor(mgr, "crlfresults", -1, out);
+    for (GlimLoc* row : out.rows)
+        row->launchView();
+    ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 2; }));
+    EXPECT_FALSE(getTheErrorDialog()->isPosted()) << getTheErrorDialog()->messageText();
+    EXPECT_EQ(1, countOf(readFile(record), "[http://" + peer.host() + "/support/install.html]\n"));
+    EXPECT_EQ(1, countOf(readFile(record), "[http://" + peer.host() + "/notes.html]\n"));
 }
 
 // A SOCKS server on 127.0.0.1 for the duration of a test.
@@ -339,6 +482,66 @@ TEST(HttpClientSocksUnloaded, UnusableSocksSettingsFailTheFetchNotTheProgram)
     EXPECT_STREQ("The SOCKS client cannot use the SOCKS server named by SOCKS_SERVER",
                  static_cast<char*>(error));
     EXPECT_EQ(0, mgr.socksInitialized());
+}
+
+// Whether the test program ends by itself while a search runs: an exit from inside a library
+// then fails the run, where its status 0 would pass it unseen.
+pid_t searchingProcess = 0;
+
+void endedBySearch()
+{
+    if (searchingProcess == getpid()) {
+        fprintf(stderr, "The program ended by itself during a search\n");
+        _exit(1);
+    }
+}
+
+// After the test above, in the same process: the first setting that loads the library is the
+// last row.
+TEST(HttpClientSocksUnloaded, EachSocksSettingGivesTheRowsOrABoxThatSaysWhy)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    if (!SocksServer::installed())
+        GTEST_SKIP() << "danted is not installed";
+    if (dlopen("libsocksd.so.0", RTLD_NOW | RTLD_NOLOAD))
+        GTEST_SKIP() << "the SOCKS library is already loaded in this process";
+    SocksServer socks;
+    WebPeer peer("crafted");
+    TempDir dir;
+    setenv("SOCKS_AUTOADD_LANROUTES", "no", 1);
+    // Without a settings file of the SOCKS client, as on a machine that never had one; the
+    // server's row with an empty one, so that loopback traffic goes through the server.
+    std::string none = dir.file("missing.conf"), empty = dir.write("socks.conf", "");
+    const std::string unusable =
+        "The SOCKS client cannot use the SOCKS server named by SOCKS_SERVER";
+    struct Case {
+        std::string server, conf;
+        size_t rows;
+        std::string box;
+    } cases[] = {
+        {"", none, 0, unusable},
+        {"not a server", none, 0, unusable},
+        {socks.address(), empty, 2, ""},
+    };
+    atexit(endedBySearch);
+    for (const Case& c : cases) {
+        setenv("SOCKS_SERVER", c.server.c_str(), 1);
+        setenv("SOCKS_CONF", c.conf.c_str(), 1);
+        GlimLocMgr mgr;
+        JmStr params = ("host=" + peer.host()).c_str();
+        mgr.init(nullptr, params);
+        Outcome out;
+        searchingProcess = getpid();
+        searchFor(mgr, "results", -1, out);
+        searchingProcess = 0;
+        EXPECT_EQ(c.rows, out.rows.size()) << "[" << c.server << "]";
+        EXPECT_NE(std::string::npos, out.box.find(c.box)) << "[" << c.server << "]: " << out.box;
+        EXPECT_EQ(c.box.empty(), out.box.empty()) << "[" << c.server << "]: " << out.box;
+    }
+    unsetenv("SOCKS_SERVER");
+    std::string through = "127.0.0.1." + std::to_string(peer.port());
+    EXPECT_TRUE(pumpUntil([&] { return countOf(socks.log(), through) >= 1; })) << socks.log();
 }
 
 } // namespace

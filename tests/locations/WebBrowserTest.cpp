@@ -1,5 +1,6 @@
 // The browser driver: the method rule, URLs handed over as one argument, the remote-control
-// command and its fallback to a new browser, the error dialog, the desktop opener.
+// command and its fallback to a new browser, the error dialog, the desktop opener, and the
+// URLs refused with a box.
 
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
@@ -49,6 +50,14 @@ TEST(WebBrowser, AcceptsOnlyUrlsWithoutControlCharacters)
         {"http://h/\t", false},
         {"http://h/\x7f", false},
         {"\x1b[2J", false},
+        {"HTTPS://h/", true},
+        {"ftp://h/f", true},
+        {"file:///usr/share/doc/", true},
+        {"--foo://www.gnu.org/", false},
+        {"-remote", false},
+        {"javascript:alert(1)", false},
+        {"h/a", false},
+        {"httpx://h/", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.ok, WebBrowser::acceptableURL(c.url)) << c.url;
@@ -247,6 +256,76 @@ TEST_F(BrowserLaunch, FailingBrowserIsReportedInTheErrorDialog)
     EXPECT_FALSE(none.launch(url));
     EXPECT_TRUE(dialog->isPosted());
     dialog->unpost();
+}
+
+// Each URL through each way of reaching a browser: a remote-control command that finds no
+// running browser (so a new one follows), a new browser, and the desktop's opener standing in
+// for a missing default browser. A URL is refused with a box, or handed over as one argument
+// that cannot be read as an option, with the request's own syntax escaped in a remote request.
+TEST_F(BrowserLaunch, HostileUrlsAreRefusedWithABoxOrHandedOverWhole)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    struct stat info;
+    bool withOpener = stat(WebBrowser::defaultPath, &info) != 0;
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
+    recordingProgram(dir, "xdg-open", dir.file("record"));
+    // Its remote-control command finds no running browser; as a new browser it starts.
+    std::string log = recordingProgram(dir, "record-args", dir.file("record"));
+    JmStr remote =
+        writeScript(dir, "netscape", "'" + log + "' \"$@\"\n[ \"$1\" != -remote ]\n").c_str();
+    JmStr other = recordingProgram(dir, "mosaic", dir.file("record")).c_str();
+    std::vector<std::unique_ptr<WebBrowser>> browsers;
+    browsers.emplace_back(new WebBrowser(WebBrowser::WEB_API_NCAPI, remote));
+    browsers.emplace_back(new WebBrowser(WebBrowser::WEB_API_OTHER, other));
+    if (withOpener)
+        browsers.emplace_back(WebBrowser::fromSetting(""));
+
+    const std::string badScheme =
+        "Refused to open a web address that does not begin with http:, https:, ftp: or file:.";
+    const std::string control = "Refused to open a web address holding control characters.";
+    struct Case {
+        std::string url;
+        std::string request;
+        std::string box;
+    } cases[] = {
+        {"--foo://www.gnu.org/software/coreutils/manual/", "", badScheme},
+        {"-remote", "", badScheme},
+        {"--help", "", badScheme},
+        {std::string("http://h/a\0b", 12), "", control},
+        {"http://127.0.0.1:18200/x),openFile(/etc/passwd",
+         "openURL(http://127.0.0.1:18200/x%29%2CopenFile%28/etc/passwd)", ""},
+        {"http://h/it's \"quoted\"", "openURL(http://h/it%27s %22quoted%22)", ""},
+        {"https://h/a,b(c)", "openURL(https://h/a%2Cb%28c%29)", ""},
+    };
+    WfMessageDialog* dialog = getTheErrorDialog();
+    for (const Case& c : cases) {
+        for (auto& browser : browsers) {
+            remove(dir.file("record").c_str());
+            dialog->unpost();
+            JmStr url(c.url.data(), static_cast<unsigned int>(c.url.size()));
+            bool started = browser->launch(url);
+            std::string name = c.url + " by " + static_cast<char*>(browser->path());
+            EXPECT_EQ(c.box.empty(), started) << name;
+            if (!c.box.empty()) {
+                EXPECT_TRUE(dialog->isPosted()) << name;
+                EXPECT_EQ(c.box, dialog->isPosted() ? dialog->messageText() : "") << name;
+                EXPECT_EQ("", record()) << name;
+                continue;
+            }
+            bool remoteFirst =
+                browser->api() == WebBrowser::WEB_API_NCAPI && browser->path() == remote;
+            std::string expected = (remoteFirst ? "[-remote]\n[" + c.request + "]\n--\n" : "") +
+                                   "[" + c.url + "]\n--\n";
+            ASSERT_TRUE(recorded(remoteFirst ? 2 : 1)) << name;
+            ASSERT_TRUE(pumpUntil([] { return WfChildWatcher::running().empty(); }));
+            EXPECT_EQ(expected, record()) << name;
+            EXPECT_FALSE(dialog->isPosted()) << name;
+        }
+    }
+    dialog->unpost();
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "locations/sources/WebLoc.h"
 #include "locations/sources/WebLocMgr.h"
 #include "WebTestSupport.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <memory>
 
@@ -109,13 +110,39 @@ TEST_F(WebPages, OpenInTheBrowserUnlessWebAccessIsOff)
     page("http", "h", "/off")->launchView();
 
     configure("browser=" + browser + "|netAvailable=1");
-    page("p", "h", "docs/a.html")->launchView();
+    page("http", "h", "docs/a.html")->launchView();
     ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 1; }));
-    EXPECT_EQ("[p://h/docs/a.html]\n--\n", readFile(record));
+    EXPECT_EQ("[http://h/docs/a.html]\n--\n", readFile(record));
     EXPECT_EQ(0, mgr.searchable());
     EXPECT_EQ(InfoLocMgr::VIEW_LAUNCH, mgr.viewable());
     JmStrArray none;
     EXPECT_EQ(nullptr, mgr.search(nullptr, none, 2, -1));
+}
+
+// A library's page whose protocol is no web scheme (one made to read as an option of the
+// browser among them) is refused with a box; the browser starts only for the others.
+TEST_F(WebPages, AProtocolThatIsNoWebSchemeIsRefusedWithABox)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    TempDir dir;
+    std::string record = dir.file("record");
+    configure("browser=" + recordingProgram(dir, "mosaic", record));
+    WfMessageDialog* dialog = getTheErrorDialog();
+    for (const char* protocol : {"--foo", "-remote", "javascript"}) {
+        dialog->unpost();
+        page(protocol, "www.gnu.org", "/software/coreutils/manual/")->launchView();
+        EXPECT_TRUE(dialog->isPosted()) << protocol;
+        EXPECT_EQ("Refused to open a web address that does not begin with http:, https:, ftp: or "
+                  "file:.",
+                  std::string(dialog->isPosted() ? dialog->messageText() : ""))
+            << protocol;
+    }
+    dialog->unpost();
+    page("https", "www.gnu.org", "/software/coreutils/manual/")->launchView();
+    ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 1; }));
+    EXPECT_EQ("[https://www.gnu.org/software/coreutils/manual/]\n--\n", readFile(record));
+    EXPECT_FALSE(dialog->isPosted());
 }
 
 TEST(WebSources, TheRegistryCreatesThemFromTheirConfigurations)

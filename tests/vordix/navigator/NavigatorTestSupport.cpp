@@ -158,3 +158,22 @@ int loopbackListener(int* port)
     *port = ntohs(address.sin_port);
     return listener;
 }
+
+bool shownTitled(Display* dpy, const std::string& title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return false;
+    bool shown = false;
+    for (unsigned int i = 0; i < n && !shown; i++) {
+        char* name = nullptr;
+        if (XFetchName(dpy, children[i], &name) && name) {
+            shown = title == name && viewable(dpy, children[i]);
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}

@@ -35,6 +35,9 @@ void answerWhenPosted(WfDialogManager* dialog, std::string* message);
 void actWhenPosted(WfDialogManager* dialog, std::function<void()> action);
 // Presses the dialog's button as the user would.
 void press(Widget button);
+// Whether a top-level window of that title is shown (the test's own dialogs of the same title
+// are there too, unmapped).
+bool shownTitled(Display* dpy, const std::string& title);
 // A socket listening on 127.0.0.1 at a port of the system's choice, for a stand-in service;
 // -1 when none could be made. *port is set to the port.
 int loopbackListener(int* port);

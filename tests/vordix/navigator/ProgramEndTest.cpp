@@ -1,6 +1,7 @@
 // How the navigator program ends: a quitting signal saves the settings and the state as Exit
 // does, with or without a dialog open, and quitting during a web-site search that does not
-// end, or a manual-page search whose program holds its listing back, stops the search.
+// end, or a manual-page search whose program holds its listing back, stops the search; a
+// SOCKS setting that the SOCKS client cannot use never ends it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -157,6 +158,34 @@ TEST(ProgramEnd, QuittingDuringAWebSiteSearchStopsItAndSaves)
                              home.path() + "\nmanPathMap=8.3=" + home.path() + "\n",
                          {}, [&] { return service.asked(); }, ending);
         EXPECT_TRUE(pumpUntil([&] { return service.dropped(); }));
+    }
+}
+
+// A SOCKS_SERVER the SOCKS client cannot use, empty or naming no server, on a machine without
+// the client's settings file: the first web-site search says so in the error box, and the
+// program lives on to its end.
+TEST(ProgramEnd, AnUnusableSocksServerIsSaidInABoxAndTheProgramLivesOn)
+{
+    TempDir libs;
+    std::string lib = libs.file("lib");
+    makeLibrary(lib, {"8.3"});
+    Display* dpy = theApplication->display();
+    for (const char* server : {"", "not a server"}) {
+        SCOPED_TRACE(std::string("SOCKS_SERVER=") + server);
+        TempDir home;
+        home.write(".vordixrc",
+                   "saveOnExit=1\nnetAvailable=1\nglimHost=127.0.0.1:1\ndefManPath=" + home.path() +
+                       "\nmanPathMap=8.3=" + home.path() + "\nVordState:\ncurVord=Search\n");
+        RunningNavigator nav(
+            home.path(),
+            {navigatorProgram, "-lib", lib, "-os", "8.3", "-xrm", "*watchLibrary: False"},
+            {std::string("SOCKS_SERVER=") + server, "SOCKS_CONF=" + home.file("missing.conf")});
+        ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.3"));
+        search(nav, "fonts");
+        EXPECT_TRUE(pumpUntil([&] { return shownTitled(dpy, "Error"); }, 30000));
+        EXPECT_EQ(kill(nav.pid(), 0), 0) << "the navigator ended by itself";
+        EXPECT_EQ(nav.terminate(), 0);
+        EXPECT_NE(readFile(home.file(".vordixrc")).find("os=8.3\n"), std::string::npos);
     }
 }
 

@@ -23,27 +23,6 @@
 
 namespace {
 
-// Whether a top-level window of that title is shown (the test's own dialogs of the same title
-// are there too, unmapped).
-bool shownTitled(Display* dpy, const std::string& title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
-        return false;
-    bool shown = false;
-    for (unsigned int i = 0; i < n && !shown; i++) {
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name) {
-            shown = title == name && viewable(dpy, children[i]);
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return shown;
-}
-
 enum class RcKind { Missing, Regular, Directory, Fifo, Unreadable };
 
 struct RcKindCase {

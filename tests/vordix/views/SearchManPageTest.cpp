@@ -1,6 +1,7 @@
 // The search tab over the library's own registry: the real manual-page source over a private
 // manual tree, the task-card source over a small card library, and a location database. The
-// announced results go to a results pane, as the controller hands them on.
+// announced results go to a results pane, as the controller hands them on. The web-site search
+// against a service on 127.0.0.1 that answers more rows than it was asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "locations/sources/ProcessRunner.h"
 #include "SearchTabFixture.h"
 #include "locations/StoredLocations.h"
+#include "locations/WebTestSupport.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 
@@ -194,6 +196,45 @@ TEST_F(RealSources, OpeningAResultRunsTheSourcesViewer)
     setenv("PATH", path.c_str(), 1);
     // The pane holds its busy state a little while the viewer comes up.
     EXPECT_TRUE(pumpUntil([] { return !theApplication->isBusy(); }));
+}
+
+// The service answers 300 rows to every search, whatever maxHits it is sent.
+class WebSiteSearch : public SearchTabTest {
+protected:
+    void SetUp() override
+    {
+        SearchTabTest::SetUp();
+        JmStrArray configs;
+        configs.append(("Glim|host=" + peer.host()).c_str());
+        ASSERT_TRUE(registry.init(writeLocationDb(files, {}).c_str(), configs));
+        open(registry);
+    }
+
+    WebPeer peer {"crafted"};
+    TempDir files;
+    InfoTypeMgr registry;
+};
+
+TEST_F(WebSiteSearch, TheLimitOfDocumentsPerSourceHoldsForTheSitesRows)
+{
+    struct Case {
+        const char* state;
+        size_t rows;
+    } cases[] = {
+        {"MaxDocs=25;Glim", 25},
+        {"MaxDocs=10;Glim", 10},
+        {"Glim", 300},
+    };
+    for (const Case& c : cases) {
+        JmStr state(c.state);
+        view->setCurState(state);
+        listener.announced.clear();
+        search("manyresults");
+        ASSERT_EQ(1u, listener.announced.size()) << c.state;
+        EXPECT_EQ(c.rows, listener.announced[0].size()) << c.state;
+        EXPECT_EQ("Result 0 300", listener.announced[0].front()) << c.state;
+    }
+    EXPECT_NE(std::string::npos, peer.requests().find("&maxHits=25&"));
 }
 
 } // namespace
