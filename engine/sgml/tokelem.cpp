@@ -336,6 +336,27 @@ static bool onlyIncluded(const TokTagEntry* parent, const TokTagEntry* child)
            !_TOKisWordOf(d->model, child->name, modelSeparators);
 }
 
+// The document type's element: its name (folded) into `name`, its declaration returned;
+// false without a document type.
+static bool documentElement(_Tok* tok, char* name, TokElement** decl)
+{
+    if (!tok->doctypeName)
+        return false;
+    _TOKcopy(name, tok->doctypeName, tok->textMax);
+    _TOKfoldIf(tok, 17, name);
+    *decl = _TOKlookupElement(tok, name);
+    return true;
+}
+
+static bool isDocumentElement(_Tok* tok, const char* name)
+{
+    char* root = _TOKtakeScratch(tok);
+    TokElement* decl;
+    bool is = root && documentElement(tok, root, &decl) && strcmp(root, name) == 0;
+    _TOKgiveScratch(tok, root);
+    return is;
+}
+
 int _TOKcloseTag(_Tok* tok, char net)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -351,6 +372,8 @@ int _TOKcloseTag(_Tok* tok, char net)
     if (e->decl)
         e->decl->lastCloseLine = _TOKline(tok);
     tok->tagTop--;
+    if (tok->tagTop < 0 && isDocumentElement(tok, e->name))
+        tok->documentElementEnded = 1;
     if (tok->tagTop >= 0 && !onlyIncluded(&tok->tagStack[tok->tagTop], e))
         tok->tagStack[tok->tagTop].lastChild = e->name;
     if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
@@ -550,11 +573,9 @@ static TokElement* requiredStart(_Tok* tok, const TokTagEntry* e, const char* na
 static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied)
 {
     if (!e) {
-        if (!tok->doctypeName)
+        TokElement* d;
+        if (!documentElement(tok, implied, &d))
             return nullptr;
-        _TOKcopy(implied, tok->doctypeName, tok->textMax);
-        _TOKfoldIf(tok, 17, implied);
-        TokElement* d = _TOKlookupElement(tok, implied);
         return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
     }
     if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model)
@@ -696,6 +717,22 @@ static void qualify(_Tok* tok, char* name)
         ERRraise(tok->err, TOK_ERR_QUALIFIED_NAME_EMPTY);
 }
 
+// A start tag where no element is open, in a document whose type declares its element: that
+// element, once, or one that its omitted start tag comes before. Any other lies outside the
+// document element (before it, or after it ended) and is told; true then.
+static bool outsideDocumentElement(_Tok* tok, const char* name, const TokElement* decl)
+{
+    char* root = tok->tagTop < 0 ? _TOKtakeScratch(tok) : nullptr;
+    TokElement* rootDecl = nullptr;
+    bool outside = root && documentElement(tok, root, &rootDecl) && rootDecl &&
+                   (tok->documentElementEnded ||
+                    (strcmp(root, name) != 0 && !(decl && rootDecl->startOmissible)));
+    if (outside)
+        TOKERR(tok, "7.1", TOK_ERR_ELEMENT_OUTSIDE_ROOT, name, root);
+    _TOKgiveScratch(tok, root);
+    return outside;
+}
+
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
                           char conref, char net, char* pooled)
 {
@@ -704,7 +741,8 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY
                     : TOKEN_START;
-    char fit = !decl ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
+    bool outside = outsideDocumentElement(tok, name, decl);
+    char fit = !decl || outside ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
     TokElement* implied =
         fit == 'I' || fit == 'E' ? inferStart(tok, name, attrs, token, net, fit) : nullptr;
     if (implied) {
