@@ -273,6 +273,11 @@ static void readDocument()
         state.theType = nextToken();
     }
     state.stats.types[TOKEN_EOD]++;
+    // A document without an element is none, as the book compiler finds too; the tokenizer
+    // told it already of one whose type was declared.
+    if (!state.stopped && !state.doctype[0] && !state.stats.types[TOKEN_START] &&
+        !state.stats.types[TOKEN_EMPTY])
+        ERRraise(nullptr, TOK_ERR_NO_DOCUMENT_ELEMENT);
     state.stats.end = OStime();
     if (!flag('q'))
         OSprintfnl(message(MARKVET_MSG_FINISHED), OSctime(state.stats.end));
