@@ -78,16 +78,19 @@ bool trySearch(const DeriveSearch& s, const char* dataDir, const char* collectio
         mapped[0] = '\0';
     if (OSisAbsPath(mapped) && tryCandidate(s, mapped))
         return true;
+    /* A folder not given (no home, collection or data folder) is no place to look: joined
+       with its rows it would name folders below the root. */
     char folder[UTIL_PATH_MAX];
-    if (tryInFolder(s, orEmpty(OSgetenv("HOME")), systemId, mapped))
+    const char* home = orEmpty(OSgetenv("HOME"));
+    if (*home && tryInFolder(s, home, systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowBook, collection, book) &&
+    if (*collection && PATHsnprintf(folder, sizeof folder, kRowBook, collection, book) &&
         tryInFolder(s, folder, systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowEntities, collection) &&
+    if (*collection && PATHsnprintf(folder, sizeof folder, kRowEntities, collection) &&
         tryInFolder(s, folder, systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowEntities, dataDir) &&
+    if (*dataDir && PATHsnprintf(folder, sizeof folder, kRowEntities, dataDir) &&
         tryInFolder(s, folder, systemId, mapped))
         return true;
     return *mapped && tryCandidate(s, mapped);

@@ -212,6 +212,10 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset)
         return _INDEXflogCreate(index, -1, -1, -1, "") ? 0 : -1;
     }
     if (!_INDEXflogOpen(index)) {
+        // A log that is there but holds no header (empty, or not a log) has no point to resume
+        // from: the index is built afresh, as its reader said.
+        if (OSfile(_INDEXfilename(index, 6, 0)) == 1)
+            return 2;
         if (_INDEXflogCreate(index, -1, -1, -1, ""))
             return 0;
         ERRraise(nullptr, IND_ERR_FLUSH_LOG_OPEN, index->path);

@@ -345,6 +345,7 @@ int TOKopenDocument(_Tok* tok, const char* path)
     if (_TOKat(tok, DL_MDO) || _TOKat(tok, DL_STAGO)) {
         tok->documentOpen = 1;
         tok->instanceStarted = 0;
+        tok->documentElementEnded = 0;
         return 1;
     }
     TOKERR(tok, "7", TOK_ERR_NO_LEADING_MARKUP);

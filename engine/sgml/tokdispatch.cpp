@@ -129,8 +129,52 @@ static void dropLastRecordEnd(_Tok* tok, char* text)
         text[n - 1] = 0;
 }
 
+// Data waits as the pending event, behind a start tag inferred for it, or a reference to an
+// SDATA or CDATA entity does, which stands for data.
+static bool dataPending(_Tok* tok)
+{
+    const TokEvent* ev = tok->pendingEvent;
+    if (ev && ev->type == TOKEN_DATA)
+        return true;
+    if (!ev || !ev->name || (ev->type != TOKEN_SDATA && ev->type != TOKEN_ENTREF))
+        return false;
+    const _TokEntity* ent = _TOKfindEntity(tok, ev->name, 'G');
+    return ent && (ent->type == SDCL_SDATA || ent->type == SDCL_CDATA);
+}
+
+// Data that the innermost element cannot hold, when an element whose start tag may be
+// omitted can: that start tag is inferred and returned, the data (null when it waits already,
+// or an entity reference that stands for data does) goes before the pending events.
+static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
+{
+    if (_TOKmode(tok) != MODE_CON || (tok->pendingEvent && !dataPending(tok)))
+        return 0;
+    char* implied = _TOKtakeScratch(tok);
+    if (!implied)
+        return 0;
+    TokElement* d = _TOKimpliedForData(tok, implied);
+    int token = 0;
+    // Separators in element content are no data: the implied element's data starts after them.
+    while (d && data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
+        data++;
+    if (d && (!data || _TOKdeferBeforePending(tok, TOKEN_DATA, nullptr, data))) {
+        _TOKcopy(b->text, implied, tok->textMax);
+        b->attrs[0] = 0;
+        char conref = 0;
+        _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
+        token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+    }
+    _TOKgiveScratch(tok, implied);
+    return token;
+}
+
 static int usePendingEvent(_Tok* tok, TokBuffers* b)
 {
+    // Data that waits behind an inferred start tag may need one more inside it (a section's
+    // heading, then the heading's title).
+    if (dataPending(tok))
+        if (int start = inferStartForData(tok, b, nullptr))
+            return start;
     TokEvent* ev = tok->pendingEvent;
     int type = ev->type;
     char net = ev->net;
@@ -453,42 +497,6 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b)
     }
 }
 
-// A reference to an SDATA or CDATA entity waits as the pending event: it stands for data.
-static bool dataReferencePending(_Tok* tok)
-{
-    const TokEvent* ev = tok->pendingEvent;
-    if (!ev || !ev->name || (ev->type != TOKEN_SDATA && ev->type != TOKEN_ENTREF))
-        return false;
-    const _TokEntity* ent = _TOKfindEntity(tok, ev->name, 'G');
-    return ent && (ent->type == SDCL_SDATA || ent->type == SDCL_CDATA);
-}
-
-// Data that the innermost element cannot hold, when an element whose start tag may be
-// omitted can: that start tag is inferred and returned, the data (null when only an entity
-// reference that stands for data waits) goes before the pending events.
-static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
-{
-    if (_TOKmode(tok) != MODE_CON || (tok->pendingEvent && !dataReferencePending(tok)))
-        return 0;
-    char* implied = _TOKtakeScratch(tok);
-    if (!implied)
-        return 0;
-    TokElement* d = _TOKimpliedForData(tok, implied);
-    int token = 0;
-    // Separators in element content are no data: the implied element's data starts after them.
-    while (d && data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
-        data++;
-    if (d && (!data || _TOKdeferBeforePending(tok, TOKEN_DATA, nullptr, data))) {
-        _TOKcopy(b->text, implied, tok->textMax);
-        b->attrs[0] = 0;
-        char conref = 0;
-        _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
-        token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
-    }
-    _TOKgiveScratch(tok, implied);
-    return token;
-}
-
 // Data in a document's instance where no element is open, before the document element or
 // after it ended, belongs to no element: it is told (its first words) and dropped.
 static bool dataOutsideElement(_Tok* tok, const char* text)
@@ -550,9 +558,6 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             }
         }
         b->text[0] = 0;
-        if (dataReferencePending(tok))
-            if (int start = inferStartForData(tok, b, nullptr))
-                return start;
         if (tok->pendingEvent)
             return usePendingEvent(tok, b);
         if (d)

@@ -325,6 +325,38 @@ int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled, TokElement*
     return 1;
 }
 
+// Whether the child stood in the parent by an inclusion alone: it leaves the parent's model
+// where it was, so that an element the model requires still comes next (<S><IX>…</IX>Head
+// opens the heading that S requires first).
+static bool onlyIncluded(const TokTagEntry* parent, const TokTagEntry* child)
+{
+    const TokElement* d = parent->decl;
+    return parent->inclusions && d && d->contentType == SDCL_MODEL && d->model &&
+           _TOKisWordOf(parent->inclusions, child->name, modelSeparators) &&
+           !_TOKisWordOf(d->model, child->name, modelSeparators);
+}
+
+// The document type's element: its name (folded) into `name`, its declaration returned;
+// false without a document type.
+static bool documentElement(_Tok* tok, char* name, TokElement** decl)
+{
+    if (!tok->doctypeName)
+        return false;
+    _TOKcopy(name, tok->doctypeName, tok->textMax);
+    _TOKfoldIf(tok, 17, name);
+    *decl = _TOKlookupElement(tok, name);
+    return true;
+}
+
+static bool isDocumentElement(_Tok* tok, const char* name)
+{
+    char* root = _TOKtakeScratch(tok);
+    TokElement* decl;
+    bool is = root && documentElement(tok, root, &decl) && strcmp(root, name) == 0;
+    _TOKgiveScratch(tok, root);
+    return is;
+}
+
 int _TOKcloseTag(_Tok* tok, char net)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -340,7 +372,9 @@ int _TOKcloseTag(_Tok* tok, char net)
     if (e->decl)
         e->decl->lastCloseLine = _TOKline(tok);
     tok->tagTop--;
-    if (tok->tagTop >= 0)
+    if (tok->tagTop < 0 && isDocumentElement(tok, e->name))
+        tok->documentElementEnded = 1;
+    if (tok->tagTop >= 0 && !onlyIncluded(&tok->tagStack[tok->tagTop], e))
         tok->tagStack[tok->tagTop].lastChild = e->name;
     if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
         TokTagEntry* shrunk =
@@ -518,22 +552,38 @@ static TokElement* modelElementAdmitting(_Tok* tok, const char* model, const cha
     return nullptr;
 }
 
+// The element that the model of the open element `e` requires next, when its start tag may be
+// omitted and its model or inclusions admit `name`: its start is inferred before any end tag
+// is, and before any other element is (the element is contextually required), so <ITEM><TT>
+// opens the item's paragraph around TT even where TT would fit further out, and a SCRIPT
+// before the title opens HEAD, whose inclusions admit it, rather than BODY. Its name goes to
+// `implied`.
+static TokElement* requiredStart(_Tok* tok, const TokTagEntry* e, const char* name, char* implied)
+{
+    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
+        !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
+        return nullptr;
+    TokElement* d = _TOKlookupElement(tok, implied);
+    return omittedStartAdmits(d, name, false) || omittedStartAdmits(d, name, true) ? d : nullptr;
+}
+
 // An element whose start tag may be omitted and that would admit `name`: the document type's
-// element when nothing is open, else one named in the innermost element's model. Its name goes
-// to `implied`.
+// element when nothing is open, else the one e's model requires next, else one named in e's
+// model. Its name goes to `implied`.
 static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied)
 {
     if (!e) {
-        if (!tok->doctypeName)
+        TokElement* d;
+        if (!documentElement(tok, implied, &d))
             return nullptr;
-        _TOKcopy(implied, tok->doctypeName, tok->textMax);
-        _TOKfoldIf(tok, 17, implied);
-        TokElement* d = _TOKlookupElement(tok, implied);
         return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
     }
     if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model)
         return nullptr;
-    TokElement* d = modelElementAdmitting(tok, e->decl->model, nullptr, name, implied, false);
+    TokElement* d = requiredStart(tok, e, name, implied);
+    if (d)
+        return d;
+    d = modelElementAdmitting(tok, e->decl->model, nullptr, name, implied, false);
     // One that only its inclusions admit comes after the element that ended last: an
     // omitted HEAD opens for a META that comes first, not again once HEAD has ended.
     return d ? d : modelElementAdmitting(tok, e->decl->model, e->lastChild, name, implied, true);
@@ -547,34 +597,49 @@ static bool takesData(const TokElement* d)
            d->contentType == SDCL_RCDATA;
 }
 
+// The element that d's model requires first, or right after the child element `last`; its
+// name goes to `name`. Null when none is required there or it is not declared.
+static TokElement* requiredElement(_Tok* tok, const TokElement* d, const char* last, char* name)
+{
+    if (d->contentType != SDCL_MODEL || !d->model || !_TOKrequiredNext(tok, d->model, last, name))
+        return nullptr;
+    return _TOKlookupElement(tok, name);
+}
+
+enum { DATA_CHAIN_MAX = 16 };
+
 // Data where the innermost element takes none opens the element that its model requires
-// next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1):
-// text after a section's tag opens the section's heading. Its name goes to `implied`. One
-// whose start tag may not be omitted is reported: the data stays where it is.
+// next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1), or
+// requires in turn one that does, down to the element that takes it: text after a section's
+// tag opens the section's heading, and the heading's title where the heading holds one. The
+// first of them goes to `implied`; the others open as the data waits for them. When one of
+// them may not have its start tag omitted, the first such is reported: the data stays where it
+// is.
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
-    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
-        takesData(e->decl) || !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
+    if (!e || !e->decl || takesData(e->decl))
         return nullptr;
-    TokElement* d = _TOKlookupElement(tok, implied);
-    if (d && !d->startOmissible && takesData(d))
-        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
-    return d && d->startOmissible && takesData(d) ? d : nullptr;
-}
-
-// The element that the innermost element's model requires next, when its start tag may be
-// omitted and its model names `name`: its start is inferred before any end tag is (the
-// element is contextually required), so <ITEM><TT> opens the item's paragraph around TT even
-// where TT would fit further out. Its name goes to `implied`.
-static TokElement* requiredStart(_Tok* tok, const char* name, char* implied)
-{
-    TokTagEntry* e = _TOKinnerTag(tok);
-    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
-        !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
+    TokElement* first = requiredElement(tok, e->decl, e->lastChild, implied);
+    char* name = first ? _TOKtakeScratch(tok) : nullptr;
+    char* refused = name ? _TOKtakeScratch(tok) : nullptr;
+    if (!refused) {
+        _TOKgiveScratch(tok, name);
         return nullptr;
-    TokElement* d = _TOKlookupElement(tok, implied);
-    return omittedStartAdmits(d, name, false) || omittedStartAdmits(d, name, true) ? d : nullptr;
+    }
+    _TOKcopy(refused, first->startOmissible ? "" : implied, tok->textMax);
+    TokElement* d = first;
+    for (int level = 1; d && !takesData(d); level++) {
+        d = level < DATA_CHAIN_MAX ? requiredElement(tok, d, nullptr, name) : nullptr;
+        if (d && !d->startOmissible && !*refused)
+            _TOKcopy(refused, name, tok->textMax);
+    }
+    if (d && *refused)
+        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, refused);
+    bool opens = d && !*refused;
+    _TOKgiveScratch(tok, refused);
+    _TOKgiveScratch(tok, name);
+    return opens ? first : nullptr;
 }
 
 bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
@@ -583,7 +648,7 @@ bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
     char* implied = decl && tok->tagTop >= 0 && _TOKisValid(tok, name, decl, TOKEN_START) == 'E'
                         ? _TOKtakeScratch(tok)
                         : nullptr;
-    bool ends = implied && !requiredStart(tok, name, implied);
+    bool ends = implied && !requiredStart(tok, _TOKinnerTag(tok), name, implied);
     _TOKgiveScratch(tok, implied);
     return ends;
 }
@@ -593,7 +658,7 @@ bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
 static TokElement* impliedStart(_Tok* tok, const char* name, char* implied, char fit)
 {
     return fit == 'I' ? impliedStartIn(tok, _TOKinnerTag(tok), name, implied)
-                      : requiredStart(tok, name, implied);
+                      : requiredStart(tok, _TOKinnerTag(tok), name, implied);
 }
 
 // A start tag that fits nowhere, not even in an implied element inside the innermost one, may
@@ -652,6 +717,22 @@ static void qualify(_Tok* tok, char* name)
         ERRraise(tok->err, TOK_ERR_QUALIFIED_NAME_EMPTY);
 }
 
+// A start tag where no element is open, in a document whose type declares its element: that
+// element, once, or one that its omitted start tag comes before. Any other lies outside the
+// document element (before it, or after it ended) and is told; true then.
+static bool outsideDocumentElement(_Tok* tok, const char* name, const TokElement* decl)
+{
+    char* root = tok->tagTop < 0 ? _TOKtakeScratch(tok) : nullptr;
+    TokElement* rootDecl = nullptr;
+    bool outside = root && documentElement(tok, root, &rootDecl) && rootDecl &&
+                   (tok->documentElementEnded ||
+                    (strcmp(root, name) != 0 && !(decl && rootDecl->startOmissible)));
+    if (outside)
+        TOKERR(tok, "7.1", TOK_ERR_ELEMENT_OUTSIDE_ROOT, name, root);
+    _TOKgiveScratch(tok, root);
+    return outside;
+}
+
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
                           char conref, char net, char* pooled)
 {
@@ -660,7 +741,8 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY
                     : TOKEN_START;
-    char fit = !decl ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
+    bool outside = outsideDocumentElement(tok, name, decl);
+    char fit = !decl || outside ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
     TokElement* implied =
         fit == 'I' || fit == 'E' ? inferStart(tok, name, attrs, token, net, fit) : nullptr;
     if (implied) {

@@ -176,6 +176,7 @@ struct _Tok {
     char* doctypeSystemId;
     char documentOpen;
     char instanceStarted;
+    char documentElementEnded; // the document type's element has ended: nothing may follow
     char prologEnded;
     char subsetSeen;
     char copyEcho;

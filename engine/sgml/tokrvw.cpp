@@ -155,8 +155,18 @@ static bool declaredDtd(char* name)
            OSfile(name) == 1;
 }
 
-// The DTD named by -d, else the one the document type declaration names, else the
-// document's name with ".sgm" replaced by ".dtd".
+// Whether the declaration subset declared the document type's element: the DTD lies wholly
+// there when the declaration names none.
+static bool documentElementDeclared()
+{
+    char element[STRING_MAX];
+    snprintf(element, sizeof element, "%s", state.doctype);
+    strxlate(strXtab_upper, element);
+    return element[0] && TOKinqEndOmissible(state.tok, element) >= 0;
+}
+
+// The DTD named by -d, else the one the document type declaration names, else, unless the
+// declaration subset holds the DTD, the document's name with ".sgm" replaced by ".dtd".
 static bool dtdName(char* name, bool tell)
 {
     const Options& o = state.options;
@@ -166,6 +176,8 @@ static bool dtdName(char* name, bool tell)
     }
     if (declaredDtd(name))
         return true;
+    if (documentElementDeclared())
+        return false;
     size_t n = strlen(o.document);
     if (n < 5 || n > 256 || strcmp(o.document + n - 4, ".sgm") != 0) {
         if (tell)
@@ -213,10 +225,11 @@ static bool handleToken()
     }
     if (state.theType == TOKEN_PROLOG_END) {
         char name[STRING_MAX];
-        // A DTD wholly in the internal subset needs no file: a quiet run does not mention it.
+        // A DTD wholly in the internal subset needs no file: a quiet run does not mention it,
+        // and none is looked for when the subset declares the document element.
         bool internal = state.stats.types[TOKEN_ELEMENT] > 0;
         bool opened = openDTD(name, !flag('q') || !internal);
-        if (!flag('q') || (!opened && !internal))
+        if ((!flag('q') && name[0]) || (!opened && !internal))
             Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
         state.dtdMissing = !opened && !internal;
         // With the document type's declarations read, an element none declares is an error.
@@ -260,6 +273,11 @@ static void readDocument()
         state.theType = nextToken();
     }
     state.stats.types[TOKEN_EOD]++;
+    // A document without an element is none, as the book compiler finds too; the tokenizer
+    // told it already of one whose type was declared.
+    if (!state.stopped && !state.doctype[0] && !state.stats.types[TOKEN_START] &&
+        !state.stats.types[TOKEN_EMPTY])
+        ERRraise(nullptr, TOK_ERR_NO_DOCUMENT_ELEMENT);
     state.stats.end = OStime();
     if (!flag('q'))
         OSprintfnl(message(MARKVET_MSG_FINISHED), OSctime(state.stats.end));

@@ -134,7 +134,8 @@ void usage(const char* program)
     Printnl("   %s", " -countbyname -statistics     -verifyMore");
 }
 
-// Below "/books/" the book's folder names the book; without it the file name does.
+// Below "/books/" the book's folder names the book, and the path up to it the collection;
+// without it the file name names the book, and there is no collection.
 void deriveBookNames()
 {
     Options& o = state.options;
@@ -150,11 +151,10 @@ void deriveBookNames()
     char* sgm = strstr(o.book, ".sgm");
     if (sgm)
         *sgm = 0;
-    if (o.collection[0])
+    if (o.collection[0] || !books)
         return;
     copyValue(o.collection, file);
-    if (books)
-        o.collection[books - file] = 0;
+    o.collection[books - file] = 0;
 }
 
 } // namespace tokrvw

@@ -190,6 +190,19 @@ static void noteTextSeam(_Tok* tok, int length)
     seam.entity = tok->entityStack->entity;
 }
 
+// The record end before an end tag is no data: it is dropped from the text, now `n` long, and
+// from the entity that the text left where it was read (a chapter file's last line end), so
+// that places in that entity are counted without it.
+static void dropRecordEndBeforeEndTag(_Tok* tok, char* buf, int n)
+{
+    for (int i = 0; i < tok->textSeamCount; i++)
+        if (tok->textSeams[i].length > n) {
+            tok->textSeams[i].length = n;
+            tok->textSeams[i].line -= buf[n] == '\n';
+        }
+    buf[n] = 0;
+}
+
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
 {
     tok->textSeamCount = 0;
@@ -258,7 +271,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     bool trimmed =
         delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar);
     if (trimmed)
-        buf[--n] = 0;
+        dropRecordEndBeforeEndTag(tok, buf, --n);
     tok->textEndLine = _TOKline(tok) - (trimmed ? 1 : 0);
     tok->textEndEntity = tok->entityStack ? tok->entityStack->entity : nullptr;
     if (_TOKmode(tok) == MODE_CON &&

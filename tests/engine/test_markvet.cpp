@@ -221,6 +221,36 @@ TEST_F(Markvet, BookAndCollectionFromTheFileName)
     EXPECT_FALSE(run.has("Tok ")) << run.output;
 }
 
+// A DTD all in the declaration subset is the whole DTD: no file is looked for, not even the
+// one named after the document that lies beside it. An entity file that is missing is looked
+// for without a collection where the document's path holds no "/books/", and its reports are
+// the checker's own.
+TEST_F(Markvet, ADtdInTheDeclarationSubsetNeedsNoFile)
+{
+    const std::string subset = "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>";
+    std::string inner = write("inner.sgm", subset + "]>\n<d><p>x</d>\n");
+    MarkvetRun quiet = markvet({"-q", "-f", inner});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+    MarkvetRun told = markvet({"-f", inner});
+    EXPECT_EQ(told.status, 0);
+    EXPECT_FALSE(told.has("could not be opened")) << told.output;
+    EXPECT_FALSE(told.has("No DTD name")) << told.output;
+    write("inner.dtd", "<!ELEMENT d - - (q)>\n");
+    MarkvetRun beside = markvet({"-q", "-f", inner});
+    EXPECT_EQ(beside.status, 0);
+    EXPECT_EQ(beside.output, "");
+    std::string missing =
+        write("missing.sgm", subset + "<!ENTITY ch SYSTEM 'nochapter.sgml'>]>\n<d><p>x &ch;</d>\n");
+    MarkvetRun lost = markvet({"-q", "-f", missing});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_TRUE(lost.has("markvet Severe error: No entity file at \"nochapter.sgml\"."))
+        << lost.output;
+    EXPECT_FALSE(lost.has("Error Severe")) << lost.output;
+    EXPECT_FALSE(lost.has("missing.sgm/")) << lost.output;
+    EXPECT_FALSE(lost.has("\"/ents/")) << lost.output;
+}
+
 TEST_F(Markvet, IndentationFollowsTheNesting)
 {
     std::string small = write("small.sgm", "<e0><e1><e2></e2></e1></e0>");

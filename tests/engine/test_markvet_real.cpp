@@ -1,5 +1,6 @@
 // The checker on real documents of the installed SGML packages: no errors, and its counts of
 // elements and attributes by name equal those counted from the reference parser's output.
+#include <filesystem>
 #include <map>
 #include "markvet_fixture.h"
 
@@ -196,6 +197,29 @@ TEST_F(MarkvetReal, UndeclaredElementIsReported)
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.count("Element BOGUS is not declared"), 1) << run.output;
     EXPECT_EQ(reports(run), 1) << run.output;
+}
+
+// The sample libraries' book sources as the build compiled them (a book keeps its source as
+// NAME.sgm in its folder), among them the help book and the glossary, whose DTDs lie in their
+// declaration subsets: the checker takes every one without a word.
+TEST_F(MarkvetReal, SampleBookSourcesPass)
+{
+    std::vector<std::string> sources;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(VORDIX_BINARY_DIR "/samples"))
+        if (entry.path().extension() == ".sgm")
+            sources.push_back(entry.path().string());
+    std::string all;
+    for (const std::string& s : sources)
+        all += s.substr(s.rfind('/') + 1) + " ";
+    for (const char* book : {"pubhelp.sgm", "glossary.sgm", "guide.sgm", "manpage.sgm"})
+        EXPECT_NE(all.find(book), std::string::npos)
+            << book << " (the sample libraries are built with the program): " << all;
+    for (const std::string& source : sources) {
+        MarkvetRun run = markvet({"-quiet", "-f", source});
+        EXPECT_EQ(run.status, 0) << source << "\n" << run.output;
+        EXPECT_EQ(run.output, "") << source;
+    }
 }
 
 } // namespace

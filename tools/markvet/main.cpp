@@ -68,7 +68,9 @@ void showReport(void* data, const char* package, const char* text, int number)
     if (!shown)
         return;
     r->errors += number >= ERROR_CLASS;
-    fprintf(stderr, "%s %s\n", package, text);
+    // A report raised without a package handle bears the stand-in name "Error", which would
+    // read "Error Severe error": it is shown as this program's.
+    fprintf(stderr, "%s %s\n", strcmp(package, "Error") == 0 ? "markvet" : package, text);
 }
 // The file JQRRC names, tried as the engine will read it: without its messages every text
 // would be a bare number, so a file that cannot be read is named at once.

@@ -7,53 +7,10 @@
 #include "engine/base/os.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
-#include "esis.h"
 #include "book_fixture.h"
+#include "book_tree.h"
 
 namespace {
-
-std::string squeezed(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (isspace((unsigned char)c)) {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-// "" when equal, else the place where the texts part, with some text around it.
-std::string difference(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return "";
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        i++;
-    size_t from = i > 40 ? i - 40 : 0;
-    return "at " + std::to_string(i) + ": ours '" + a.substr(from, 80) + "' reference '" +
-           b.substr(from, 80) + "'";
-}
-
-// References in attribute value literals are replaced (linuxdoc's URL url="...&tilde;..."
-// holds the SDATA entity's text, as the reference parser gives it).
-std::map<std::string, std::string> comparable(std::map<std::string, std::string> attrs)
-{
-    for (auto& entry : attrs)
-        entry.second = Esis::unescape(entry.second, true);
-    return attrs;
-}
-
-struct WalkedContent {
-    std::vector<EsisElement> elements;
-    std::string text;
-};
 
 class BookReal : public BookTest {
 protected:
@@ -81,41 +38,6 @@ protected:
         return Esis::parse(readFile(out));
     }
 
-    // The tagged elements below the book's root, walked with the engine, with their own text,
-    // and all the text.
-    WalkedContent walk(_Et* et)
-    {
-        WalkedContent c;
-        _EtGen* gen = ETnewSequence(et, 1, 2, 1, 1, 1);
-        EtElement el;
-        int state;
-        std::vector<size_t> open;
-        while (ETnextSequence(gen, &el, &state)) {
-            int kind = ETgetElementType(et, el);
-            if (kind == ET_KIND_TAGGED) {
-                if (state < 0) {
-                    open.pop_back();
-                    continue;
-                }
-                EsisElement e {ETgetShortType(et, el), (int)open.size(), {}, ""};
-                open.push_back(c.elements.size());
-                const char* attrs = ETgetAttrs(et, el);
-                char name[256], value[32768];
-                for (int i = 1; attrs && UTILgetAttrN(attrs, i, name, value, sizeof value, nullptr);
-                     i++)
-                    e.attrs[name] = value;
-                c.elements.push_back(e);
-            } else if ((kind & ET_KIND_TEXT) && state > 0) {
-                const char* text = ETgetText(et, el);
-                c.text += text ? text : "";
-                if (!open.empty())
-                    c.elements[open.back()].text += text ? text : "";
-            }
-        }
-        ETdestroySequence(gen);
-        return c;
-    }
-
     void expectSame(const std::string& path, bool normalise, std::vector<std::string> options)
     {
         SCOPED_TRACE(path);
@@ -133,25 +55,6 @@ protected:
         EXPECT_EQ(compileFile(name, source), 0) << readFile(lastErrors);
         EXPECT_EQ(readFile(lastErrors), "");
         return open(name);
-    }
-
-    void expectBookIs(_Et* et, const Esis& esis)
-    {
-        WalkedContent ours = walk(et);
-        ASSERT_EQ(ours.elements.size(), esis.elements.size());
-        for (size_t i = 0; i < ours.elements.size(); i++) {
-            const EsisElement &a = ours.elements[i], &b = esis.elements[i];
-            ASSERT_EQ(a.name, b.name) << "element " << i;
-            ASSERT_EQ(a.depth, b.depth) << "element " << i << " " << a.name;
-            EXPECT_EQ(comparable(a.attrs), comparable(b.attrs)) << "element " << i << " " << a.name;
-            EXPECT_EQ(difference(squeezed(a.text), squeezed(b.text)), "")
-                << "text of element " << i << " " << a.name;
-        }
-        EXPECT_EQ(difference(squeezed(ours.text), squeezed(esis.data)), "");
-        char* all = ETdupAllText(et, 1, 1 << 26);
-        ASSERT_NE(all, nullptr);
-        EXPECT_EQ(difference(Esis::withoutBlanks(all), Esis::withoutBlanks(esis.data)), "");
-        OSfree(all);
     }
 };
 

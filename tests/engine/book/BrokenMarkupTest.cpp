@@ -4,7 +4,7 @@
 // the reference parser's text.
 #include <algorithm>
 #include "book_fixture.h"
-#include "esis.h"
+#include "book_tree.h"
 
 namespace {
 
@@ -56,22 +56,31 @@ protected:
         return file.find('/') == std::string::npos ? kFixtures + file : file;
     }
 
-    // The reference parser's data of a valid document; its NUL, which no text of ours can
-    // hold, as the reference that we keep as written. Blanks are compared apart: the book
-    // keeps the text of each element apart.
-    std::string referenceText(const std::string& path)
+    // NUL, which no text of ours can hold, as the reference that we keep as written.
+    static std::string keptAsWritten(const std::string& data)
     {
-        std::string out = dir + "/esis.txt";
-        EXPECT_EQ(runProgramToFiles({"onsgmls", path}, out, dir + "/esis.err"), 0)
-            << readFile(dir + "/esis.err");
-        std::string data = Esis::parse(readFile(out)).data, text;
+        std::string text;
         for (char c : data)
             text += c ? std::string(1, c) : "&#0;";
         return text;
     }
 
-    // Each row's document through bookc and markvet: their exit statuses and first lines, and
-    // for a document both take, the reference parser's text.
+    // The reference parser's elements and data of a valid document, NUL kept as written.
+    Esis reference(const std::string& path)
+    {
+        std::string out = dir + "/esis.txt";
+        EXPECT_EQ(runProgramToFiles({"onsgmls", path}, out, dir + "/esis.err"), 0)
+            << readFile(dir + "/esis.err");
+        Esis esis = Esis::parse(readFile(out));
+        esis.data = keptAsWritten(esis.data);
+        for (EsisElement& e : esis.elements)
+            e.text = keptAsWritten(e.text);
+        return esis;
+    }
+
+    // Each row's document through bookc and markvet: their exit statuses and first lines, one
+    // verdict from both, and for a document both take, the reference parser's elements and
+    // text (attribute values are checked where they are read).
     void expectTable(const std::vector<Row>& table)
     {
         int books = 0;
@@ -91,23 +100,15 @@ protected:
             EXPECT_TRUE(r.anyLine.empty() ||
                         (holds(compiled, r.anyLine) && holds(checked, r.anyLine)))
                 << r.file << ": " << r.anyLine << shown(compiled) << shown(checked);
+            EXPECT_EQ(bookc == 0, markvet == 0) << r.file << shown(compiled) << shown(checked);
             if (r.bookc == 0) {
-                EXPECT_EQ(Esis::withoutBlanks(bookText(book)),
-                          Esis::withoutBlanks(referenceText(path)))
-                    << r.file;
+                SCOPED_TRACE(r.file);
+                _Et* et = open(book);
+                EXPECT_NE(et, nullptr);
+                if (et)
+                    expectBookIs(et, reference(path), Attributes::Apart);
             }
         }
-    }
-
-    std::string bookText(const std::string& name)
-    {
-        _Et* et = open(name);
-        if (!et)
-            return "(no book)";
-        char* all = ETdupAllText(et, 1, 1 << 20);
-        std::string text = all ? all : "";
-        OSfree(all);
-        return text;
     }
 };
 
@@ -275,6 +276,109 @@ TEST_F(BrokenMarkup, MarkupCutByTheEndOfItsEntityIsTold)
         {dir + "/no-root-tag.sgml", 1, "", 1, "", "End tag D of an element that is not open."},
     };
     table.insert(table.end(), std::begin(found), std::end(found));
+    expectTable(table);
+}
+
+// HTML pages whose head holds each of its elements first, with the HTML start tag given or left
+// out, in the strict, transitional and 3.2 document types: written to the test's folder.
+std::vector<std::string> headVariants(const std::string& dir)
+{
+    struct Type {
+        const char* name;
+        const char* publicId;
+        const char* typed; // attributes of SCRIPT and STYLE
+        std::vector<const char*> heads;
+    };
+    const Type types[] = {
+        {"s401",
+         "-//W3C//DTD HTML 4.01//EN",
+         " type=\"text/plain\"",
+         {"title", "base", "script", "style", "meta", "link", "object"}},
+        {"t401",
+         "-//W3C//DTD HTML 4.01 Transitional//EN",
+         " type=\"text/plain\"",
+         {"title", "base", "isindex", "script", "style", "meta", "link", "object"}},
+        {"h32",
+         "-//W3C//DTD HTML 3.2 Final//EN",
+         "",
+         {"title", "base", "isindex", "script", "style", "meta", "link"}},
+    };
+    const std::map<std::string, std::string> first = {
+        {"title", ""},
+        {"base", "<base href=\"http://example.org/\">\n"},
+        {"isindex", "<isindex>\n"},
+        {"script", "<script%s>var x;</script>\n"},
+        {"style", "<style%s>p {}</style>\n"},
+        {"meta", "<meta name=\"a\" content=\"b\">\n"},
+        {"link", "<link rel=\"next\" href=\"n.html\">\n"},
+        {"object", "<object data=\"o\"></object>\n"},
+    };
+    std::vector<std::string> paths;
+    for (const Type& t : types)
+        for (const char* head : t.heads)
+            for (bool html : {true, false}) {
+                std::string element = first.at(head), at = "%s";
+                size_t typed = element.find(at);
+                if (typed != std::string::npos)
+                    element.replace(typed, at.size(), t.typed);
+                std::string path =
+                    dir + "/" + t.name + "-" + head + (html ? "-html" : "") + ".html";
+                std::ofstream(path)
+                    << "<!DOCTYPE HTML PUBLIC \"" << t.publicId << "\">\n"
+                    << (html ? "<html>\n" : "") << element << "<title>T</title>\n<p>Body text.\n";
+                paths.push_back(path);
+            }
+    return paths;
+}
+
+// An element that must be inferred where an inclusion comes first (the data after the inclusion
+// opens it, in each kind of entity that may hold it), elements outside the document element,
+// a document that holds no element and one whose DTD is all in its declaration subset: each
+// read as the reference parser reads it, or refused by both tools, the first line saying why.
+TEST_F(BrokenMarkup, InferredElementsAndTheDocumentElementAsTheReferenceHasThem)
+{
+    const std::string sixth = kFixtures + "sixth/";
+    const std::string inclusion = "<!DOCTYPE d [\n<!ELEMENT d - - (s)>\n"
+                                  "<!ELEMENT s O O (h, p*) +(ix)>\n<!ELEMENT h O O (#PCDATA)>\n"
+                                  "<!ELEMENT p - O (#PCDATA)>\n<!ELEMENT ix - - (#PCDATA)>\n";
+    write("incl-ch.sgml", "<ix>first</ix>Head");
+    write("incl-ext.sgml",
+          inclusion + "<!ENTITY ch SYSTEM \"incl-ch.sgml\">\n]>\n<d>&ch;<p>x</d>\n");
+    write("incl-cdata.sgml",
+          inclusion + "<!ENTITY c CDATA \"Head\">\n]>\n<d><ix>first</ix>&c;<p>x</d>\n");
+    write("incl-sdata.sgml",
+          inclusion + "<!ENTITY t SDATA \"[t]\">\n]>\n<d><ix>first</ix>&t; Head<p>x</d>\n");
+    write("root-twice.sgml", "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n"
+                             "<d><p>x</d>\n<d><p>y</d>\n");
+    const std::string outside = "Element P outside the document element D";
+    std::vector<Row> table = {
+        {sixth + "F7b-inclusion-before-inferred.sgml", 0, "", 0, ""},
+        {sixth + "s-incl-ent.sgml", 0, "", 0, ""},
+        {sixth + "s-incl-tag.sgml", 0, "", 0, ""},
+        {sixth + "s-incl-mid.sgml", 0, "", 0, ""},
+        {sixth + "ld-fn.sgml", 0, "", 0, ""},
+        {sixth + "h-script-first.html", 0, "", 0, ""},
+        {sixth + "t401-object-none.html", 0, "", 0, ""},
+        {sixth + "doc.sgm", 0, "", 0, ""},
+        {dir + "/incl-ext.sgml", 0, "", 0, ""},
+        {dir + "/incl-cdata.sgml", 0, "", 0, ""},
+        {dir + "/incl-sdata.sgml", 0, "", 0, ""},
+        told(sixth + "two-level-data.sgml",
+             "Start tag of S left out before data, where its declaration does not allow it"),
+        told(sixth + "pro7.sgml", outside),
+        told(sixth + "second-root.sgml", outside),
+        told(sixth + "pro-epi-omit.sgml", outside),
+        told(dir + "/root-twice.sgml", "Element D outside the document element D"),
+        told(sixth + "st-db-chapter.sgml", "Element CHAPTER outside the document element BOOK"),
+        {sixth + "onlycomment.sgml", 1, "the document holds no element", 1,
+         "The document holds no element"},
+        told(sixth + "sr-ch.sgml",
+             "Line 1 of entity ch: the data holds the short reference \"--\""),
+        {sixth + "ch.sgml", 1, "Document does not begin with markup", 2,
+         "Document does not begin with markup"},
+    };
+    for (const std::string& page : headVariants(dir))
+        table.push_back({page, 0, "", 0, ""});
     expectTable(table);
 }
 

@@ -153,8 +153,9 @@ TEST_F(DamagedBookTools, IndexDamageIsNotTakenForLackOfMemory)
 }
 
 // An index build resumed from a flush log whose flush files do not hold the book up to its
-// resume point (emptied files, none at all, a point too large for a number) is built afresh,
-// said on the first line, and finds what the intact book's index finds.
+// resume point (emptied files, none at all, a point too large for a number), or from a log that
+// is none (empty, garbage), is built afresh, said on the first line as a warning and never as a
+// severe error, and finds what the intact book's index finds.
 TEST_F(DamagedBookTools, ResumeThatItsFlushFilesDoNotCoverIsBuiltAfresh)
 {
     std::vector<std::string> errors;
@@ -167,10 +168,13 @@ TEST_F(DamagedBookTools, ResumeThatItsFlushFilesDoNotCoverIsBuiltAfresh)
         const char* element;
         bool emptyRun;
         const char* said;
+        const char* log = nullptr; // the log's text, when not one resuming at the element
     } cases[] = {
         {"empty-run", "6", true, "bookc Warning: The flush files in "},
         {"no-run", "40", false, "bookc Warning: The flush files in "},
         {"overflow", "88888888888888888888888888", false, "bookc Warning: The flush log in "},
+        {"empty-log", "", false, "bookc Warning: The flush log ", ""},
+        {"garbage-log", "", false, "bookc Warning: The flush log ", "garbage\n\x01\x02\n"},
     };
     for (const auto& c : cases) {
         std::string copy = dir + "/" + c.name, index = copy + "/books/manual/index";
@@ -180,8 +184,9 @@ TEST_F(DamagedBookTools, ResumeThatItsFlushFilesDoNotCoverIsBuiltAfresh)
         std::filesystem::remove(index + "/index.dat");
         std::filesystem::remove(index + "/vocab.dat");
         write(std::string(c.name) + "/books/manual/index/index.log",
-              std::string("<MKLOG version='-1'>\n\nFLUSH    ") + (c.emptyRun ? "2" : "1") +
-                  ": Element " + c.element + ", offset    1, on x.\n\n");
+              c.log ? std::string(c.log)
+                    : std::string("<MKLOG version='-1'>\n\nFLUSH    ") + (c.emptyRun ? "2" : "1") +
+                          ": Element " + c.element + ", offset    1, on x.\n\n");
         if (c.emptyRun) {
             write(std::string(c.name) + "/books/manual/index/index.1", "");
             write(std::string(c.name) + "/books/manual/index/vocab.1", "");
@@ -190,6 +195,9 @@ TEST_F(DamagedBookTools, ResumeThatItsFlushFilesDoNotCoverIsBuiltAfresh)
         EXPECT_EQ(run({VORDIX_BOOKC, "index", "-r", "@", "manual"}, copy, &errors), 0) << c.name;
         ASSERT_FALSE(errors.empty()) << c.name;
         EXPECT_EQ(errors[0].rfind(c.said, 0), 0u) << c.name << ": " << errors[0];
+        EXPECT_NE(errors[0].find("built afresh"), std::string::npos) << c.name << ": " << errors[0];
+        for (const std::string& line : errors)
+            EXPECT_EQ(line.find("Severe"), std::string::npos) << c.name << ": " << line;
         errors.clear();
         EXPECT_EQ(run(query, copy, &errors), 0) << c.name;
         EXPECT_EQ(readFile(dir + "/run.out"), intact) << c.name;
