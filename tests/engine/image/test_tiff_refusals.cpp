@@ -160,6 +160,14 @@ TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReducedAndSaid)
             EXPECT_LT(meanError(shown, file), meanError(flat, file));
             EXPECT_LT(sameShare(shown, flat), 0.25);
         }
+    // Cut short, the pixmap says both.
+    std::string photo = readFile(at("photo.ppm"));
+    ErrorLog log;
+    _Image* image = openBytes(photo.substr(0, photo.size() / 2), 0);
+    EXPECT_NE(image, nullptr);
+    IMAGEdestroy(image);
+    EXPECT_TRUE(log.has(2201));
+    EXPECT_TRUE(log.has(4200));
 }
 
 // Numbers of a TIFF in its byte order.
