@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 
 #include "cgmlib/cgmi/cgm_fixture.h"
 #include "jqr/ctl/CtlTextForm.h"
@@ -448,30 +449,51 @@ TEST_F(QvmPrintDialogTest, APlotsSectionPrintsThePlotInsideTheMargins)
 }
 
 // A section whose figure cannot be read prints the text that stands for it, and the box after
-// Print names the figure left out: a JPEG, a PNG and a GIF89a picture in place of the GIF.
+// Print names the figure left out: a JPEG, a PNG, a GIF89a picture and an RGB image file in
+// place of the GIF. A pixmap of some 65,000 colours prints as a picture of its greys, not as
+// one flat block, and the box names nothing.
 TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
 {
     if (access("/usr/bin/gs", X_OK) != 0)
         GTEST_SKIP() << "Ghostscript is not installed";
     Toc* list = printDialogOfMediaBookCopy();
     ASSERT_NE(list, nullptr);
-    for (const char* kind : {"jpeg", "png", "gif"}) {
-        SCOPED_TRACE(kind);
-        ASSERT_TRUE(runProgram({"convert", "-size", "40x30", "plasma:",
-                                std::string(kind) + ":" + mediaFigure("penguin.gif")}));
+    const struct {
+        const char* kind; // ImageMagick's name of the format written
+        bool leftOut;
+    } figures[] = {{"jpeg", true}, {"png", true}, {"gif", true}, {"sgi", true}, {"ppm", false}};
+    for (const auto& figure : figures) {
+        SCOPED_TRACE(figure.kind);
+        ASSERT_TRUE(runProgram({"convert", "-seed", "5", "-size", "300x220", "plasma:", "-depth",
+                                "8", std::string(figure.kind) + ":" + mediaFigure("penguin.gif")}));
         ASSERT_NE(list = showDialog(0), nullptr);
         long line = lineTitled(list, "APicturewithHotspots");
         ASSERT_GE(line, 0);
         list->selectIdx(line, 1);
         StandIn lp(dirs.file("bin"), "lp", {}, true);
         printFromDialog(false);
-        std::string saved = dirs.file("picture.ps");
-        std::ofstream(saved) << lp.input();
-        EXPECT_NE(squeezed(ghostscriptText(saved)).find("figurepenguingif"), std::string::npos);
+        std::string job = lp.input(), saved = dirs.file("picture.ps");
+        std::ofstream(saved) << job;
+        std::string text = squeezed(ghostscriptText(saved));
+        EXPECT_EQ(text.find("figurepenguingif") != std::string::npos, figure.leftOut) << text;
         EXPECT_EQ(infoBoxText(),
-                  "The print was sent to the printer. Left out, as they could not be read: "
-                  "penguin.gif.");
+                  figure.leftOut ? "The print was sent to the printer. Left out, as they could "
+                                   "not be read: penguin.gif."
+                                 : "The print was sent to the printer.");
         context->infoDialog->popdown();
+        if (!figure.leftOut) {
+            GrayPage page = renderGray(job);
+            // Text is black on white: the picture is the greys between, not mostly one.
+            std::map<int, size_t> greys;
+            size_t picture = 0, most = 0;
+            for (unsigned char v : page.pixels)
+                if (v > 0 && v < 255) {
+                    picture++;
+                    most = std::max(most, ++greys[v]);
+                }
+            EXPECT_GT(picture, 10000u);
+            EXPECT_LT(most, picture * 3 / 4) << most << " of " << picture;
+        }
         std::filesystem::remove(lp.path() + ".record");
     }
 }
