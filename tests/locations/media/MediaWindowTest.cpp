@@ -85,6 +85,19 @@ protected:
         return mgr->showGraphic(lib->view, nullptr, 2, figureRef(file).c_str(), type);
     }
 
+    // Opening the figure shows no window, and the warning box says why, after the file's name.
+    void expectRefused(const std::string& file, const std::string& reason)
+    {
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        EXPECT_EQ(show(file), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
+                  "Cannot display " + lib->figure(file) + ".\n" + reason);
+        getTheWarningDialog()->unpost();
+        EXPECT_EQ(mgr->images().length(), 0u);
+    }
+
     static MediaLibrary* lib;
     static bool made;
     JmImgViewMgr* mgr = nullptr;
@@ -479,14 +492,7 @@ TEST_F(MediaWindowTest, ARefusedPictureSaysWhyWithItsSize)
         SCOPED_TRACE(c.file);
         lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/" + std::string(c.file),
                        c.bytes);
-        if (getTheWarningDialog()->isPosted())
-            getTheWarningDialog()->unpost();
-        EXPECT_EQ(show(c.file), nullptr);
-        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
-        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
-                  "Cannot display " + lib->figure(c.file) + ".\n" + c.reason);
-        getTheWarningDialog()->unpost();
-        EXPECT_EQ(mgr->images().length(), 0u);
+        expectRefused(c.file, c.reason);
     }
 }
 
@@ -639,14 +645,7 @@ TEST_F(MediaWindowTest, RefusedTiffKindsSayWhy)
         argv.push_back(lib->dir.file(c.source) + ".tif");
         argv.push_back(lib->figure(c.file));
         ASSERT_TRUE(runProgram(argv));
-        if (getTheWarningDialog()->isPosted())
-            getTheWarningDialog()->unpost();
-        EXPECT_EQ(show(c.file), nullptr);
-        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
-        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
-                  "Cannot display " + lib->figure(c.file) + ".\n" + c.reason);
-        getTheWarningDialog()->unpost();
-        EXPECT_EQ(mgr->images().length(), 0u);
+        expectRefused(c.file, c.reason);
     }
 }
 
