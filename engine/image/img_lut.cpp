@@ -1,5 +1,7 @@
 /* The colour-table builders: every distinct grey or RGB value gets the next table index, in
- * order of first appearance; the pixels store the indices. */
+ * order of first appearance; the pixels store the indices. A picture of more colours than the
+ * table holds keeps the first ones; the others are drawn in the nearest of those, and the
+ * caller is told from which row on. */
 #include <stdint.h>
 #include <string.h>
 
@@ -12,8 +14,14 @@ namespace {
 /* Open addressing over four times the largest table, so probes stay short and never fill. */
 enum { KNOWN_SLOTS = 1024, KNOWN_SHIFT = 22 };
 
-/* What a builder does when the table is full. */
-enum Overflow { OVERFLOW_STOP, OVERFLOW_ZERO };
+/* The nearest entries found for colours the full table has no room for, one per slot: a
+ * photograph has tens of thousands of colours, and each is looked for once or twice. */
+enum { NEAREST_SLOTS = 1 << 14, NEAREST_SHIFT = 18 };
+
+struct NearestSlot {
+    int32_t key; /* -1 for none */
+    unsigned char index;
+};
 
 /* Grey values index a table of their own directly; colours go through the hash, after a check
  * of the last colour looked up (neighbouring pixels mostly share it). */
@@ -25,7 +33,9 @@ struct LutBuilder {
     int32_t lastKey = -1;
     int lastIndex = 0;
     int limit;
-    bool overflowed = false;
+    long row = 0; /* the file row being stored */
+    long firstOverflowRow = -1;
+    NearestSlot* nearest = nullptr;
 };
 
 int32_t* slotOf(LutBuilder& builder, int32_t key)
@@ -112,24 +122,63 @@ int readSamples(FILE* file, unsigned char* row, long count, int maxval, const un
     return 1;
 }
 
-/* The index for a value the table has no room for: stopping reports at once (-1, the row
- * ends); going on with index 0 reports the first such value, so that the caller knows the
- * picture is not what the file holds. */
-int overflowIndex(LutBuilder& builder, Overflow overflow)
+/* The entry of the full table nearest to the colour (squared distance). */
+int nearestEntry(const _Image* image, int red, int green, int blue)
 {
-    if (overflow == OVERFLOW_STOP || !builder.overflowed)
-        ERRraise(nullptr, IMAGE_ERR_LUT_FULL);
-    if (overflow == OVERFLOW_STOP)
-        return -1;
-    builder.overflowed = true;
-    return 0;
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < image->lutUsed; i++) {
+        const unsigned char* e = image->lut + i * 4;
+        long dr = e[0] - red, dg = e[1] - green, db = e[2] - blue;
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+/* The index for a value the table has no room for: its nearest entry; the first such value
+ * marks the row from which the picture is not what the file holds. */
+int overflowIndex(LutBuilder& builder, int red, int green, int blue)
+{
+    if (builder.firstOverflowRow < 0) {
+        builder.firstOverflowRow = builder.row;
+        builder.nearest = (NearestSlot*)OSmalloc(sizeof(NearestSlot) * NEAREST_SLOTS);
+        for (int i = 0; builder.nearest && i < NEAREST_SLOTS; i++)
+            builder.nearest[i].key = -1;
+    }
+    int32_t key = red << 16 | green << 8 | blue;
+    if (!builder.nearest)
+        return nearestEntry(builder.image, red, green, blue);
+    NearestSlot& slot = builder.nearest[((uint32_t)key * 2654435761u) >> NEAREST_SHIFT];
+    if (slot.key != key) {
+        slot.key = key;
+        slot.index = (unsigned char)nearestEntry(builder.image, red, green, blue);
+    }
+    return slot.index;
+}
+
+/* Says how the picture was reduced, when it was. */
+void reportOverflow(const LutBuilder& builder, const char* kind)
+{
+    if (builder.firstOverflowRow >= 0)
+        ERRraise(nullptr, IMAGE_ERR_LUT_FULL, kind, (int)builder.limit,
+                 builder.firstOverflowRow + 1, (long)builder.image->height);
+}
+
+void finishBuilder(LutBuilder& builder, const char* kind)
+{
+    reportOverflow(builder, kind);
+    OSfree(builder.nearest);
+    builder.nearest = nullptr;
 }
 
 /* Stores the indices of one row of samples (1 grey or 3 RGB bytes a pixel). The pixel loop is
  * made for each kind: a grey pixel is then one look-up in the grey table. */
 template <int Channels>
-int storeRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out,
-             Overflow overflow)
+int storeRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out)
 {
     _Image* image = builder.image;
     if (!isImageSpaceOK(out, image, 0, image->width))
@@ -140,18 +189,17 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, unsigned char* o
         if (index < 0)
             index = Channels == 1 ? greyIndexOf(builder, s[0])
                                   : colourIndexOf(builder, s[0], s[1], s[2]);
-        if (index < 0 && (index = overflowIndex(builder, overflow)) < 0)
-            return 0;
+        if (index < 0)
+            index = Channels == 1 ? overflowIndex(builder, s[0], s[0], s[0])
+                                  : overflowIndex(builder, s[0], s[1], s[2]);
         out[x] = (unsigned char)index;
     }
     return 1;
 }
 
-int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, unsigned char* out,
-             Overflow overflow)
+int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, unsigned char* out)
 {
-    return channels == 1 ? storeRow<1>(builder, samples, out, overflow)
-                         : storeRow<3>(builder, samples, out, overflow);
+    return channels == 1 ? storeRow<1>(builder, samples, out) : storeRow<3>(builder, samples, out);
 }
 
 bool startBuilder(LutBuilder& builder, _Image* image)
@@ -181,9 +229,11 @@ int convertStream(_Image* image, FILE* file, int maxval, int channels)
             _IMAGEkeepRows(image, y);
             _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
         }
-        ok = ok && storeRow(builder, samples, channels, _IMAGErowAt(image, y), OVERFLOW_STOP);
+        builder.row = y;
+        ok = ok && storeRow(builder, samples, channels, _IMAGErowAt(image, y));
     }
     OSfree(samples);
+    finishBuilder(builder, channels == 1 ? "greymap" : "pixmap");
     return ok;
 }
 
@@ -206,7 +256,10 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
         return 0;
     long rowBytes = (long)image->width * 3;
     /* Rows past those the data reached are dropped afterwards: they cost nothing. */
-    for (long y = 0; y < image->rowsFilled; y++)
-        storeRow(builder, rgbRows + y * rowBytes, 3, _IMAGErowAt(image, y), OVERFLOW_ZERO);
+    for (long y = 0; y < image->rowsFilled; y++) {
+        builder.row = y;
+        storeRow(builder, rgbRows + y * rowBytes, 3, _IMAGErowAt(image, y));
+    }
+    finishBuilder(builder, "TIFF");
     return 1;
 }

@@ -192,25 +192,49 @@ int bitsPerSample()
     return (int)first;
 }
 
+/* The common name of a compression the reader does not decode, with its leading blank. */
+const char* compressionName(int compression)
+{
+    switch (compression) {
+    case 2:
+        return " (CCITT modified Huffman)";
+    case 3:
+        return " (CCITT Group 3)";
+    case 6:
+    case 7:
+        return " (JPEG)";
+    case 8:
+    case 32946:
+        return " (Deflate)";
+    default:
+        return "";
+    }
+}
+
 /* What the strip readers cannot turn into the right picture is refused by name, never read as
  * a wrong one: the reason, or null when the picture is ours to read. */
 const char* unsupportedLayout(int bits, int samples, int compression)
 {
-    static char reason[64];
+    static char reason[96];
     if (compression != 1 && compression != 4 && compression != 5 && compression != 32773) {
-        snprintf(reason, sizeof reason, "TIFF compression %d is not supported", compression);
+        snprintf(reason, sizeof reason, "its compression %d%s is not supported", compression,
+                 compressionName(compression));
         return reason;
     }
     if (bits > 8) {
-        snprintf(reason, sizeof reason, "TIFF samples of %d bits are not supported", bits);
+        snprintf(reason, sizeof reason, "its samples of %d bits are not supported", bits);
         return reason;
     }
     _TiffIfd* predictor = _IMAGEgetTIFFifd(nullptr, TAG_PREDICTOR);
-    if (predictor->count && predictor->value != 1)
-        return "TIFF predictors are not supported";
+    if (predictor->count && predictor->value != 1) {
+        snprintf(reason, sizeof reason,
+                 "its samples are stored with predictor %ld, and predictors are not supported",
+                 (long)predictor->value);
+        return reason;
+    }
     _TiffIfd* planar = _IMAGEgetTIFFifd(nullptr, TAG_PLANAR);
     if (samples > 1 && planar->count && planar->value == 2)
-        return "TIFF samples in separate planes are not supported";
+        return "its samples in separate planes are not supported";
     return nullptr;
 }
 
@@ -270,12 +294,8 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
     _TiffIfd* photometric = _IMAGEgetTIFFifd(image, TAG_PHOTOMETRIC);
     image->photometric = photometric->count ? photometric->value : -1;
     image->compression = _IMAGEgetTIFFifd(image, TAG_COMPRESSION)->value;
-    if (image->compression == 3) {
-        ERRerr(nullptr, 2000, "Group 3 compression not yet supported");
-        return IMAGE_FAIL;
-    }
     if (const char* reason = unsupportedLayout(bits, image->samplesPerPixel, image->compression)) {
-        ERRerr(nullptr, 2000, "%s", reason);
+        _IMAGEreportRefusal("TIFF", reason);
         return IMAGE_FAIL;
     }
     /* Strips that are missing or run past the end of the file are not refused here: the reader

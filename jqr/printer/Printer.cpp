@@ -50,6 +50,14 @@ Printer::~Printer()
     delete fonts;
 }
 
+void Printer::leaveOut(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+        leftOut.push_back(name);
+}
+
 void Printer::setCallback(PrinterProgressProc callback, void* client)
 {
     progress = callback;

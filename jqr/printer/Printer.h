@@ -71,6 +71,10 @@ public:
     // folder, an absolute one under an allowed root. False (nothing stored) when refused.
     bool inlineFile(unsigned long eid, const char* name, std::string* path) const;
 
+    // Notes that the file of an inline object could not be read and is left out of the print:
+    // its name without the folder, once however often it was tried.
+    void leaveOut(const std::string& path);
+
     // Page break as the renderer asks for it: the writer's break, nothing pending, the pen at
     // the page top.
     void newPage(int section, int* y, int* maxY);
@@ -92,6 +96,7 @@ public:
     int flags;
     unsigned long headerElement, footerElement;
     InlineFiles inlineFiles;
+    std::vector<std::string> leftOut; // the files left out, in the order first met
 };
 
 #pragma GCC visibility pop

@@ -36,9 +36,11 @@ struct Placement {
     _StyleStruct* style; // the element's style, null for none
 };
 
-int reportUnreadable(const std::string& path)
+// A file that cannot be read is left out of the print, which the job's end names.
+int reportUnreadable(Printer* p, const std::string& path)
 {
     ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
+    p->leaveOut(path);
     return 0;
 }
 
@@ -54,11 +56,11 @@ int printRaster(Placement& at, const std::string& path)
 {
     FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
-        return reportUnreadable(path);
+        return reportUnreadable(at.p, path);
     _Image* image = IMAGEnew(file, 2);
     fclose(file);
     if (!image)
-        return reportUnreadable(path);
+        return reportUnreadable(at.p, path);
     char justification = at.style ? STYLESinqCharItem(at.style, STYLE_JUSTIFICATION) : 'l';
     int newY = PRINTwriteImage(at.p->print, "", *at.x, *at.y, at.width, image, IMAGEinqWidth(image),
                                IMAGEinqHeight(image), justification);
@@ -75,7 +77,7 @@ int printVector(Placement& at, const std::string& path, Cgm* given)
         view = new Cgm(p->pg, nullptr, p->fonts);
         if (view->loadFile(path.c_str(), at.width, p->bottom - p->top) != 0) {
             delete view;
-            return reportUnreadable(path);
+            return reportUnreadable(at.p, path);
         }
     }
     int height = p->bottom - p->top;
@@ -95,7 +97,7 @@ int printTextFile(Placement& at, const std::string& path)
 {
     FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
-        return reportUnreadable(path);
+        return reportUnreadable(at.p, path);
     std::string text;
     char chunk[8192];
     size_t n;
@@ -104,7 +106,7 @@ int printTextFile(Placement& at, const std::string& path)
     bool failed = ferror(file);
     fclose(file);
     if (failed)
-        return reportUnreadable(path);
+        return reportUnreadable(at.p, path);
     // A text with a NUL ends there, as the renderer reads it.
     char* copy = strdup(text.c_str());
     if (!copy) {
@@ -138,7 +140,7 @@ void equationLimits(_StyleStruct* style, int* size, int* lineHeight)
 int loadEquation(Placement& at, Eqn& eqn, const std::string& path, const char* rest)
 {
     if (!path.empty())
-        return eqn.loadFile(path.c_str()) == 0 ? 1 : reportUnreadable(path);
+        return eqn.loadFile(path.c_str()) == 0 ? 1 : reportUnreadable(at.p, path);
     _Bio* data = nullptr;
     long offset = 0;
     int length = 0;
@@ -146,7 +148,7 @@ int loadEquation(Placement& at, Eqn& eqn, const std::string& path, const char* r
     if (!InlineFiles::elementData(at.p->book, at.eid, rest, &data, &offset, &length, &target))
         return 0;
     if (eqn.loadRegion(data, offset, length) != 0)
-        return reportUnreadable(target);
+        return reportUnreadable(at.p, target);
     return 1;
 }
 
@@ -214,7 +216,7 @@ void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
     std::string path;
     if (rest && UTILgetAttr(rest, "filename", value, sizeof value, nullptr) &&
         !p->inlineFile(eid, value, &path)) {
-        reportUnreadable(value);
+        reportUnreadable(p, value);
         return;
     }
     Placement at {p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
@@ -242,9 +244,12 @@ int Printer::printObject(char* filename, char*, void* object, int type)
         if (filename[0] == '/')
             path = filename;
         else if (!inlineFile(0, filename, &path))
-            return reportUnreadable(filename);
+            return reportUnreadable(this, filename);
     }
-    Placement at {this, renderer, 0, right - left, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
+    // The pen may stand at a paragraph's indent: the picture takes the room from there to the
+    // right margin.
+    int from = std::max(x, left);
+    Placement at {this, renderer, 0, right - from, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
     if (y > bottom)
         return 0;
     return placeObject(at, names[type - 1], path, nullptr, (Cgm*)object);

@@ -8,6 +8,10 @@
 #include <string.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/annot/ann.h"
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
@@ -30,7 +34,9 @@ enum {
     PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
     PRINT_SPOOLER_NAME = 64,
-    PRINT_SPOOLER_ERROR_LINE = 256 // the first line of the spooler's answer or complaint
+    PRINT_SPOOLER_ERROR_LINE = 256, // the first line of the spooler's answer or complaint
+    PRINT_LEFT_OUT_NAMED = 3, // files left out that the box names; the rest are counted
+    PRINT_LEFT_OUT_NAME_MAX = 40 // characters of a name the box shows
 };
 
 // The process-wide control word of section printing.
@@ -71,20 +77,49 @@ void printReportSpooler(_QvmPrint* print, int waitStatus, const char* errorLine)
     _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
 }
 
+// The files a job left out, for the box at its end: a few names, then how many more; empty
+// when none was.
+std::string printLeftOutList(const std::vector<std::string>& names)
+{
+    std::string list;
+    size_t shown = std::min(names.size(), (size_t)PRINT_LEFT_OUT_NAMED);
+    for (size_t i = 0; i < shown; i++) {
+        if (i)
+            list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i].substr(0, PRINT_LEFT_OUT_NAME_MAX);
+    }
+    if (names.size() > shown)
+        list += " and " + std::to_string(names.size() - shown) + " more";
+    return list;
+}
+
 // A job the spooler took is said in the window with what the spooler answered (its request
-// id), which does not go to the terminal.
-void printReportSent(_QvmPrint* print, const char* answer)
+// id), which does not go to the terminal, and with the files it left out.
+void printReportSent(_QvmPrint* print, const char* answer, const std::string& leftOut)
 {
     if (print->printFlags & QVM_PRINT_CANCELLED)
         return;
-    if (*answer)
+    if (!leftOut.empty() && *answer)
+        _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT_SAID_LEFT_OUT, answer, leftOut.c_str());
+    else if (!leftOut.empty())
+        _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT_LEFT_OUT, leftOut.c_str());
+    else if (*answer)
         _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT_SAID, answer);
     else
         _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT);
 }
 
+// A file written whole says nothing unless it lacks files that could not be read.
+void printReportWritten(_QvmPrint* print, const std::string& leftOut)
+{
+    if (leftOut.empty() || (print->printFlags & QVM_PRINT_CANCELLED))
+        return;
+    _QVMinfoBox(print->context, QVM_MSG_PRINT_WRITTEN_LEFT_OUT,
+                static_cast<const char*>(print->context->options[0]), leftOut.c_str());
+}
+
 // 0, or -1 when the spooler command failed or the file could not be written whole.
-int printCloseOutput(_QvmPrint* print)
+int printCloseOutput(_QvmPrint* print, const std::string& leftOut)
 {
     if (!print->output)
         return 0;
@@ -97,13 +132,15 @@ int printCloseOutput(_QvmPrint* print)
             printReportSpooler(print, waitStatus, firstLine);
             result = -1;
         } else {
-            printReportSent(print, firstLine);
+            printReportSent(print, firstLine, leftOut);
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {
         char why[SAVEDOOR_WHY_MAX];
         if (SAVEDOORcommit(print->saveFile, why, sizeof why) != 0) {
             _QVMerrorBox(print->context, ENGINE_ERR_FILE_UNWRITABLE, why);
             result = -1;
+        } else {
+            printReportWritten(print, leftOut);
         }
         print->saveFile = nullptr;
     }
@@ -184,12 +221,13 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
 
 int _QVMcloseStream(_QvmPrint* print)
 {
+    std::string leftOut = print->printer ? printLeftOutList(print->printer->leftOut) : "";
     delete print->printer;
     print->printer = nullptr;
     if (print->styles)
         STYLESdestroy(print->styles);
     print->styles = nullptr;
-    int result = printCloseOutput(print);
+    int result = printCloseOutput(print, leftOut);
     if (print->progressDialog) {
         print->progressDialog->popdown();
         delete print->progressDialog;

@@ -1,6 +1,7 @@
 // What the engine said about one picture while it read it: for as long as the report lives it
 // stands in for its context's error callback, which still hears every message, and keeps the
-// first message of the image readers (a refusal with its reason, or damage).
+// first message of the image readers (a refusal with its reason, or damage), whether any said
+// the picture is damaged, and what its colours were reduced to.
 #ifndef LOCATIONS_MEDIA_JMENGINEREPORT_H
 #define LOCATIONS_MEDIA_JMENGINEREPORT_H
 
@@ -17,9 +18,11 @@ public:
     // The message's number, 0 when none came.
     int number() const { return _number; }
     const JmStr& text() const { return _text; }
-    // Whether the message says that the picture's data is damaged or cut short (its readable
+    // Whether a message said that the picture's data is damaged or cut short (its readable
     // rows are shown).
-    bool damage() const;
+    bool damage() const { return _damage; }
+    // The message saying that the picture has more colours than are shown; empty when none.
+    const JmStr& reduction() const { return _reduction; }
 
 private:
     static int errCB(QvmContextId ctx, void* clientData, void* message, void* number, void* a,
@@ -30,6 +33,8 @@ private:
     void* _previousData;
     int _number;
     JmStr _text;
+    bool _damage;
+    JmStr _reduction;
 };
 
 #endif

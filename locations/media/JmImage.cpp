@@ -102,6 +102,7 @@ int JmImage::createGID(QvmContextId context, QvmGui* gui, const char* path, int 
     int loaded = _gId ? QVMloadGraphicFile(_gId, path) : -1;
     _reason = report.text();
     _damaged = loaded == 0 && report.damage();
+    _reduction = loaded == 0 ? report.reduction() : JmStr();
     if (loaded != 0) {
         if (_gId)
             QVMdestroyGraphic(_gId);
@@ -161,4 +162,5 @@ void JmImage::close()
         _badRows = 0;
     }
     _damaged = false;
+    _reduction = JmStr();
 }

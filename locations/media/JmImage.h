@@ -33,6 +33,9 @@ public:
     const JmStr& reason() const { return _reason; }
     // Whether the picture shown lacks rows that could not be read.
     bool damaged() const { return _damaged; }
+    // What the engine said of a picture shown in fewer colours than it has (a sentence);
+    // empty when it is shown in all of them.
+    const JmStr& reduction() const { return _reduction; }
 
     QvmGraphicId gId() const { return _gId; }
     const uint32_t* bits() const { return _bits; }
@@ -49,6 +52,7 @@ private:
     size_t _imgsize;
     unsigned _badRows;
     JmStr _reason;
+    JmStr _reduction;
     bool _damaged;
 };
 

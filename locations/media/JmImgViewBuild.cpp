@@ -83,7 +83,7 @@ Widget JmImgView::createNote(Widget parent)
 {
     if (_bInline)
         return nullptr;
-    if (_image->damaged())
+    if (_image->damaged() || _image->reduction().length() > 0)
         return damageNote(parent);
     // The line about hotspots is for pictures that have some.
     if (_itype == RGB_FILE)
@@ -104,17 +104,26 @@ void JmImgView::attachNote(Widget parent)
         _docArea->setTopAttachment(_helpLabelW);
 }
 
-// A picture with rows missing says so above what could be read, in place of the help.
+// A picture with rows missing, or shown in fewer colours than it has, says so above what is
+// shown, in place of the help: both, one line each, when both hold.
 Widget JmImgView::damageNote(Widget parent)
 {
     const char* path = _fname;
     const char* slash = strrchr(path, '/');
-    JmStr said = JmMediaFormat(_itype == RGB_FILE ? "objRGBDamaged" : "objDamaged",
-                               slash ? slash + 1 : path);
+    const char* name = slash ? slash + 1 : path;
+    JmStr said;
+    if (_image->damaged())
+        said = JmMediaFormat(_itype == RGB_FILE ? "objRGBDamaged" : "objDamaged", name);
+    if (_image->reduction().length() > 0) {
+        JmStr reduced = JmMediaFormat("objReduced", _image->reduction());
+        said = said.length() > 0 ? JmStr(said | "\n" | reduced) : reduced;
+    }
     XmString text = XmStringCreateLocalized(said);
-    Widget note = XtVaCreateManagedWidget("damaged", xmLabelWidgetClass, parent, XmNlabelString,
-                                          text, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                                          XmATTACH_FORM, nullptr);
+    Widget note = XtVaCreateManagedWidget(_image->damaged() ? "damaged" : "reduced",
+                                          xmLabelWidgetClass, parent, XmNlabelString, text,
+                                          XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                          XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING,
+                                          nullptr);
     XmStringFree(text);
     return note;
 }

@@ -89,14 +89,17 @@ WfIconButton* movieButton(const char* name, Widget form, const char* const* icon
     return button;
 }
 
-// Why a movie was not shown: the library's reason, or that every player is taken.
-JmStr movieRefusal(const std::string& reason)
+// Why a movie was not shown: the library's reason, that every player is taken, or that the
+// library could not read the file (code, its error; 0 when it said nothing).
+JmStr movieRefusal(const std::string& reason, int code)
 {
     if (!reason.empty())
         return JmMediaFormat("objMovieReadErr", reason.c_str());
     if (MovieController::playerCount() >= MovieController::MAX_PLAYERS)
         return JmMediaFormat("objMovieLimitErr",
                              std::to_string(MovieController::MAX_PLAYERS).c_str());
+    if (code)
+        return JmMediaFormat("objMovieDamaged", mvGetErrorStr(code));
     return JmMediaFormat("objUnsupportedErr", "Movie");
 }
 
@@ -119,10 +122,11 @@ Widget JmImgView::updateMovie(Widget parent)
         access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
     if (!_movie || !_movie->valid()) {
         std::string reason = _movie ? mvGetNotMovieReason() : "";
+        int code = _movie ? mvErrno : 0;
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = movieRefusal(reason);
+        _err = movieRefusal(reason, code);
         return nullptr;
     }
     _movie->show();

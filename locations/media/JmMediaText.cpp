@@ -24,10 +24,12 @@ const MediaDefault mediaDefaults[] = {
      "The RGB image file %s is damaged: rows that could not be read are shown black."},
     {"objDamaged",
      "The picture %s is damaged or cut short: only the part that could be read is shown."},
+    {"objReduced", "Not all of the picture's colours are shown. %s"},
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
     {"objMovieReadErr", "This movie cannot be shown: %s."},
+    {"objMovieDamaged", "This movie cannot be shown: the file is damaged or unreadable (%s)."},
     {"objMovieLimitErr",
      "This movie cannot be shown: %s movies are open already, the most at once. Close one to "
      "show this one."},

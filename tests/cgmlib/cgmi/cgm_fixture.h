@@ -90,6 +90,22 @@ public:
     std::string bytes;
 };
 
+// A metafile of the given VDC extent inked to its edges: one black rectangle over it all.
+inline std::string inkedMetafile(int width, int height)
+{
+    return Metafile()
+        .begin()
+        .picture()
+        .el(2, 6, be16(0) + be16(0) + be16(width) + be16(height))
+        .body()
+        .el(5, 22, be16(1))
+        .el(5, 23, "\1")
+        .el(4, 11, be16(0) + be16(0) + be16(width) + be16(height))
+        .end_picture()
+        .end()
+        .bytes;
+}
+
 struct Call {
     int cls, id;
     std::string args;

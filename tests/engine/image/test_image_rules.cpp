@@ -125,7 +125,7 @@ const Refusal REFUSALS[] = {
      tiffFile({{256, 3, 1, 40000}, {257, 3, 1, 1}, {273, 4, 1, 8}, {279, 4, 1, 1}}, ""), 2208,
      "40000 by 1 pixels is more than 32767 a side"},
     {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""),
-     0, "Group 3 compression not yet supported"},
+     2208, "compression 3 (CCITT Group 3) is not supported"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, Refused, ::testing::ValuesIn(REFUSALS),

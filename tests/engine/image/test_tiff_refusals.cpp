@@ -4,6 +4,8 @@
 // Files are made at test time by Debian's netpbm, libtiff and ImageMagick tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "engine/engine_support.h"
@@ -15,7 +17,7 @@ namespace {
 struct Variant {
     const char* name;
     std::vector<std::string> tiffcp; // options, between tiffcp and its files
-    const char* source; // "grey16", "grey" or "rgb"
+    const char* source; // "grey16", "grey", "rgb" or "bw"
     const char* reason; // in the reported text; null: read as before
 };
 
@@ -30,6 +32,9 @@ protected:
             runProgramToFile({"pamdepth", "65535", at("grey.pgm")}, at("grey16.pgm")) &&
             runProgramToFile({"pnmtotiff", "-none", at("grey.pgm")}, at("grey.tif")) &&
             runProgramToFile({"pnmtotiff", "-none", at("grey16.pgm")}, at("grey16.tif")) &&
+            runProgramToFile({"pamditherbw", "-threshold", at("grey.pgm")}, at("bw.pam")) &&
+            runProgramToFile({"pamtopnm", at("bw.pam")}, at("bw.pbm")) &&
+            runProgramToFile({"pnmtotiff", "-none", at("bw.pbm")}, at("bw.tif")) &&
             runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("rgb.ppm")}, at("rgb.tif"));
     }
     static void TearDownTestSuite()
@@ -55,6 +60,8 @@ TEST_F(TiffVariants, UnsupportedLayoutsAreRefusedByName)
         {"16-bit grey", {"-c", "none"}, "grey16", "samples of 16 bits"},
         {"horizontal predictor", {"-c", "lzw:2"}, "grey", "predictors"},
         {"Deflate", {"-c", "zip"}, "grey", "compression 8"},
+        {"Group 3", {"-c", "g3"}, "bw", "compression 3 (CCITT Group 3)"},
+        {"JPEG", {"-c", "jpeg"}, "rgb", "compression 7 (JPEG)"},
         {"separate planes", {"-c", "none", "-p", "separate"}, "rgb", "separate planes"},
     };
     for (const Variant& v : variants) {
@@ -72,6 +79,8 @@ TEST_F(TiffVariants, UnsupportedLayoutsAreRefusedByName)
             EXPECT_EQ(firstDifference(imageRgb(image), readPnm(at("grey.pgm"))), "");
         } else {
             EXPECT_EQ(image, nullptr);
+            // A refusal, which the windows show with its reason.
+            EXPECT_TRUE(log.has(2208));
             std::string texts;
             for (const std::string& t : log.texts)
                 texts += t + "\n";
@@ -81,23 +90,84 @@ TEST_F(TiffVariants, UnsupportedLayoutsAreRefusedByName)
     }
 }
 
-// A true-colour picture of more than 256 colours: reported as the PPM reader reports it, and
-// still handed back (its extra colours take the first entry).
-TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReported)
+// The mean difference of a channel between two pictures of the same size.
+double meanError(const Rgb& a, const Rgb& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.px.size() && i < b.px.size(); i++)
+        sum += std::abs(a.px[i] - b.px[i]);
+    return a.px.empty() ? 0 : sum / a.px.size();
+}
+
+// The share of pixels of the same colour in two pictures of the same size.
+double sameShare(const Rgb& a, const Rgb& b)
+{
+    size_t same = 0;
+    for (size_t i = 0; i + 2 < a.px.size() && i + 2 < b.px.size(); i += 3)
+        same += a.px[i] == b.px[i] && a.px[i + 1] == b.px[i + 1] && a.px[i + 2] == b.px[i + 2];
+    return a.px.empty() ? 0 : 3.0 * same / a.px.size();
+}
+
+// Pictures of more colours than the table holds: the first 256 keep their entries, the others
+// are drawn in the nearest of them, never in one flat colour below the row where the table
+// filled, and the report says from which row on. 257 colours fill the table in the last row; a
+// rainbow's 300 in its first; a plasma's tens of thousands in its second.
+TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReducedAndSaid)
 {
     ASSERT_TRUE(ready);
+    std::string colours257 = "P6\n257 2\n255\n";
+    for (int row = 0; row < 2; row++)
+        for (int x = 0; x < 257; x++) {
+            int v = x < 256 ? x : 0;
+            colours257 += x == 256 && row == 1 ? std::string{'\xff', '\x01', '\0'}
+                                               : std::string{(char)v, '\0', (char)(255 - v)};
+        }
+    std::ofstream(at("c257.ppm"), std::ios::binary) << colours257;
     ASSERT_TRUE(runProgramToFile(
         {"ppmrainbow", "-width", "300", "-height", "4", "red", "green", "blue"}, at("many.ppm")));
-    ASSERT_TRUE(
-        runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("many.ppm")}, at("many.tif")));
-    for (const char* file : {"many.ppm", "many.tif"}) {
-        SCOPED_TRACE(file);
-        ErrorLog log;
-        _Image* image = openImage(at(file), 0);
-        EXPECT_NE(image, nullptr);
-        EXPECT_TRUE(log.has(4200));
-        IMAGEdestroy(image);
-    }
+    ASSERT_TRUE(runProgram(
+        {"convert", "-seed", "7", "-size", "256x256", "plasma:", "-depth", "8", "ppm:" + at("photo.ppm")}));
+    for (const char* name : {"c257", "many", "photo"})
+        ASSERT_TRUE(runProgramToFile(
+            {"pnmtotiff", "-truecolor", "-lzw", at(std::string(name) + ".ppm")},
+            at(std::string(name) + ".tif")));
+    const struct {
+        const char* name;
+        const char* said; // in the report
+    } cases[] = {
+        {"c257", "image has more colours than the 256 its colour table holds: from row 2 of 2 on"},
+        {"many", "image has more colours than the 256 its colour table holds: from row 1 of 4 on"},
+        {"photo", "from row 2 of 256 on"},
+    };
+    for (const auto& c : cases)
+        for (const char* type : {".ppm", ".tif"}) {
+            SCOPED_TRACE(c.name + std::string(type));
+            ErrorLog log;
+            _Image* image = openImage(at(c.name + std::string(type)), 0);
+            ASSERT_NE(image, nullptr);
+            ASSERT_TRUE(log.has(4200));
+            std::string texts;
+            for (const std::string& t : log.texts)
+                texts += t + "\n";
+            EXPECT_NE(texts.find(c.said), std::string::npos) << texts;
+            Rgb shown = imageRgb(image);
+            IMAGEdestroy(image);
+            Rgb file = readPnm(at(c.name + std::string(".ppm")));
+            ASSERT_EQ(shown.px.size(), file.px.size());
+            Rgb flat = file;
+            for (size_t i = 0; i < flat.px.size(); i++)
+                flat.px[i] = file.px[i % 3];
+            EXPECT_LT(meanError(shown, file), meanError(flat, file));
+            EXPECT_LT(sameShare(shown, flat), 0.25);
+        }
+    // Cut short, the pixmap says both.
+    std::string photo = readFile(at("photo.ppm"));
+    ErrorLog log;
+    _Image* image = openBytes(photo.substr(0, photo.size() / 2), 0);
+    EXPECT_NE(image, nullptr);
+    IMAGEdestroy(image);
+    EXPECT_TRUE(log.has(2201));
+    EXPECT_TRUE(log.has(4200));
 }
 
 // Numbers of a TIFF in its byte order.

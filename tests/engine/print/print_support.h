@@ -168,15 +168,17 @@ struct GrayPage {
     }
 };
 
-// The first page on paper of the given size in points (a landscape job turns its own page).
-inline GrayPage renderGray(const std::string& ps, int paperWidth = 612, int paperHeight = 792)
+// The first page (or the one numbered) on paper of the given size in points (a landscape job
+// turns its own page).
+inline GrayPage renderGray(const std::string& ps, int paperWidth = 612, int paperHeight = 792,
+                           int number = 1)
 {
     TempDir dir;
     std::string in = dir.write("job.ps", ps);
     std::vector<std::string> args =
         gsArgs("pgmraw", dir.file("page.pgm"), paperWidth, paperHeight);
-    args.push_back("-dFirstPage=1");
-    args.push_back("-dLastPage=1");
+    args.push_back("-dFirstPage=" + std::to_string(number));
+    args.push_back("-dLastPage=" + std::to_string(number));
     args.push_back(in);
     GrayPage page;
     if (!runProgram(args))

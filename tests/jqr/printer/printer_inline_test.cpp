@@ -209,23 +209,6 @@ TEST_F(PrinterInlineTest, CgmFigurePrintsAsEmbeddedEps)
     EXPECT_GT(page.dark(0, y0, page.width, y1), 500);
 }
 
-// A metafile of the given VDC extent inked to its edges: one black rectangle over it all.
-std::string inkedMetafile(int width, int height)
-{
-    using cgmtest::be16;
-    return cgmtest::Metafile()
-        .begin()
-        .picture()
-        .el(2, 6, be16(0) + be16(0) + be16(width) + be16(height))
-        .body()
-        .el(5, 22, be16(1))
-        .el(5, 23, "\1")
-        .el(4, 11, be16(0) + be16(0) + be16(width) + be16(height))
-        .end_picture()
-        .end()
-        .bytes;
-}
-
 // A CGM picture printed alone (as a picture's window prints it) fits both sides inside the
 // margins, keeping its shape: square, wide and tall pictures on Letter and A4, upright and
 // turned. A turned page is drawn across the paper, so its margins lie the other way.
@@ -250,7 +233,8 @@ TEST_F(PrinterInlineTest, CgmPictureFitsInsideTheMarginsOfEveryPage)
     const int side = 40, topBottom = 72;
     for (const auto& picture : pictures) {
         std::string file =
-            write("books/own/figures/inked.cgm", inkedMetafile(picture.width, picture.height));
+            write("books/own/figures/inked.cgm",
+                  cgmtest::inkedMetafile(picture.width, picture.height));
         for (const auto& paper : papers) {
             SCOPED_TRACE(std::string(paper.printer) + " " + std::to_string(picture.width) + "x" +
                          std::to_string(picture.height));

@@ -284,12 +284,15 @@ protected:
     }
     unsigned long top(QvmViewId view) const { return view->browser->top.eid; }
     // What the context's error box says, once it is shown; empty when it never shows.
-    std::string errorBoxText()
+    std::string errorBoxText() { return shownText(context->errorDialog); }
+    // The same of its information box.
+    std::string infoBoxText() { return shownText(context->infoDialog); }
+    std::string shownText(DialogMessage* box)
     {
-        if (!pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }))
+        if (!pumpPg(pg, [&] { return viewable(box->shell); }))
             return "";
         XmString message = nullptr;
-        XtVaGetValues(context->errorDialog->box, XmNmessageString, &message, nullptr);
+        XtVaGetValues(box->box, XmNmessageString, &message, nullptr);
         char* text = nullptr;
         std::string shown =
             message && XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text) ? text : "";

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 
+#include "cgmlib/cgmi/cgm_fixture.h"
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/ftwin/Ftwin.h"
@@ -19,6 +21,7 @@
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "support/ScopedEnv.h"
+#include "support/Spawn.h"
 #include "support/StandIn.h"
 #include "support/XvfbServer.h"
 
@@ -71,6 +74,18 @@ protected:
                                         VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals",
                                         "media", nullptr, nullptr, 0),
                              0);
+    }
+    // The same book in a library of the test's own, whose figures a test may replace.
+    Toc* printDialogOfMediaBookCopy()
+    {
+        std::string library = dirs.file("manuals");
+        std::filesystem::copy(VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals", library,
+                              std::filesystem::copy_options::recursive);
+        return printDialogOf(QVMnewBook(context, library.c_str(), "media", nullptr, nullptr, 0), 0);
+    }
+    std::string mediaFigure(const std::string& name)
+    {
+        return dirs.file("manuals/books/media/figures/" + name);
     }
     Toc* printDialogOf(QvmBookId opened, int exportForm)
     {
@@ -362,40 +377,123 @@ TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)
 
 // The section that holds the book's plot, chosen alone and printed with Continue, gives a page
 // with the plot drawn, not the text that stands for it on the screen, and all its ink inside
-// the margins: on Letter (the default printer) and on A4 (the printer of that name).
+// the margins, from the paragraph's indent to the right margin: the book's plot and pictures
+// inked to the edges of their extent, square, wide and tall, on Letter (the default printer)
+// and on A4 (the paper size set, and the printer of that name).
 TEST_F(QvmPrintDialogTest, APlotsSectionPrintsThePlotInsideTheMargins)
 {
     if (access("/usr/bin/gs", X_OK) != 0)
         GTEST_SKIP() << "Ghostscript is not installed";
-    Toc* list = printDialogOfMediaBook();
+    Toc* list = printDialogOfMediaBookCopy();
     ASSERT_NE(list, nullptr);
     const struct {
+        const char* paper; // the paper size setting
         const char* printer;
         int width, height;
-    } papers[] = {{nullptr, 612, 792}, {"a4", 595, 842}};
+    } papers[] = {{"letter", nullptr, 612, 792}, {"a4", "a4", 595, 842}};
+    const struct {
+        const char* name;
+        std::string metafile; // empty: the book's own plot
+    } pictures[] = {{"plot", ""},
+                    {"square", cgmtest::inkedMetafile(1000, 1000)},
+                    {"wide", cgmtest::inkedMetafile(1000, 300)},
+                    {"tall", cgmtest::inkedMetafile(300, 1000)}};
     const int side = 40, topBottom = 72;
-    for (const auto& paper : papers) {
-        SCOPED_TRACE(paper.printer ? paper.printer : "default");
+    for (const auto& picture : pictures) {
+        if (!picture.metafile.empty())
+            std::ofstream(mediaFigure("squares.cgm"), std::ios::binary) << picture.metafile;
+        for (const auto& paper : papers) {
+            SCOPED_TRACE(std::string(picture.name) + " on " + paper.paper);
+            context->pg->setResource("opt_spooler", paper.paper);
+            ASSERT_NE(list = showDialog(0), nullptr);
+            long line = lineTitled(list, "AVectorPlot");
+            ASSERT_GE(line, 0);
+            list->selectIdx(line, 1);
+            StandIn lp(dirs.file("bin"), "lp", {}, true);
+            printFromDialog(false, paper.printer);
+            std::string job = lp.input();
+            std::vector<std::string> args = lp.args();
+            EXPECT_EQ(std::find(args.begin(), args.end(), "media=a4") != args.end(),
+                      paper.paper == std::string("a4"));
+            std::string saved = dirs.file("plot.ps");
+            std::ofstream(saved) << job;
+            std::string text = ghostscriptText(saved);
+            EXPECT_NE(job.find("%%BeginDocument: CGM File"), std::string::npos) << text;
+            EXPECT_EQ(text.find("[figure"), std::string::npos) << text;
+            // A tall picture may begin a page of its own: every page keeps its margins, and one
+            // holds the picture, which an inked one fills to the right margin or the bottom one.
+            int pages = (int)occurrences(job, "%%Page: ");
+            ASSERT_GE(pages, 1);
+            int mostInk = 0;
+            bool reached = false;
+            for (int number = 1; number <= pages; number++) {
+                SCOPED_TRACE("page " + std::to_string(number));
+                GrayPage page = renderGray(job, paper.width, paper.height, number);
+                ASSERT_EQ(page.width, paper.width);
+                GrayPage::Box ink = page.inkBox();
+                EXPECT_GE(ink.left, side);
+                EXPECT_LT(ink.right, paper.width - side);
+                EXPECT_GE(ink.top, topBottom);
+                EXPECT_LT(ink.bottom, paper.height - topBottom);
+                mostInk = std::max(mostInk, page.dark(0, 0, page.width, page.height));
+                reached = reached || ink.right >= paper.width - side - 4 ||
+                          ink.bottom >= paper.height - topBottom - 4;
+            }
+            EXPECT_GT(mostInk, 2000);
+            EXPECT_TRUE(reached || picture.metafile.empty());
+            std::filesystem::remove(lp.path() + ".record");
+        }
+    }
+    context->pg->setResource("opt_spooler", "");
+    QVMsetOption(context, 5, nullptr);
+}
+
+// A section whose figure cannot be read prints the text that stands for it, and the box after
+// Print names the figure left out: a JPEG, a PNG, a GIF89a picture and an RGB image file in
+// place of the GIF. A pixmap of some 65,000 colours prints as a picture of its greys, not as
+// one flat block, and the box names nothing.
+TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    Toc* list = printDialogOfMediaBookCopy();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char* kind; // ImageMagick's name of the format written
+        bool leftOut;
+    } figures[] = {{"jpeg", true}, {"png", true}, {"gif", true}, {"sgi", true}, {"ppm", false}};
+    for (const auto& figure : figures) {
+        SCOPED_TRACE(figure.kind);
+        ASSERT_TRUE(runProgram({"convert", "-seed", "5", "-size", "300x220", "plasma:", "-depth",
+                                "8", std::string(figure.kind) + ":" + mediaFigure("penguin.gif")}));
         ASSERT_NE(list = showDialog(0), nullptr);
-        long line = lineTitled(list, "AVectorPlot");
+        long line = lineTitled(list, "APicturewithHotspots");
         ASSERT_GE(line, 0);
         list->selectIdx(line, 1);
         StandIn lp(dirs.file("bin"), "lp", {}, true);
-        printFromDialog(false, paper.printer);
-        std::string job = lp.input();
-        std::string saved = dirs.file("plot.ps");
+        printFromDialog(false);
+        std::string job = lp.input(), saved = dirs.file("picture.ps");
         std::ofstream(saved) << job;
-        std::string text = ghostscriptText(saved);
-        EXPECT_NE(job.find("%%BeginDocument: CGM File"), std::string::npos) << text;
-        EXPECT_EQ(text.find("[figure"), std::string::npos) << text;
-        GrayPage page = renderGray(job, paper.width, paper.height);
-        ASSERT_EQ(page.width, paper.width);
-        GrayPage::Box ink = page.inkBox();
-        EXPECT_GT(page.dark(0, 0, page.width, page.height), 2000);
-        EXPECT_GE(ink.left, side);
-        EXPECT_LT(ink.right, paper.width - side);
-        EXPECT_GE(ink.top, topBottom);
-        EXPECT_LT(ink.bottom, paper.height - topBottom);
+        std::string text = squeezed(ghostscriptText(saved));
+        EXPECT_EQ(text.find("figurepenguingif") != std::string::npos, figure.leftOut) << text;
+        EXPECT_EQ(infoBoxText(),
+                  figure.leftOut ? "The print was sent to the printer. Left out, as they could "
+                                   "not be read: penguin.gif."
+                                 : "The print was sent to the printer.");
+        context->infoDialog->popdown();
+        if (!figure.leftOut) {
+            GrayPage page = renderGray(job);
+            // Text is black on white: the picture is the greys between, not mostly one.
+            std::map<int, size_t> greys;
+            size_t picture = 0, most = 0;
+            for (unsigned char v : page.pixels)
+                if (v > 0 && v < 255) {
+                    picture++;
+                    most = std::max(most, ++greys[v]);
+                }
+            EXPECT_GT(picture, 10000u);
+            EXPECT_LT(most, picture * 3 / 4) << most << " of " << picture;
+        }
         std::filesystem::remove(lp.path() + ".record");
     }
 }

@@ -1,7 +1,7 @@
 // Printing from media windows: an engine-drawn figure goes through the print dialog to a
 // private CUPS queue whose device is a file of the test, as PostScript that Ghostscript reads
 // back with the text of the figure's element; a raster image file goes to a command typed in
-// the dialog byte for byte. Empty and failing commands and pictures that cannot be formatted
+// the dialog as a PostScript page. Empty and failing commands and pictures that cannot be formatted
 // are reported and submit nothing, and no request leaves its temporary file behind.
 #include <gtest/gtest.h>
 
@@ -170,18 +170,51 @@ TEST_F(MediaPrintTest, AJobWithoutARequestIdSaysSo)
     ASSERT_TRUE(spool->jobArrived()) << spool->scheduler().errorLog();
 }
 
-TEST_F(MediaPrintTest, RasterFileGoesToTheCommandByteForByte)
+// A raster image file goes to the command as a PostScript page of its pixels, at the top left
+// inside the margins of the paper chosen, in its colours: never as the file's own bytes,
+// which a printer does not read.
+TEST_F(MediaPrintTest, RasterFileGoesToTheCommandAsPostScript)
 {
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
     JmImgView* window = open("pic.rgb");
     ASSERT_NE(window, nullptr);
-    std::string out = dir.file("received.rgb");
-    // One leading '|' is dropped; the rest is the user's own shell command line.
-    printToCommand(window, "|cat > '" + out + "'");
-    JmPrintRun& run = window->printRun();
-    EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
-    EXPECT_TRUE(getTheInfoDialog()->isPosted());
-    getTheInfoDialog()->unpost();
-    EXPECT_EQ(readFile(out), readFile(lib->figure("pic.rgb")));
+    const struct {
+        bool a4;
+        int width, height;
+    } papers[] = {{false, 612, 792}, {true, 595, 842}};
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.a4 ? "A4" : "Letter");
+        std::string out = dir.file(paper.a4 ? "a4.ps" : "letter.ps");
+        pressPrint(window);
+        XmToggleButtonSetState(window->printRun().a4Toggle(), paper.a4, True);
+        // One leading '|' is dropped; the rest is the user's own shell command line.
+        printToCommand(window, "|cat > '" + out + "'");
+        JmPrintRun& run = window->printRun();
+        EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+        EXPECT_TRUE(getTheInfoDialog()->isPosted());
+        getTheInfoDialog()->unpost();
+        std::string ps = readFile(out);
+        EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+        GrayPage page = renderGray(ps, paper.width, paper.height);
+        ASSERT_EQ(page.width, paper.width);
+        // The red 30 x 20 picture, a point a pixel, below the top margin at the left one: red
+        // is a middle grey on the page, white paper all around it.
+        int left = page.width, right = -1, top = page.height, bottom = -1;
+        for (int y = 0; y < page.height; y++)
+            for (int x = 0; x < page.width; x++)
+                if (page.at(x, y) < 250) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_NEAR(left, 40, 1);
+        EXPECT_NEAR(top, 72, 1);
+        EXPECT_NEAR(right - left + 1, 30, 1);
+        EXPECT_NEAR(bottom - top + 1, 20, 1);
+        EXPECT_NEAR(page.at(55, 82), 128, 60);
+    }
     EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
     EXPECT_EQ(spool->jobs(), "");
     EXPECT_EQ(readFile(spool->device()), "");

@@ -85,6 +85,19 @@ protected:
         return mgr->showGraphic(lib->view, nullptr, 2, figureRef(file).c_str(), type);
     }
 
+    // Opening the figure shows no window, and the warning box says why, after the file's name.
+    void expectRefused(const std::string& file, const std::string& reason)
+    {
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        EXPECT_EQ(show(file), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
+                  "Cannot display " + lib->figure(file) + ".\n" + reason);
+        getTheWarningDialog()->unpost();
+        EXPECT_EQ(mgr->images().length(), 0u);
+    }
+
     static MediaLibrary* lib;
     static bool made;
     JmImgViewMgr* mgr = nullptr;
@@ -406,11 +419,25 @@ std::string labelText(Widget label)
 {
     XmString text = nullptr;
     XtVaGetValues(label, XmNlabelString, &text, nullptr);
-    char* said = nullptr;
-    std::string out = text && XmStringGetLtoR(text, XmFONTLIST_DEFAULT_TAG, &said) ? said : "";
+    // Every line of it: a note may have two.
+    char* said = text ? static_cast<char*>(XmStringUnparse(text, nullptr, XmCHARSET_TEXT,
+                                                             XmCHARSET_TEXT, nullptr, 0,
+                                                             XmOUTPUT_ALL))
+                      : nullptr;
+    std::string out = said ? said : "";
     XtFree(said);
     XmStringFree(text);
     return out;
+}
+
+// The lines of the label.
+int labelLines(Widget label)
+{
+    XmString text = nullptr;
+    XtVaGetValues(label, XmNlabelString, &text, nullptr);
+    int lines = text ? XmStringLineCount(text) : 0;
+    XmStringFree(text);
+    return lines;
 }
 
 TEST_F(MediaWindowTest, ARefusedPictureSaysWhyWithItsSize)
@@ -465,14 +492,7 @@ TEST_F(MediaWindowTest, ARefusedPictureSaysWhyWithItsSize)
         SCOPED_TRACE(c.file);
         lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/" + std::string(c.file),
                        c.bytes);
-        if (getTheWarningDialog()->isPosted())
-            getTheWarningDialog()->unpost();
-        EXPECT_EQ(show(c.file), nullptr);
-        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
-        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()),
-                  "Cannot display " + lib->figure(c.file) + ".\n" + c.reason);
-        getTheWarningDialog()->unpost();
-        EXPECT_EQ(mgr->images().length(), 0u);
+        expectRefused(c.file, c.reason);
     }
 }
 
@@ -531,6 +551,144 @@ TEST_F(MediaWindowTest, ACutPictureSaysItIsDamaged)
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->image()->damaged());
     EXPECT_EQ(window->helpLabelW(), nullptr);
+}
+
+// Pictures of more colours than the engine's table holds show them all, the others in the
+// nearest of the first 256, and say so with the row from which on; a cut colour pixmap says
+// both that it is damaged and that its colours are reduced.
+TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
+{
+    std::string c257 = "P6\n257 2\n255\n";
+    for (int row = 0; row < 2; row++)
+        for (int x = 0; x < 257; x++)
+            c257 += x == 256 && row == 1 ? std::string{'\xff', '\x01', '\0'}
+                                         : std::string{(char)(x & 255), '\0', (char)(255 - (x & 255))};
+    std::ofstream(lib->figure("c257.ppm"), std::ios::binary) << c257;
+    // Some 65,000 colours, as a photograph has.
+    ASSERT_TRUE(runProgram({"convert", "-seed", "3", "-size", "300x220", "plasma:", "-depth", "8",
+                            "ppm:" + lib->figure("photo.ppm")}));
+    for (const char* name : {"c257", "photo"})
+        ASSERT_TRUE(runProgramToFile(
+            {"pnmtotiff", "-truecolor", "-lzw", lib->figure(std::string(name) + ".ppm")},
+            lib->figure(std::string(name) + ".tif")));
+    std::string photo = readFile(lib->figure("photo.ppm"));
+    std::ofstream(lib->figure("cut.ppm"), std::ios::binary) << photo.substr(0, photo.size() / 2);
+    const std::string fewer = "Not all of the picture's colours are shown. The ";
+    const std::string holds = " image has more colours than the 256 its colour table holds: ";
+    const std::string nearest = " on, the others are shown in the nearest of those colours.";
+    const struct {
+        const char* file;
+        const char* note; // the note's name
+        std::string text; // its lines, one after the other
+        int lines;
+    } cases[] = {
+        {"c257.ppm", "reduced", fewer + "pixmap" + holds + "from row 2 of 2" + nearest, 1},
+        {"c257.tif", "reduced", fewer + "TIFF" + holds + "from row 2 of 2" + nearest, 1},
+        {"photo.ppm", "reduced", fewer + "pixmap" + holds + "from row 1 of 220" + nearest, 1},
+        {"photo.tif", "reduced", fewer + "TIFF" + holds + "from row 1 of 220" + nearest, 1},
+        {"cut.ppm", "damaged",
+         "The picture cut.ppm is damaged or cut short: only the part that could be read is "
+         "shown." +
+             fewer + "pixmap" + holds + "from row 1 of 220" + nearest,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        JmImgView* window = show(c.file);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitViewable(window->closeButton()));
+        ASSERT_NE(window->helpLabelW(), nullptr);
+        EXPECT_STREQ(XtName(window->helpLabelW()), c.note);
+        EXPECT_EQ(labelText(window->helpLabelW()), c.text);
+        EXPECT_EQ(labelLines(window->helpLabelW()), c.lines);
+        EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), std::string("colours-") + c.file));
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
+// TIFF files of kinds the engine does not read, as tools write them, say why in the box.
+TEST_F(MediaWindowTest, RefusedTiffKindsSayWhy)
+{
+    ASSERT_TRUE(runProgram({"convert", "-size", "40x30", "gradient:", "-depth", "8",
+                            "pgm:" + lib->dir.file("grey.pgm")}));
+    ASSERT_TRUE(runProgram({"convert", "-size", "40x30", "plasma:", "-depth", "8",
+                            "ppm:" + lib->dir.file("rgb.ppm")}));
+    ASSERT_TRUE(runProgram({"convert", lib->dir.file("grey.pgm"), "-threshold", "50%",
+                            "pbm:" + lib->dir.file("bw.pbm")}));
+    ASSERT_TRUE(runProgram({"convert", lib->dir.file("grey.pgm"), "-depth", "16",
+                            "pgm:" + lib->dir.file("grey16.pgm")}));
+    for (const char* name : {"grey.pgm", "rgb.ppm", "bw.pbm", "grey16.pgm"}) {
+        std::string from = lib->dir.file(name);
+        ASSERT_TRUE(runProgramToFile({"pnmtotiff", "-none", from}, from + ".tif"));
+    }
+    const std::string refused = "Warning: The TIFF file cannot be shown: ";
+    const struct {
+        const char* file;
+        std::vector<std::string> tiffcp;
+        const char* source;
+        std::string reason;
+    } cases[] = {
+        {"g3.tif", {"-c", "g3"}, "bw.pbm", refused + "its compression 3 (CCITT Group 3) is not supported."},
+        {"jpeg.tif", {"-c", "jpeg"}, "rgb.ppm", refused + "its compression 7 (JPEG) is not supported."},
+        {"zip.tif", {"-c", "zip"}, "grey.pgm", refused + "its compression 8 (Deflate) is not supported."},
+        {"deep.tif", {"-c", "none"}, "grey16.pgm", refused + "its samples of 16 bits are not supported."},
+        {"predictor.tif", {"-c", "lzw:2"}, "grey.pgm",
+         refused + "its samples are stored with predictor 2, and predictors are not supported."},
+        {"planes.tif", {"-c", "none", "-p", "separate"}, "rgb.ppm",
+         refused + "its samples in separate planes are not supported."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> argv = {"tiffcp"};
+        argv.insert(argv.end(), c.tiffcp.begin(), c.tiffcp.end());
+        argv.push_back(lib->dir.file(c.source) + ".tif");
+        argv.push_back(lib->figure(c.file));
+        ASSERT_TRUE(runProgram(argv));
+        expectRefused(c.file, c.reason);
+    }
+}
+
+// A movie cut short, used as a figure, says that it is damaged or unreadable.
+TEST_F(MediaWindowTest, ACutMovieAsAFigureSaysItIsDamaged)
+{
+    if (!haveFfmpegPeer())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QtMovieSpec spec;
+    spec.frames = 20;
+    ASSERT_TRUE(makeQtMovie(lib->dir.file("whole.mov"), spec));
+    // The same with its index at the end, as the movie library writes its own: one data atom
+    // over all that comes before the index.
+    std::string atEnd = lib->dir.file("end.mov");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "testsrc=size=64x48:rate=10", "-t", "2", "-c:v", "qtrle",
+                            "-pix_fmt", "rgb24", "-use_editlist", "0", atEnd}));
+    std::string whole = readFile(lib->dir.file("whole.mov")), end = readFile(atEnd);
+    size_t index = end.rfind("moov");
+    ASSERT_NE(index, std::string::npos);
+    index -= 4;
+    end.replace(0, 8, std::string{char(index >> 24), char(index >> 16), char(index >> 8),
+                                  char(index)} + "mdat");
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"half.mov", whole.substr(0, whole.size() / 2)},
+        {"short.mov", whole.substr(0, 200)},
+        {"endcut.mov", end.substr(0, end.size() - 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(lib->figure(c.file), std::ios::binary) << c.bytes;
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        EXPECT_EQ(show(c.file), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        std::string said = getTheWarningDialog()->messageText();
+        EXPECT_EQ(said.rfind("This movie cannot be shown: ", 0), 0u) << said;
+        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        getTheWarningDialog()->unpost();
+    }
 }
 
 TEST_F(MediaWindowTest, InPlaceObjectsAndTheirNotices)
