@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vordix/models/HistoryEvent.h"
+#include "ListKeys.h"
 #include "TabTestSupport.h"
 #include "TabViews.h"
 #include "ViewsTestSupport.h"
@@ -316,6 +317,32 @@ TEST_F(HowToViewTest, RowsScrolledIntoViewArePickedByTheArrowKeys)
     sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
     pumpPending();
     EXPECT_EQ(XmGetFocusWidget(view->baseWidget()), noun(31));
+}
+
+// Every verb and every noun is reached by keyboard alone, past the rows on screen.
+TEST_F(HowToViewTest, EveryVerbAndNounIsReachedByKeyboard)
+{
+    TempDir dir;
+    std::vector<std::string> verbs, nouns;
+    for (int i = 0; i < 25; i++)
+        verbs.push_back(std::string(1, static_cast<char>('a' + i)) + "verb");
+    for (int i = 0; i < 40; i++)
+        nouns.push_back(std::string(1, static_cast<char>('a' + i / 2)) + "noun" +
+                        std::to_string(i % 2));
+    std::string text;
+    for (size_t i = 0; i < nouns.size(); i++)
+        text += verbs[i % verbs.size()] + "|" + nouns[i] + "|c" + std::to_string(i) + "\n";
+    std::string path = dir.write("long.howto", text);
+    view->openHowTo(const_cast<char*>(path.c_str()));
+    pumpPending();
+    {
+        SCOPED_TRACE("verbs");
+        expectKeyboardReachesEveryRow(view->verbList(), verbs);
+    }
+    {
+        SCOPED_TRACE("nouns");
+        expectKeyboardReachesEveryRow(view->nounList(), nouns);
+    }
 }
 
 } // namespace
