@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/os.h"
+#include "engine/base/shlf.h"
 #include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
@@ -100,7 +101,7 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     // Each shelf is shown by its own name, not by the path that holds it.
     std::string joined;
     for (const std::string& shelf : shelves)
-        joined += (joined.empty() ? "" : ";") + shelf + "=" + shelf.substr(folder.size() + 1);
+        SHLFappend(joined, shelf.c_str(), shelf.c_str() + folder.size() + 1);
     return joined;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "engine/base/ili.h"
+#include "engine/base/shlf.h"
 #include "engine/qnb/qnb.h"
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlList.h"
@@ -369,6 +370,51 @@ TEST_F(BwinTest, CommentLinesOfABookListAreSkipped)
         window->setDatabaseOptions(collection.c_str());
         EXPECT_EQ(window->_list->_rows.size(), c.books) << c.text;
     }
+}
+
+// Collections whose paths or names hold the shelf list's own characters are listed by their
+// names, each with its own books, in the window and in its Open Books dialog.
+TEST_F(BwinTest, CollectionPathsAndNamesMayHoldAnyCharacter)
+{
+    const struct {
+        const char* folder;
+        const char* name; // null: listed by its path
+    } cases[] = {{"x;y", "First;one"}, {"eq=x", nullptr}, {"c:d e|f", "c:d e|f=g"},
+                 {"p|q", "r s"}};
+    std::string list;
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        std::string collection = home.path() + "/" + cases[i].folder;
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=manpage alias=\"Alias " +
+                                                    std::to_string(i) + "\" colldir=\"" +
+                                                    samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), cases[i].name);
+        shown.push_back(cases[i].name ? cases[i].name : collection);
+    }
+    auto listed = [&](BwinList* bwinList) {
+        std::vector<std::string> out;
+        CtlList* collections = bwinList->_collections;
+        for (int row = 1; row <= collections->getNumItems(); row++) {
+            collections->unselectAll();
+            XmListSelectPos(collections->list, row, False);
+            bwinList->_collectionsChanged();
+            std::string books;
+            for (const BwinRow& r : bwinList->_rows)
+                books += " " + r.line;
+            out.push_back(collections->getItem(row) + books);
+        }
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < shown.size(); i++)
+        expected.push_back(shown[i] + " Alias " + std::to_string(i));
+    window->setDatabaseOptions(list.c_str());
+    EXPECT_EQ(listed(window->_list), expected);
+    window->showOpenDialog(nullptr);
+    ASSERT_NE(window->_bookDialogList, nullptr);
+    EXPECT_EQ(listed(window->_bookDialogList), expected);
+    window->removeOpenDialog();
 }
 
 // The Open Books dialog shows its two labels whole, side by side, and the books' names.
