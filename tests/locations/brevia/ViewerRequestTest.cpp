@@ -139,6 +139,30 @@ TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped
     EXPECT_FALSE(KWBBreviaStarting());
 }
 
+// A viewer that ends before it takes its selection ends the wait at once, however long the wait
+// would be: the next request starts a viewer again instead of waiting behind it.
+TEST_F(ViewerRequestTest, AViewerThatEndsBeforeItAnswersHoldsNoLaterRequest)
+{
+    std::string starts = dir.file("starts");
+    std::string viewer = dir.write("bin/brevia", "#!/bin/sh\necho started >> \"" + starts +
+                                                     "\"\nexit 1\n");
+    chmod(viewer.c_str(), 0755);
+    KWBBreviaSetWait(3600);
+    EXPECT_EQ(sendView(), 1);
+    expectDroppedAndReported();
+    EXPECT_FALSE(KWBBreviaStarting());
+    getTheErrorDialog()->unpost();
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_TRUE(pumpUntil([&] {
+        std::ifstream in(starts);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n++;
+        return n == 2;
+    })) << "the second request started no viewer";
+}
+
 // The viewer takes one request at a time: the next is written only once it took the one
 // before, since a value written over one it has not read would be lost.
 TEST_F(ViewerRequestTest, AViewerThatTakesItsSelectionLateGetsEveryRequestInOrder)
