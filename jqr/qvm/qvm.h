@@ -127,6 +127,9 @@ QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir, co
                                  long flags);
 /* Destroys the context's books (each with its views), windows, plug-ins and registries. */
 void QVMdestroyContext(QvmContextId context);
+/* 1 while the context lives: made and not yet destroyed. An object that outlives the context it
+ * was given asks before it reaches into it. */
+int QVMisLiveContext(QvmContextId context);
 
 const char* QVMinqVersion(void* unused);
 int QVMinqLibraryVersion(int* major, int* minor);
