@@ -57,8 +57,8 @@ bool BreviaRequest::take(Display* display, Window window, Atom property, std::st
             longs = total;
             continue;
         }
-        Read tail = readProperty(display, window, property, total - kRequestLongs,
-                                 kRequestLongs, text);
+        Read tail =
+            readProperty(display, window, property, total - kRequestLongs, kRequestLongs, text);
         if (!tail.ok || tail.after != 0)
             XDeleteProperty(display, window, property);
         return tail.ok;

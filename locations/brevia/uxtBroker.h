@@ -9,9 +9,9 @@
 // is told when it does not within the wait.
 #ifndef LOCATIONS_BREVIA_UXTBROKER_H
 #define LOCATIONS_BREVIA_UXTBROKER_H
-#pragma GCC visibility push(default)
 
 #include <sys/types.h>
+#pragma GCC visibility push(default)
 
 typedef struct _XDisplay Display;
 typedef struct _XtAppStruct* XtAppContext;

@@ -67,7 +67,8 @@ QvmViewId firstView(QvmContextId context)
 
 BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
-      _media(nullptr), _notices(XtWidgetToApplicationContext(shell)), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
+      _media(nullptr), _notices(XtWidgetToApplicationContext(shell)),
+      _selection(XInternAtom(_display, "KWB_BREVIA", False)),
       _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false)
 {
 }

@@ -379,8 +379,7 @@ TEST_F(BwinTest, CollectionPathsAndNamesMayHoldAnyCharacter)
     const struct {
         const char* folder;
         const char* name; // null: listed by its path
-    } cases[] = {{"x;y", "First;one"}, {"eq=x", nullptr}, {"c:d e|f", "c:d e|f=g"},
-                 {"p|q", "r s"}};
+    } cases[] = {{"x;y", "First;one"}, {"eq=x", nullptr}, {"c:d e|f", "c:d e|f=g"}, {"p|q", "r s"}};
     std::string list;
     std::vector<std::string> shown;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
@@ -457,10 +456,12 @@ TEST_F(BwinTest, EscapeClosesTheDialogs)
         std::function<void()> open;
         std::function<MgrDialog*()> dialog;
     } cases[] = {
-        {"open books", [&] { window->showOpenDialog(nullptr); }, [&] { return window->_bookDialog; }},
+        {"open books", [&] { window->showOpenDialog(nullptr); },
+         [&] { return window->_bookDialog; }},
         {"search options", [&] { window->_item(BWIN_LOOKUP_OPTS, 1); },
          [&] { return window->_lookupPopup; }},
-        {"layout", [&] { window->_item(BWIN_ORIENT_OPTS, 1); }, [&] { return window->_orientPopup; }},
+        {"layout", [&] { window->_item(BWIN_ORIENT_OPTS, 1); },
+         [&] { return window->_orientPopup; }},
     };
     for (const Case& c : cases) {
         c.open();

@@ -145,8 +145,8 @@ TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped
 TEST_F(ViewerRequestTest, AViewerThatEndsBeforeItAnswersHoldsNoLaterRequest)
 {
     std::string starts = dir.file("starts");
-    std::string viewer = dir.write("bin/brevia", "#!/bin/sh\necho started >> \"" + starts +
-                                                     "\"\nexit 1\n");
+    std::string viewer =
+        dir.write("bin/brevia", "#!/bin/sh\necho started >> \"" + starts + "\"\nexit 1\n");
     chmod(viewer.c_str(), 0755);
     KWBBreviaSetWait(3600);
     EXPECT_EQ(sendView(), 1);

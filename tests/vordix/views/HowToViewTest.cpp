@@ -235,8 +235,8 @@ TEST_F(HowToViewTest, MissingFileLeavesAnEmptyTabThatStillAnswers)
 TEST_F(HowToViewTest, AnEmptyWordLeavesEveryRowReadable)
 {
     TempDir dir;
-    std::string path =
-        dir.write("empty.howto", "verbonly\n|lonely\nprint|file|c1\ncopy|disk|c2\nfind|printer|c3\n");
+    std::string path = dir.write(
+        "empty.howto", "verbonly\n|lonely\nprint|file|c1\ncopy|disk|c2\nfind|printer|c3\n");
     view->openHowTo(const_cast<char*>(path.c_str()));
     pumpPending();
     ASSERT_NE(view->model(), nullptr);
@@ -270,8 +270,7 @@ TEST_F(HowToViewTest, AListWhoseShownRowsAreGreyIsReachedAndScrolledByKeyboard)
         focus = XmGetFocusWidget(view->baseWidget());
     }
     ASSERT_TRUE(inList(focus)) << "Tab never reaches the noun list";
-    for (int keys = 0; keys < 60 && !(noun(39) && XtIsSensitive(noun(39)));
-         keys++) {
+    for (int keys = 0; keys < 60 && !(noun(39) && XtIsSensitive(noun(39))); keys++) {
         sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
         pumpPending();
     }

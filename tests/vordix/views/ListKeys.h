@@ -72,8 +72,7 @@ inline void expectKeyboardReachesEveryRow(xList* list, const std::vector<std::st
     };
     pressInList(list, XK_Home);
     auto match = std::find_if(rows.begin() + 1, rows.end(), startsWith);
-    EXPECT_EQ(pressInList(list, static_cast<KeySym>(letter)), *match)
-        << "typed '" << letter << "'";
+    EXPECT_EQ(pressInList(list, static_cast<KeySym>(letter)), *match) << "typed '" << letter << "'";
 }
 
 #endif

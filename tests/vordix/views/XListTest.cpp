@@ -739,7 +739,8 @@ TEST_F(XListTest, KeysOnARowReachEveryRow)
     };
     std::vector<std::string> plain, mixed;
     for (int i = 0; i < 40; i++) {
-        std::string name = std::string(1, static_cast<char>('a' + i % 20)) + "row" + std::to_string(i);
+        std::string name =
+            std::string(1, static_cast<char>('a' + i % 20)) + "row" + std::to_string(i);
         plain.push_back(name);
         mixed.push_back(i == 0 || i == 17 ? "grey" + name : name);
         if (i == 10)
