@@ -31,6 +31,7 @@ std::string samples()
 struct BwinHeard {
     int message;
     std::string a, b, c;
+    std::string title; // of the book being opened, as the owner asks the window for it
 };
 
 // The test is the window's owner: it keeps every message, with texts copied.
@@ -39,7 +40,9 @@ struct BwinOwner {
     static void callback(Bwin* window, BwinMessage message, void* a, void* b, void* c)
     {
         BwinOwner* owner = static_cast<BwinOwner*>(window->_clientData);
-        BwinHeard h = {message, "", "", ""};
+        BwinHeard h = {message, "", "", "", ""};
+        if (message == BWIN_MSG_OPEN)
+            h.title = window->getBookAlias(static_cast<const char*>(b));
         if (message == BWIN_MSG_OPEN || message == BWIN_MSG_CLOSE) {
             h.a = a ? (const char*)a : "";
             h.b = b ? (const char*)b : "";
@@ -414,6 +417,55 @@ TEST_F(BwinTest, CollectionPathsAndNamesMayHoldAnyCharacter)
     ASSERT_NE(window->_bookDialogList, nullptr);
     EXPECT_EQ(listed(window->_bookDialogList), expected);
     window->removeOpenDialog();
+}
+
+// A book opened from the Open Books dialog is titled as one opened from the window's own list:
+// by the title its collection gives it, also when the window shows another collection.
+TEST_F(BwinTest, ABookOpenedEitherWayHasItsTitle)
+{
+    std::string list;
+    const char* const books[][2] = {{"first", "guide"}, {"second", "manpage"}};
+    for (const auto& book : books) {
+        std::string collection = home.path() + "/" + book[0];
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=" + std::string(book[1]) +
+                                                    " alias=\"Title of " + book[0] +
+                                                    "\" colldir=\"" + samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), book[0]);
+    }
+    window->setDatabaseOptions(list.c_str());
+    // The window shows the first collection; the dialog opens a book of the second.
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        const char* title;
+    } cases[] = {
+        {"the window's list",
+         [&] {
+             XmListSelectPos(window->_list->_books->list, 1, False);
+             window->_item(BWIN_OPEN_BOOKS, 1);
+         },
+         "Title of first"},
+        {"Open Books",
+         [&] {
+             window->showOpenDialog(nullptr);
+             BwinList* dialog = window->_bookDialogList;
+             ASSERT_NE(dialog, nullptr);
+             dialog->_collections->unselectAll();
+             XmListSelectPos(dialog->_collections->list, 2, False);
+             dialog->_collectionsChanged();
+             XmListSelectPos(dialog->_books->list, 1, False);
+             window->_bookDialogButton(1);
+         },
+         "Title of second"},
+    };
+    for (const auto& c : cases) {
+        owner.heard.clear();
+        c.open();
+        ASSERT_EQ(owner.heard.size(), 1u) << c.way;
+        EXPECT_EQ(owner.heard[0].message, BWIN_MSG_OPEN) << c.way;
+        EXPECT_EQ(owner.heard[0].title, c.title) << c.way;
+    }
 }
 
 // The Open Books dialog shows its two labels whole, side by side, and the books' names.
