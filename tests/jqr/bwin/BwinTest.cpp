@@ -468,6 +468,41 @@ TEST_F(BwinTest, ABookOpenedEitherWayHasItsTitle)
     }
 }
 
+// The Open Books dialog keeps its width however often a collection is chosen in it.
+TEST_F(BwinTest, TheOpenBooksDialogKeepsItsWidth)
+{
+    std::string list;
+    const char* const titles[][2] = {{"first", "A guide whose title is rather long indeed"},
+                                     {"second", "G"},
+                                     {"third", "A middling title"}};
+    for (const auto& title : titles) {
+        std::string collection = home.path() + "/" + title[0];
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=guide alias=\"" +
+                                                    std::string(title[1]) + "\" colldir=\"" +
+                                                    samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), title[0]);
+    }
+    window->setDatabaseOptions(list.c_str());
+    window->showOpenDialog(nullptr);
+    ASSERT_NE(window->_bookDialogList, nullptr);
+    Widget shell = XtParent(window->_bookDialog->widget);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(shell); }));
+    Dimension first = shell->core.width;
+    std::vector<int> widths;
+    for (int click = 0; click < 6; click++) {
+        BwinList* dialog = window->_bookDialogList;
+        dialog->_collections->unselectAll();
+        XmListSelectPos(dialog->_collections->list, 1 + click % 3, False);
+        dialog->_collectionsChanged();
+        // A narrower dialog comes back from the window manager, if at all, within the bound.
+        pumpPg(pg, [&] { return shell->core.width != first; }, 100);
+        widths.push_back(shell->core.width);
+    }
+    EXPECT_EQ(widths, std::vector<int>(widths.size(), first));
+    window->removeOpenDialog();
+}
+
 // The Open Books dialog shows its two labels whole, side by side, and the books' names.
 TEST_F(BwinTest, TheOpenBooksDialogShowsItsLabelsWhole)
 {
