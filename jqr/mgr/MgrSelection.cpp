@@ -10,6 +10,7 @@
 #include "engine/base/ili.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
+#include "platform/fy/FyRefuseControls.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ MgrSelection::MgrSelection(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
     for (unsigned char child :
          {XmDIALOG_HELP_BUTTON, XmDIALOG_APPLY_BUTTON, XmDIALOG_SELECTION_LABEL, XmDIALOG_TEXT})
         XtUnmanageChild(XmSelectionBoxGetChild(w, child));
+    FyRefuseControls(XmSelectionBoxGetChild(w, XmDIALOG_TEXT));
     XtAddCallback(w, XmNokCallback, _MGRselectionButton, this);
     XtAddCallback(w, XmNcancelCallback, _MGRselectionButton, this);
     XtAddCallback(_list(), XmNbrowseSelectionCallback, _MGRselectionList, this);
