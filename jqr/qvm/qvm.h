@@ -727,6 +727,10 @@ void QVMdestroyHistory(QvmHistoryId history);
 /* A location event of the view's element: position 0 appends, 1 prepends, n inserts at n. */
 int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsigned long element,
                       const char* title);
+/* A script event of the view's element in the histories that record: a window that the host's
+ * own script opened for the element (a figure, say), which replaying launches again. */
+void QVMrecordScriptEvent(QvmViewId view, unsigned long element, const char* script,
+                          const char* text);
 /* n 0 deletes the last event. */
 int QVMdeleteHistoryItem(QvmHistoryId history, int n);
 int QVMsaveHistory(QvmHistoryId history, const char* path);
