@@ -26,9 +26,11 @@ int c1Length(const char* text, int left)
     std::mbstate_t state {};
     wchar_t c = 0;
     size_t n = std::mbrtowc(&c, text, static_cast<size_t>(left), &state);
-    return n != static_cast<size_t>(-1) && n != static_cast<size_t>(-2) && n > 0 && isC1(c)
-               ? static_cast<int>(n)
-               : 0;
+    // A byte of that range that starts no character is taken as the control it would be in an
+    // 8-bit locale.
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2))
+        return isC1(static_cast<unsigned char>(*text)) ? 1 : 0;
+    return n > 0 && isC1(c) ? static_cast<int>(n) : 0;
 }
 
 bool isSpacing(unsigned char c)
