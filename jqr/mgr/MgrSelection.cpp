@@ -3,6 +3,7 @@
 
 #include <Xm/List.h>
 #include <Xm/SelectioB.h>
+#include <Xm/Text.h>
 
 #include <vector>
 
@@ -132,9 +133,13 @@ void MgrSelection::_setString(const char* resource, const char* text)
     XmStringFree(value);
 }
 
+// Set on the text itself: set through the box, a text whose changes are checked keeps a copy
+// Motif never frees.
 void MgrSelection::setEntryText(const char* text)
 {
-    _setString(XmNtextString, text);
+    if (widget)
+        XmTextSetString(XmSelectionBoxGetChild(widget, XmDIALOG_TEXT),
+                        const_cast<char*>(text ? text : ""));
 }
 
 void MgrSelection::setEntryLabel(const char* text)
