@@ -496,7 +496,8 @@ TEST_F(BwinTest, TheOpenBooksDialogKeepsItsWidth)
         XmListSelectPos(dialog->_collections->list, 1 + click % 3, False);
         dialog->_collectionsChanged();
         // A narrower dialog comes back from the window manager, if at all, within the bound.
-        pumpPg(pg, [&] { return shell->core.width != first; }, 100);
+        pumpPg(
+            pg, [&] { return shell->core.width != first; }, 100);
         widths.push_back(shell->core.width);
     }
     EXPECT_EQ(widths, std::vector<int>(widths.size(), first));
