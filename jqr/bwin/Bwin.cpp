@@ -305,7 +305,8 @@ const char* Bwin::getCollAlias(const char* collection)
 
 const char* Bwin::getBookAlias(const char* book)
 {
-    return _list ? _list->getBookAlias(book) : book;
+    BwinList* list = _opening ? _opening : _list;
+    return list ? list->getBookAlias(book) : book;
 }
 
 int Bwin::getActiveCols(char* buffer, short size, short* length, short* count)

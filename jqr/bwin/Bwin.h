@@ -78,6 +78,9 @@ public:
     BwinCallback _callback;
     void* _clientData;
     BwinList* _list;
+    // The list whose book is being opened (the window's, or the Open Books dialog's): the
+    // owner asks it for the book's title.
+    BwinList* _opening = nullptr;
     CtlToggleButton* _insideToggle;
     MgrDialog* _lookupPopup;
     MgrDialog* _orientPopup;
@@ -138,7 +141,7 @@ private:
     void _walkBooks(BwinWalk what, char selectedOnly, char resort);
     void _startBackground();
     void _stopBackground();
-    void _messageOpen(const char* collection, const char* book);
+    void _messageOpen(BwinList* list, const char* collection, const char* book);
 };
 
 #pragma GCC visibility pop

@@ -208,8 +208,10 @@ void Bwin::showOpenDialog(WinObj* parent)
     _bookDialogList->map();
     bar->map();
     // The form's own width gives the lists the width of their longest lines at most, and
-    // the collections' label then runs into the books' one: the dialog starts wider.
-    XtVaSetValues(_bookDialog->widget, XmNwidth, (Dimension)OPEN_DIALOG_WIDTH, nullptr);
+    // the collections' label then runs into the books' one: the dialog starts wider, and the
+    // shorter lines of another collection chosen in it do not make it narrow again.
+    XtVaSetValues(_bookDialog->widget, XmNwidth, (Dimension)OPEN_DIALOG_WIDTH, XmNresizePolicy,
+                  XmRESIZE_GROW, nullptr);
     _bookDialog->map();
     if (_bookDialog->widget)
         XtAddCallback(_bookDialog->widget, XmNdestroyCallback, _BWINbookDialogGone, this);

@@ -8,6 +8,7 @@
 
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
+#include "engine/base/shlf.h"
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlLabel.h"
 #include "jqr/ctl/CtlList.h"
@@ -111,19 +112,21 @@ int BwinList::setDatabaseList(const char* text, char selectFirst)
 {
     _collectionNames.clear();
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
-    const char* at = text;
-    while (entries && at && *at) {
-        const char* end = strchr(at, ';');
-        std::string entry(at, end ? (size_t)(end - at) : strlen(at));
-        size_t equals = entry.find('=');
-        if (equals != std::string::npos) {
-            _collectionNames.emplace_back(entry.substr(equals + 1), entry.substr(0, equals));
-            entry = entry.substr(equals + 1);
-        }
-        if (!entry.empty())
-            ILISTaddL(entries, entry.c_str(), nullptr);
-        at = end ? end + 1 : nullptr;
-    }
+    // A named collection is listed by its name.
+    struct Filling {
+        _Ilist* entries;
+        std::vector<std::pair<std::string, std::string>>& names;
+    } filling = {entries, _collectionNames};
+    auto add = [](const char* path, const char* name, void* data) {
+        auto* into = static_cast<Filling*>(data);
+        if (name)
+            into->names.emplace_back(name, path);
+        if (*(name ? name : path))
+            ILISTaddL(into->entries, name ? name : path, nullptr);
+        return 0;
+    };
+    if (entries)
+        SHLFsplit(text, 1, add, &filling);
     _collections->clear();
     if (entries)
         _collections->setItems(entries);
@@ -326,7 +329,11 @@ void BwinList::getLibraryItems(_Ilist* out, char selectedOnly, int form)
         const char* shown = _collections->getItem(position);
         std::string display = shown ? shown : "", name = _collectionName(display);
         bool own = name != display;
-        std::string entry = form == 1 && own ? name + "=" + display : form == 0 ? display : name;
+        std::string entry;
+        if (form == 1)
+            SHLFappend(entry, name.c_str(), own ? display.c_str() : nullptr);
+        else
+            entry = form == 0 ? display : name;
         ILISTaddL(out, entry.c_str(), nullptr);
     }
 }

@@ -65,7 +65,8 @@ public:
     int getItemSel(char* book);
     // Row's collection (BWIN_PATH_SIZE), book (BWIN_NAME_SIZE), status (BWIN_STATUS_SIZE).
     int getItemX(int row, char* collection, char* book, char* status);
-    // form 0 display names, 1 "name=display" (or name), 2 collection names.
+    // form 0 display names, 1 shelf-list entries (the collection and its display name), 2
+    // collection names.
     void getLibraryItems(_Ilist* out, char selectedOnly, int form);
     const char* getBookAlias(const char* book);
     const char* getDbAlias(const char* collection);

@@ -58,7 +58,7 @@ int Bwin::_listItem(BwinList* list, const char* collection, const char* book, ch
     }
     switch (what) {
     case BWIN_OPEN:
-        _messageOpen(collection, book);
+        _messageOpen(list, collection, book);
         return 1;
     case BWIN_CLOSE:
         if (_callback)
@@ -80,7 +80,7 @@ void Bwin::_resetQueryState()
     _queryText[0] = _insideElement[0] = '\0';
 }
 
-void Bwin::_messageOpen(const char* collection, const char* book)
+void Bwin::_messageOpen(BwinList* list, const char* collection, const char* book)
 {
     char query[QNB_REWRITE_SIZE];
     snprintf(query, sizeof query, "%s", _queryText);
@@ -93,8 +93,11 @@ void Bwin::_messageOpen(const char* collection, const char* book)
             snprintf(query, sizeof query, "%s", rewritten);
         QNBdestroy(qnb);
     }
-    if (_callback)
-        _callback(this, BWIN_MSG_OPEN, (void*)collection, (void*)book, *query ? query : nullptr);
+    if (!_callback)
+        return;
+    _opening = list;
+    _callback(this, BWIN_MSG_OPEN, (void*)collection, (void*)book, *query ? query : nullptr);
+    _opening = nullptr;
 }
 
 void Bwin::_insideChanged(char on)

@@ -3,6 +3,7 @@
 
 #include <Xm/List.h>
 #include <Xm/SelectioB.h>
+#include <Xm/Text.h>
 
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/base/ili.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
+#include "platform/fy/FyRefuseControls.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ MgrSelection::MgrSelection(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
     for (unsigned char child :
          {XmDIALOG_HELP_BUTTON, XmDIALOG_APPLY_BUTTON, XmDIALOG_SELECTION_LABEL, XmDIALOG_TEXT})
         XtUnmanageChild(XmSelectionBoxGetChild(w, child));
+    FyRefuseControls(XmSelectionBoxGetChild(w, XmDIALOG_TEXT));
     XtAddCallback(w, XmNokCallback, _MGRselectionButton, this);
     XtAddCallback(w, XmNcancelCallback, _MGRselectionButton, this);
     XtAddCallback(_list(), XmNbrowseSelectionCallback, _MGRselectionList, this);
@@ -130,9 +133,13 @@ void MgrSelection::_setString(const char* resource, const char* text)
     XmStringFree(value);
 }
 
+// Set on the text itself: set through the box, a text whose changes are checked keeps a copy
+// Motif never frees.
 void MgrSelection::setEntryText(const char* text)
 {
-    _setString(XmNtextString, text);
+    if (widget)
+        XmTextSetString(XmSelectionBoxGetChild(widget, XmDIALOG_TEXT),
+                        const_cast<char*>(text ? text : ""));
 }
 
 void MgrSelection::setEntryLabel(const char* text)

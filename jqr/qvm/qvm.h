@@ -127,6 +127,9 @@ QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir, co
                                  long flags);
 /* Destroys the context's books (each with its views), windows, plug-ins and registries. */
 void QVMdestroyContext(QvmContextId context);
+/* 1 while the context lives: made and not yet destroyed. An object that outlives the context it
+ * was given asks before it reaches into it. */
+int QVMisLiveContext(QvmContextId context);
 
 const char* QVMinqVersion(void* unused);
 int QVMinqLibraryVersion(int* major, int* minor);
@@ -724,6 +727,10 @@ void QVMdestroyHistory(QvmHistoryId history);
 /* A location event of the view's element: position 0 appends, 1 prepends, n inserts at n. */
 int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsigned long element,
                       const char* title);
+/* A script event of the view's element in the histories that record: a window that the host's
+ * own script opened for the element (a figure, say), which replaying launches again. */
+void QVMrecordScriptEvent(QvmViewId view, unsigned long element, const char* script,
+                          const char* text);
 /* n 0 deletes the last event. */
 int QVMdeleteHistoryItem(QvmHistoryId history, int n);
 int QVMsaveHistory(QvmHistoryId history, const char* path);

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
 #include "engine/base/hsh.h"
@@ -24,6 +26,13 @@
 #include "jqr/qvm/qvm_private.h"
 
 namespace {
+
+// The contexts made and not yet destroyed.
+std::set<QvmContextId>& liveContexts()
+{
+    static std::set<QvmContextId> contexts;
+    return contexts;
+}
 
 bool isBlank(const char* text)
 {
@@ -144,6 +153,7 @@ _QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir, con
         return nullptr;
     }
     context->stamp = QVM_STAMP_ALIVE;
+    liveContexts().insert(context);
     context->arena = arena;
     context->created = OStime();
     context->pg = pg;
@@ -326,11 +336,17 @@ QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir, co
     return newContext(nullptr, dataDir, privateDir, publicDir, flags);
 }
 
+int QVMisLiveContext(QvmContextId context)
+{
+    return liveContexts().count(context) ? 1 : 0;
+}
+
 void QVMdestroyContext(QvmContextId context)
 {
     if (!context || !_QVMcheckStamp(context->stamp, "QVMdestroyContext"))
         return;
     context->stamp = QVM_STAMP_DEAD;
+    liveContexts().erase(context);
     destroyBooks(context);
     _QVMflushReleasedFrames();
     ERRsetMessageCallback(context->err, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
+#include "engine/base/shlf.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -32,25 +33,24 @@ char* answer(char* buffer, const char* database)
     return buffer;
 }
 
-// Calls visit(entry) for each entry of the list (separated by ';' or '='), until it returns
-// non-null.
+// Calls visit(database) for each database of the list, until it returns non-null.
 template <typename Visit>
 char* eachEntry(const char* list, Visit visit)
 {
-    char entry[PATH_BUFSIZE];
-    for (const char* at = list; at && *at;) {
-        size_t length = strcspn(at, ";=");
-        if (length > 0 && length < sizeof entry) {
-            memcpy(entry, at, length);
-            entry[length] = '\0';
-            if (char* found = visit(entry))
-                return found;
-        }
-        at += length;
-        if (*at)
-            at++;
-    }
-    return nullptr;
+    struct Walk {
+        Visit& visit;
+        char* found;
+    } walk = {visit, nullptr};
+    SHLFsplit(
+        list, 1,
+        [](const char* path, const char*, void* data) {
+            auto* w = static_cast<Walk*>(data);
+            if (strlen(path) < PATH_BUFSIZE)
+                w->found = w->visit(path);
+            return w->found ? 1 : 0;
+        },
+        &walk);
+    return walk.found;
 }
 
 char* checkCachedColldirs(_QvmContext* context, char* buffer, const char* name)

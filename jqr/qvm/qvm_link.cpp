@@ -10,6 +10,7 @@
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
+#include "engine/base/shlf.h"
 #include "engine/base/str.h"
 #include "engine/base/stp.h"
 #include "engine/base/utlattr.h"
@@ -254,18 +255,14 @@ int _QVMfixDbase(_QvmContext* context, char* path)
         return 0;
     if (OSfile(path) == 2)
         return 1;
-    std::string list = context->bookDatabases ? context->bookDatabases : "";
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find_first_of(";=", start);
-        if (end == std::string::npos)
-            end = list.size();
-        std::string entry = list.substr(start, end - start);
-        if (!entry.empty() && strxrcmp(strXtab_lower, entry.c_str(), path) == 0) {
-            snprintf(path, QVM_SCRATCH, "%s", entry.c_str());
+    return SHLFsplit(
+        context->bookDatabases, 1,
+        [](const char* database, const char*, void* data) {
+            char* wanted = static_cast<char*>(data);
+            if (strxrcmp(strXtab_lower, database, wanted) != 0)
+                return 0;
+            snprintf(wanted, QVM_SCRATCH, "%s", database);
             return 1;
-        }
-        start = end + 1;
-    }
-    return 0;
+        },
+        path);
 }

@@ -63,6 +63,12 @@ void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
     _QVMrecordSimpleEvent(view, element, title, QVM_LOCATION_EVENT);
 }
 
+void QVMrecordScriptEvent(QvmViewId view, unsigned long element, const char* script,
+                          const char* text)
+{
+    _QVMrecordScriptEvent(view, element, script, text);
+}
+
 void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* script,
                            const char* attributes)
 {

@@ -21,7 +21,8 @@ JmErr::~JmErr()
     // A callback left registered would reach a relay that is gone.
     QvmApplicationCallbackProc callback = nullptr;
     void* data = nullptr;
-    if (_ctx && QVMinqApplicationCallback(_ctx, QVM_ERROR_CALLBACK, &callback, &data) == 0 &&
+    if (_ctx && QVMisLiveContext(_ctx) &&
+        QVMinqApplicationCallback(_ctx, QVM_ERROR_CALLBACK, &callback, &data) == 0 &&
         callback == errCB && data == this)
         QVMsetErrCallback(_ctx, nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "jmds/JmStr.h"
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class JmErr {
 public:
@@ -17,7 +18,7 @@ public:
     explicit JmErr(QvmContextId ctx);
     JmErr(const JmErr&) = delete;
     JmErr& operator=(const JmErr&) = delete;
-    // Unregisters the relay from its context, which must still exist.
+    // Unregisters the relay from its context, unless the context is gone already.
     virtual ~JmErr();
     virtual void processTableErr();
     virtual const char* className() const;
@@ -47,4 +48,5 @@ private:
     QvmContextId _ctx;
 };
 
+#pragma GCC visibility pop
 #endif

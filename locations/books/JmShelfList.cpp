@@ -1,44 +1,24 @@
 #include "locations/books/JmShelfList.h"
 
-#include <cstring>
+#include <string>
 
-namespace {
-
-const char kSeparators[] = ":; \t";
-const char kEscape = '\\';
-
-} // namespace
+#include "engine/base/shlf.h"
 
 JmStr jmJoinShelves(const JmStrArray& paths)
 {
-    JmStr list;
-    for (unsigned int i = 0; i < paths.length(); i++) {
-        for (const char* c = paths[i]; *c; c++) {
-            if (*c == kEscape || strchr(kSeparators, *c))
-                list.append(kEscape);
-            list.append(*c);
-        }
-        list.append(';');
-    }
-    return list;
+    std::string list;
+    for (unsigned int i = 0; i < paths.length(); i++)
+        SHLFappend(list, paths[i], nullptr);
+    return JmStr(list.c_str());
 }
 
 void jmSplitShelves(const char* list, JmStrArray& paths)
 {
-    if (!list || strchr(kSeparators, *list))
-        return;
-    JmStr path;
-    for (const char* c = list; *c; c++) {
-        if (*c == kEscape && c[1]) {
-            path.append(*++c);
-        } else if (strchr(kSeparators, *c)) {
-            if (path.length())
-                paths.append(path);
-            path = JmStr();
-        } else {
-            path.append(*c);
-        }
-    }
-    if (path.length())
-        paths.append(path);
+    SHLFsplit(
+        list, 0,
+        [](const char* path, const char*, void* data) {
+            static_cast<JmStrArray*>(data)->append(JmStr(path));
+            return 0;
+        },
+        &paths);
 }

@@ -1,7 +1,4 @@
-// A list of shelf paths in one text. Paths are separated by ';' (a list written by hand may also
-// use ':', blanks and tabs; a run of them counts as one, and a list that begins with one holds
-// nothing); a backslash makes the character after it part of the path, so that a path holding
-// any of these survives being joined and split again.
+// A list of shelf paths in one text, as engine/base/shlf.h writes and reads it.
 #ifndef LOCATIONS_BOOKS_JMSHELFLIST_H
 #define LOCATIONS_BOOKS_JMSHELFLIST_H
 

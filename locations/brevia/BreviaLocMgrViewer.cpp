@@ -160,12 +160,13 @@ void BreviaLocMgr::maybeStartBrevia()
 // never for the viewer to end.
 void BreviaLocMgr::startViewer()
 {
-    if (ProcessRunner::startBackground(
-            {static_cast<char*>(_viewer), "-l", static_cast<char*>(_libPath)}) < 0)
+    pid_t viewer = ProcessRunner::startBackground(
+        {static_cast<char*>(_viewer), "-l", static_cast<char*>(_libPath)});
+    if (viewer < 0)
         viewerStarted(this, 0);
     else if (KWBBreviaRunning())
         viewerStarted(this, 1);
-    else if (!KWBBreviaAwaitViewer(kStartWaits, viewerStarted, this))
+    else if (!KWBBreviaAwaitViewer(kStartWaits, viewerStarted, this, viewer))
         viewerStarted(this, 0);
 }
 

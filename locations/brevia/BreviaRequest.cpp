@@ -1,5 +1,6 @@
 #include "locations/brevia/BreviaRequest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,6 +79,28 @@ bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& l
     if (allowed)
         *database = resolved;
     return allowed;
+}
+
+std::vector<BreviaRequest> BreviaRequest::parseAll(const std::string& text, size_t* unreadable)
+{
+    static const std::string kStart = "command=\"";
+    std::vector<BreviaRequest> requests;
+    size_t bad = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\0', at), text.size());
+        BreviaRequest request;
+        size_t glued = text.rfind(kStart, end);
+        if (request.parse(text.data() + at, end - at) ||
+            (glued != std::string::npos && glued > at &&
+             request.parse(text.data() + glued, end - glued)))
+            requests.push_back(request);
+        else
+            bad++;
+        at = end + 1;
+    }
+    if (unreadable)
+        *unreadable = bad;
+    return requests;
 }
 
 bool BreviaRequest::parse(const char* data, size_t length)

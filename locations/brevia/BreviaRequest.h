@@ -11,6 +11,10 @@
 #include <vector>
 #pragma GCC visibility push(default)
 
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+typedef unsigned long Atom;
+
 struct BreviaRequest {
     std::string command;
     std::string book;
@@ -21,6 +25,15 @@ struct BreviaRequest {
 
     // False for text that is not a request; the fields are then unspecified.
     bool parse(const char* text, size_t length);
+    // The requests of a property's text, each ending in its NUL; a request that a client's text
+    // without its NUL ran into is read all the same. unreadable counts the entries that are
+    // no request.
+    static std::vector<BreviaRequest> parseAll(const std::string& text, size_t* unreadable);
+    // Takes the text of the request property of the viewer's window, deleting it so that the
+    // next request is seen as new; false when it cannot be read. Any client may write the
+    // property: of one grown past a bound only its end, where the latest requests are, is read.
+    static bool take(Display* display, Window window, Atom property, std::string* text);
+
     // The inside of an attribute "idmatch(...)", or empty for any other attribute.
     std::string idmatch() const;
 

@@ -1,11 +1,14 @@
 #include "locations/brevia/uxtBroker.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +25,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A wait for a starting viewer to own the selection.
+// A wait for a starting viewer to own the selection. The started process, adopted by init and
+// so never ours to reap, is watched through a process descriptor: a viewer that ends before it
+// owns the selection ends the wait.
 struct ViewerWait {
     Clock::time_point deadline;
     void (*done)(void*, int);
     void* data;
+    int process; // the viewer's process descriptor; kNoProcess, or kProcessGone
 };
+
+const int kNoProcess = -1;
+const int kProcessGone = -2;
+
+int watchProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return kNoProcess;
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return fd >= 0 ? fd : errno == ESRCH ? kProcessGone : kNoProcess;
+}
+
+bool viewerEnded(const ViewerWait& wait)
+{
+    pollfd p = {wait.process, POLLIN, 0};
+    return wait.process == kProcessGone || (wait.process >= 0 && ::poll(&p, 1, 0) > 0);
+}
+
+void endWatch(ViewerWait& wait)
+{
+    if (wait.process >= 0)
+        close(wait.process);
+    wait.process = kNoProcess;
+}
 
 Display* brokerDisplay = nullptr;
 XtAppContext brokerApp = nullptr;
@@ -71,17 +101,18 @@ Window findBrevia()
     return brokerDisplay ? XGetSelectionOwner(brokerDisplay, breviaAtom) : None;
 }
 
-// Starts the viewer program in the background; 0 when it is missing or cannot be started.
-int startBrevia()
+// Starts the viewer program in the background; its process id, or -1 when it is missing or
+// cannot be started.
+pid_t startBrevia()
 {
     const char* root = getenv("BREVIAROOT");
     char path[512];
     int n = snprintf(path, sizeof path, "%s/%s", root ? root : viewerRoot.c_str(), "brevia");
     if (n < 0 || n >= static_cast<int>(sizeof path))
-        return 0;
+        return -1;
     if (access(path, X_OK) != 0)
-        return 0;
-    return ProcessRunner::startBackground({path}) < 0 ? 0 : 1;
+        return -1;
+    return ProcessRunner::startBackground({path});
 }
 
 const char* orEmpty(const char* text)
@@ -189,7 +220,8 @@ void poll(XtPointer, XtIntervalId*)
     Clock::time_point now = Clock::now();
     std::vector<ViewerWait> over;
     for (auto it = waits.begin(); it != waits.end();) {
-        if (viewer != None || now >= it->deadline) {
+        if (viewer != None || now >= it->deadline || viewerEnded(*it)) {
+            endWatch(*it);
             over.push_back(*it);
             it = waits.erase(it);
         } else {
@@ -212,10 +244,13 @@ void requestsAnswered(void*, int seen)
 // Queues the text for the viewer that is starting; a viewer is started unless one already is.
 int queueRequest(const std::string& text)
 {
-    if (!brokerApp || (!KWBBreviaStarting() && !startBrevia()))
+    if (!brokerApp)
+        return 0;
+    pid_t started = -1;
+    if (!KWBBreviaStarting() && (started = startBrevia()) < 0)
         return 0;
     if (pending.empty())
-        KWBBreviaAwaitViewer(answerWait, requestsAnswered, &pending);
+        KWBBreviaAwaitViewer(answerWait, requestsAnswered, &pending, started);
     pending.push_back(text);
     return 1;
 }
@@ -250,6 +285,8 @@ int KWBBreviaInit(Display* display, XtAppContext app)
 {
     if (display != brokerDisplay) {
         requestAtom = breviaAtom = 0;
+        for (ViewerWait& wait : waits)
+            endWatch(wait);
         waits.clear();
         pending.clear();
         if (pollTimer)
@@ -284,19 +321,26 @@ const char* KWBBreviaDisplayName()
     return brokerDisplay ? DisplayString(brokerDisplay) : "";
 }
 
-int KWBBreviaAwaitViewer(int seconds, void (*done)(void*, int), void* data)
+int KWBBreviaAwaitViewer(int seconds, void (*done)(void*, int), void* data, pid_t viewer)
 {
     if (!brokerApp || !brokerDisplay || !done)
         return 0;
-    waits.push_back({Clock::now() + std::chrono::seconds(seconds), done, data});
+    waits.push_back(
+        {Clock::now() + std::chrono::seconds(seconds), done, data, watchProcess(viewer)});
     armPoll();
     return 1;
 }
 
 void KWBBreviaCancelWaits(void* data)
 {
-    for (auto it = waits.begin(); it != waits.end();)
-        it = it->data == data ? waits.erase(it) : it + 1;
+    for (auto it = waits.begin(); it != waits.end();) {
+        if (it->data != data) {
+            ++it;
+            continue;
+        }
+        endWatch(*it);
+        it = waits.erase(it);
+    }
 }
 
 int KWBBreviaStarting()

@@ -9,6 +9,8 @@
 // is told when it does not within the wait.
 #ifndef LOCATIONS_BREVIA_UXTBROKER_H
 #define LOCATIONS_BREVIA_UXTBROKER_H
+
+#include <sys/types.h>
 #pragma GCC visibility push(default)
 
 typedef struct _XDisplay Display;
@@ -40,9 +42,11 @@ int KWBBreviaRunning();
 // The name of the display the requests go to; empty before KWBBreviaInit.
 const char* KWBBreviaDisplayName();
 // Calls done(data, 1) once some client owns "KWB_BREVIA", or done(data, 0) when none has
-// after the given seconds; the application's events are handled meanwhile. 0, with nothing
-// called, without the application's event loop.
-int KWBBreviaAwaitViewer(int seconds, void (*done)(void* data, int seen), void* data);
+// after the given seconds, or as soon as the viewer process given (when not -1) has ended; the
+// application's events are handled meanwhile. 0, with nothing called, without the
+// application's event loop.
+int KWBBreviaAwaitViewer(int seconds, void (*done)(void* data, int seen), void* data,
+                         pid_t viewer = -1);
 // Forgets the waits whose data this is (its owner goes).
 void KWBBreviaCancelWaits(void* data);
 // True while a wait for a starting viewer runs.

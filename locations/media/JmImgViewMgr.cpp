@@ -220,8 +220,8 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     else
         path = figurePath(view, element, parm);
     if (path.empty() || access(path.c_str(), R_OK) != 0) {
-        const char* message = !path.empty() && access(path.c_str(), F_OK) != 0 ? "objMissingErr"
-                                                                                : "objOpenErr";
+        const char* message =
+            !path.empty() && access(path.c_str(), F_OK) != 0 ? "objMissingErr" : "objOpenErr";
         refuse(view, JmMediaFormat(message, path.empty() ? parm.c_str() : path.c_str()), gui,
                outGui, outData);
         return nullptr;
@@ -240,18 +240,29 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     return nullptr;
 }
 
+// A figure opened is recorded in the histories as the engine's own figure windows are: replaying
+// the event opens it again.
+JmImgView* JmImgViewMgr::showFigure(QvmViewId view, QvmExrefId xref, unsigned long eid,
+                                    const char* attributes, int type, const char* script)
+{
+    JmImgView* window = showGraphic(view, xref, eid, attributes, type);
+    if (window)
+        QVMrecordScriptEvent(view, eid, script, window->title());
+    return window;
+}
+
 void* JmImgViewMgr::grfxView(QvmViewId view, void* mgr, QvmExrefId xref, unsigned long eid,
                              const char* attributes)
 {
-    return static_cast<JmImgViewMgr*>(mgr)->showGraphic(view, xref, eid, attributes,
-                                                        JmImgView::UNKNOWN);
+    return static_cast<JmImgViewMgr*>(mgr)->showFigure(view, xref, eid, attributes,
+                                                       JmImgView::UNKNOWN, "jqr-raster");
 }
 
 void* JmImgViewMgr::vectorView(QvmViewId view, void* mgr, QvmExrefId xref, unsigned long eid,
                                const char* attributes)
 {
-    return static_cast<JmImgViewMgr*>(mgr)->showGraphic(view, xref, eid, attributes,
-                                                        JmImgView::VECTOR);
+    return static_cast<JmImgViewMgr*>(mgr)->showFigure(view, xref, eid, attributes,
+                                                       JmImgView::VECTOR, "jqr-vector");
 }
 
 void* JmImgViewMgr::audioView(QvmViewId view, void* mgr, QvmExrefId xref, unsigned long eid,

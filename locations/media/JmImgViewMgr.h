@@ -25,6 +25,9 @@ public:
 
     JmImgView* showGraphic(QvmViewId view, QvmExrefId xref, unsigned long eid,
                            const char* attributes, int type);
+    // showGraphic for the element's figure script, the figure recorded in the histories.
+    JmImgView* showFigure(QvmViewId view, QvmExrefId xref, unsigned long eid,
+                          const char* attributes, int type, const char* script);
     JmImgView* createObj(QvmViewId view, QvmExrefId xref, unsigned long eid, const char* path,
                          const char* title, int type);
     void processHotSpot(QvmGraphicId graphic, int x, int y);

@@ -41,6 +41,19 @@ std::vector<char*> cArgs(const ProcessRunner::Args& args)
     _exit(127);
 }
 
+// A collected program leads a process group of its own, so that what it starts goes with it
+// when it is stopped: a shell's children would otherwise outlive it. Both sides set the group,
+// whichever runs first.
+void leadOwnGroup(pid_t child)
+{
+    setpgid(child, child);
+}
+
+void killGroup(pid_t child)
+{
+    kill(-child, SIGKILL);
+}
+
 void redirect(int fd, const char* path, int flags)
 {
     int opened = open(path, flags);
@@ -216,6 +229,7 @@ int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& 
         return -1;
     pid_t writer = fork();
     if (writer == 0) {
+        leadOwnGroup(0);
         dup2(link[1], STDOUT_FILENO);
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
@@ -226,12 +240,13 @@ int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& 
         close(link[0]);
         return -1;
     }
+    leadOwnGroup(writer);
     int status = runFrom(second, link[0], output, timeoutMs, Args());
     int error = errno;
     close(link[0]);
     // The reader has ended: a writer still running gets no more readers and is stopped.
     if (waitWithin(writer, 0) == -1) {
-        kill(writer, SIGKILL);
+        killGroup(writer);
         waitFor(writer);
     }
     errno = error;
@@ -256,6 +271,7 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
     }
     pid_t child = fork();
     if (child == 0) {
+        leadOwnGroup(0);
         dup2(out[1], STDOUT_FILENO);
         if (inputFd >= 0)
             dup2(inputFd, STDIN_FILENO);
@@ -271,6 +287,7 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
         close(report[0]);
         return -1;
     }
+    leadOwnGroup(child);
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool timedOut = false;
@@ -306,7 +323,7 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
     if (status == -1) {
         cancelled = stopped(stop);
         timedOut = !cancelled;
-        kill(child, SIGKILL);
+        killGroup(child);
         status = waitFor(child);
     }
     int error = 0;

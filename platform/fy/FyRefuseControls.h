@@ -1,6 +1,7 @@
-/* A single-line text field (a query, a name, a path) takes no control characters: a control
- * key that no translation of the field takes (Ctrl+A, say) would otherwise enter its
- * character, unseen, into the text. */
+/* A single-line text field (a query, a name, a path) takes no control characters, neither C0
+ * nor C1 (U+0080 to U+009F, or the bytes 0x80 to 0x9F in an 8-bit locale): a control key that
+ * no translation of the field takes (Ctrl+A, say) would otherwise enter its character, unseen,
+ * into the text. */
 #ifndef FY_REFUSE_CONTROLS_H
 #define FY_REFUSE_CONTROLS_H
 

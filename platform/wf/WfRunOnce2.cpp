@@ -24,6 +24,8 @@ const char* const argsProperty = "_WF_RUNONCE_ARGS";
 const char* const replyProperty = "_WF_RUNONCE_REPLY";
 // How long a later invocation waits for the running instance to take its command line.
 const int handOverWaitMs = 10000;
+// How often an instance that lost its selection looks whether the one that took it is gone.
+const unsigned long reclaimPollMs = 500;
 
 std::map<Widget, WfRunOnce2*>& owners()
 {
@@ -80,6 +82,8 @@ WfRunOnce2::~WfRunOnce2()
     closeCheckDisplay();
     if (_announceTimer)
         XtRemoveTimeOut(_announceTimer);
+    if (_reclaimTimer)
+        XtRemoveTimeOut(_reclaimTimer);
     if (_owner) {
         owners().erase(_owner);
         if (theApplication && !theApplication->isBeingDestroyed(_owner))
@@ -168,12 +172,35 @@ int WfRunOnce2::takeCharge()
         XtRealizeWidget(_owner);
         owners()[_owner] = this;
     }
-    Atom selection = XInternAtom(dpy, _selectionName.c_str(), False);
-    _inCharge = XtOwnSelection(_owner, selection, XtLastTimestampProcessed(dpy), convertSelection,
-                               loseSelection, nullptr)
-                    ? 1
-                    : 0;
+    ownSelection(XtLastTimestampProcessed(dpy));
     return _inCharge;
+}
+
+void WfRunOnce2::ownSelection(Time time)
+{
+    Atom selection = XInternAtom(XtDisplay(_owner), _selectionName.c_str(), False);
+    _inCharge =
+        XtOwnSelection(_owner, selection, time, convertSelection, loseSelection, nullptr) ? 1 : 0;
+}
+
+void WfRunOnce2::watchOwner()
+{
+    if (!_reclaimTimer)
+        _reclaimTimer =
+            XtAppAddTimeOut(XtWidgetToApplicationContext(_owner), reclaimPollMs, reclaim, this);
+}
+
+// The selection was last set by the instance that took it, at a time of the server's that no
+// event here may have shown yet: it is taken back as of now.
+void WfRunOnce2::reclaim(XtPointer clientData, XtIntervalId*)
+{
+    WfRunOnce2* self = static_cast<WfRunOnce2*>(clientData);
+    self->_reclaimTimer = 0;
+    Display* dpy = XtDisplay(self->_owner);
+    if (XGetSelectionOwner(dpy, XInternAtom(dpy, self->_selectionName.c_str(), False)) == None)
+        self->ownSelection(CurrentTime);
+    if (!self->_inCharge)
+        self->watchOwner();
 }
 
 Boolean WfRunOnce2::convertSelection(Widget w, Atom* selection, Atom* target, Atom* type,
@@ -249,6 +276,8 @@ void WfRunOnce2::announce(XtPointer clientData, XtIntervalId*)
 void WfRunOnce2::loseSelection(Widget w, Atom*)
 {
     auto it = owners().find(w);
-    if (it != owners().end())
-        it->second->_inCharge = 0;
+    if (it == owners().end())
+        return;
+    it->second->_inCharge = 0;
+    it->second->watchOwner();
 }

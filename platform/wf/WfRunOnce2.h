@@ -33,7 +33,9 @@ public:
     // object: a server with no other client resets when its last one leaves, and would drop
     // the application's own connection made just after.
     int notifyOthers(char** argv, int argc, char exitWhenNotified, const char* name);
-    // Makes this process the instance that later invocations talk to; needs theApplication.
+    // Makes this process the instance that later invocations talk to; needs theApplication. An
+    // instance whose selection another took (one that gave up waiting for it) takes it back
+    // once that one has ended.
     int takeCharge();
     int inCharge() const { return _inCharge; }
 
@@ -44,6 +46,9 @@ private:
     static Boolean convertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*, int*);
     static void loseSelection(Widget, Atom*);
     static void announce(XtPointer, XtIntervalId*);
+    static void reclaim(XtPointer, XtIntervalId*);
+    void ownSelection(Time time);
+    void watchOwner();
     void chooseName(char** argv, int argc, const char* name, Display* dpy);
     int handOver(Display* dpy, char** argv, int argc);
     void closeCheckDisplay();
@@ -58,6 +63,7 @@ private:
     // The connection of notifyOthers, kept until the application's own is open.
     Display* _checkDisplay;
     XtIntervalId _announceTimer;
+    XtIntervalId _reclaimTimer = 0;
     std::vector<std::string> _lastArgs;
     std::vector<char*> _lastArgv;
 };

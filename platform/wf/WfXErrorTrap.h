@@ -2,8 +2,9 @@
 // properties, which that client may destroy at any moment, and GL calls on windows that may be
 // gone or off the screen. While a trap lives, protocol errors of the requests made on its display
 // since it began are noted in it instead of ending the program; errors of earlier requests and
-// of other displays still reach the handler that was there before. Traps nest, and threads that
-// make requests on the same display meanwhile (movie playback) find the traps consistent.
+// of other displays still reach the handler that was there before. Traps nest; a trap that a
+// thread begins on a display where another thread's traps live waits until they have ended, so
+// that each thread's traps are given the errors of its own requests.
 #ifndef WF_X_ERROR_TRAP_H
 #define WF_X_ERROR_TRAP_H
 

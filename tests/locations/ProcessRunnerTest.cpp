@@ -57,6 +57,16 @@ TEST(ProcessRunner, MissingProgramsAreReported)
     EXPECT_EQ(ENOENT, errno);
 }
 
+// No such process runs: none, or one that has ended and waits to be reaped.
+bool gone(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return true;
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && stat.compare(close, 3, ") Z") == 0;
+}
+
 TEST(ProcessRunner, RunCollectsOutputAndStatus)
 {
     std::string out;
@@ -90,6 +100,8 @@ TEST(ProcessRunner, RunsStopWhenAsked)
         {"writing", "echo $$ > \"$1\"; while :; do echo x; sleep 0.1; done"},
         {"silent", "echo $$ > \"$1\"; exec sleep 60"},
         {"output closed", "echo $$ > \"$1\"; exec >&-; exec sleep 60"},
+        // The program noted is one the shell started: it goes with the shell.
+        {"with children", "sleep 60 & sleep 60 & echo $! > \"$1\"; wait"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +119,7 @@ TEST(ProcessRunner, RunsStopWhenAsked)
         stop = true;
         running.join();
         EXPECT_EQ(std::vector<int>({-1, -1}), statuses);
-        EXPECT_NE(0, kill(program, 0));
+        EXPECT_TRUE(gone(program));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/os.h"
+#include "engine/base/shlf.h"
 #include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-// A request is one line of text; the property holds those that clients appended since the
-// viewer last took it, each ending in its NUL. More than this is not requests.
-const long kRequestLongs = 16384;
-const long kPropertyLongs = 64 * kRequestLongs;
 const char kShelves[] = "/KWB_bookshelves";
 // A frame with a menu bar, the book's contents and a search panel; its last view closes the
 // book.
@@ -70,7 +67,8 @@ QvmViewId firstView(QvmContextId context)
 
 BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
-      _media(nullptr), _notices(XtWidgetToApplicationContext(shell)), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
+      _media(nullptr), _notices(XtWidgetToApplicationContext(shell)),
+      _selection(XInternAtom(_display, "KWB_BREVIA", False)),
       _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false)
 {
 }
@@ -100,7 +98,7 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     // Each shelf is shown by its own name, not by the path that holds it.
     std::string joined;
     for (const std::string& shelf : shelves)
-        joined += (joined.empty() ? "" : ";") + shelf + "=" + shelf.substr(folder.size() + 1);
+        SHLFappend(joined, shelf.c_str(), shelf.c_str() + folder.size() + 1);
     return joined;
 }
 
@@ -214,53 +212,19 @@ void BreviaViewer::refuseConversion(XSelectionRequestEvent* request)
     XSendEvent(_display, request->requestor, False, NoEventMask, &reply);
 }
 
-// Any client may write the property: it is read within a bound, only in the requests' own
-// type and format, and deleted so that the next request is seen as new. The server deletes it
-// only when all of it was read, so a property that grew past the first read is read again
-// whole.
-bool BreviaViewer::takeRequests(std::string* text)
-{
-    Window window = XtWindow(_shell);
-    for (long longs = kRequestLongs;;) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(_display, window, _request, 0, longs, True, AnyPropertyType,
-                               &type, &format, &count, &after, &data) != Success)
-            return false;
-        bool whole = after == 0;
-        bool ours = data && type == _request && format == 8;
-        if (whole && ours)
-            text->assign(reinterpret_cast<const char*>(data), count);
-        if (data)
-            XFree(data);
-        if (whole || !ours || longs >= kPropertyLongs) {
-            if (!whole)
-                XDeleteProperty(_display, window, _request);
-            return (whole && ours) || type == None;
-        }
-        longs = std::min(kPropertyLongs, longs + static_cast<long>((after + 3) / 4));
-    }
-}
-
 // Each request of the property is carried out; one that cannot be read does not stop the rest.
 void BreviaViewer::readRequest()
 {
     std::string text;
-    if (!takeRequests(&text)) {
+    if (!BreviaRequest::take(_display, XtWindow(_shell), _request, &text)) {
         fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
         return;
     }
-    for (size_t at = 0; at < text.size();) {
-        size_t end = std::min(text.find('\0', at), text.size());
-        BreviaRequest request;
-        if (request.parse(text.data() + at, end - at))
-            _queued.push_back(request);
-        else
-            fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
-        at = end + 1;
-    }
+    size_t unreadable = 0;
+    for (const BreviaRequest& request : BreviaRequest::parseAll(text, &unreadable))
+        _queued.push_back(request);
+    for (; unreadable > 0; unreadable--)
+        fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
     if (!_carrying)
         carryOutQueued();
 }

@@ -57,9 +57,6 @@ private:
     void openBook(const BreviaRequest& request);
     void closeViews();
     void readRequest();
-    // The text of the request property, taken (deleted); false when it is not requests. Empty
-    // when another event's read took it already.
-    bool takeRequests(std::string* text);
     void carryOutQueued();
     void refuseConversion(XSelectionRequestEvent* event);
     static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);

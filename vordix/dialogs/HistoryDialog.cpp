@@ -51,6 +51,7 @@ Widget HistoryDialog::createDialog(Widget parent)
     _list->outline(0);
     _list->setBuildCallbacks(iconRenderCB, textRenderCB);
     _list->setDestroyCallback(destroyCB);
+    _list->setLabelCallback(labelCB);
     _list->setReuseCallbacks(nullptr, reuseTextCB);
     return dialog;
 }
@@ -94,6 +95,14 @@ Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));
     return button;
+}
+
+std::string HistoryDialog::labelCB(int row, void* data)
+{
+    HistoryDialog* self = static_cast<HistoryDialog*>(data);
+    if (row >= self->_history->numEvents())
+        return "";
+    return static_cast<const char*>(self->_history->event(row).description(1));
 }
 
 // A row's button scrolled off shows the row scrolled on.

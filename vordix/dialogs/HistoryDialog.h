@@ -3,6 +3,8 @@
 #ifndef VORDIX_HISTORY_DIALOG_H
 #define VORDIX_HISTORY_DIALOG_H
 
+#include <string>
+
 #include "jmds/JmStr.h"
 #include "platform/wf/WfGenericDialog.h"
 
@@ -34,6 +36,7 @@ public:
 private:
     static Widget iconRenderCB(Widget parent, int row, void* data);
     static Widget textRenderCB(Widget parent, int row, void* data);
+    static std::string labelCB(int row, void* data);
     static int reuseTextCB(Widget w, int row, void* data, void* oldData);
     static JmStr rowName(int row);
     static void destroyCB(Widget w, int row, void* data);

@@ -35,6 +35,7 @@ XrefFrame::XrefFrame(const char* name, Widget parent)
                                      XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     _xrefList->setBuildCallbacks(iconRender, textRender);
     _xrefList->setDestroyCallback(destroy);
+    _xrefList->setLabelCallback(label);
     _xrefList->setReuseCallbacks(nullptr, reuseText);
 }
 
@@ -139,6 +140,12 @@ Widget XrefFrame::textRender(Widget parent, int row, void* data)
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));
     return button;
+}
+
+std::string XrefFrame::label(int row, void* data)
+{
+    HistoryEvent* event = static_cast<XrefFrame*>(data)->rowEvent(row);
+    return event ? static_cast<const char*>(event->description(0)) : "";
 }
 
 // A row's button scrolled off shows the row scrolled on.

@@ -4,6 +4,8 @@
 #ifndef VORDIX_XREF_FRAME_H
 #define VORDIX_XREF_FRAME_H
 
+#include <string>
+
 #include "vordix/dialogs/XrefFrameUI.h"
 #include "jmds/JmStr.h"
 
@@ -43,6 +45,7 @@ private:
 
     static Widget iconRender(Widget parent, int row, void* data);
     static Widget textRender(Widget parent, int row, void* data);
+    static std::string label(int row, void* data);
     static int reuseText(Widget w, int row, void* data, void* oldData);
     HistoryEvent* rowEvent(int row) const;
     static JmStr rowName(int row);

@@ -37,6 +37,7 @@ HowToView::HowToView(const char* name, Widget parent)
         list->outline(0);
         list->setBuildCallbacks(noIconCB, list == _howVerbList ? verbTextCB : nounTextCB);
         list->setDestroyCallback(destroyCB);
+        list->setLabelCallback(list == _howVerbList ? verbLabelCB : nounLabelCB);
         list->setEnterCallback(enterCB);
         list->setLeaveCallback(leaveCB);
     }
@@ -155,6 +156,16 @@ Widget HowToView::nounTextCB(Widget parent, int i, void* data)
     view->_nounRows[static_cast<unsigned int>(i)] = button;
     view->setNounState(i);
     return button;
+}
+
+std::string HowToView::verbLabelCB(int i, void* data)
+{
+    return static_cast<const char*>(static_cast<HowToView*>(data)->_model->verb(i));
+}
+
+std::string HowToView::nounLabelCB(int i, void* data)
+{
+    return static_cast<const char*>(static_cast<HowToView*>(data)->_model->noun(i));
 }
 
 void HowToView::destroyCB(Widget w, int, void* data)

@@ -65,6 +65,8 @@ private:
     static Widget noIconCB(Widget parent, int index, void* view);
     static Widget verbTextCB(Widget parent, int index, void* view);
     static Widget nounTextCB(Widget parent, int index, void* view);
+    static std::string verbLabelCB(int index, void* view);
+    static std::string nounLabelCB(int index, void* view);
     static void destroyCB(Widget w, int index, void* view);
     static void enterCB(Widget w, int index, void* view);
     static void leaveCB(Widget w, int index, void* view);

@@ -56,6 +56,7 @@ void IndexView::setUp()
 
     _ivList->setBuildCallbacks(iconRenderCB, textRenderCB);
     _ivList->setDestroyCallback(destroyCB);
+    _ivList->setLabelCallback(labelCB);
     _ivList->setReuseCallbacks(nullptr, reuseTextCB);
     _ivList->setEnterCallback(termEnterCB);
     _ivList->setLeaveCallback(termLeaveCB);
@@ -167,6 +168,11 @@ Widget IndexView::textRenderCB(Widget parent, int, void* data)
     row->setWidget(button);
     row->view()->drawRowState(row);
     return button;
+}
+
+std::string IndexView::labelCB(int, void* data)
+{
+    return static_cast<const char*>(static_cast<IndexRow*>(data)->concept()->closedDesc());
 }
 
 // A term's button scrolled off is given to the term scrolled on, under that term's name.

@@ -84,6 +84,7 @@ private:
 
     static Widget iconRenderCB(Widget parent, int index, void* row);
     static Widget textRenderCB(Widget parent, int index, void* row);
+    static std::string labelCB(int index, void* row);
     static void destroyCB(Widget w, int index, void* row);
     static int reuseTextCB(Widget w, int index, void* row, void* oldRow);
     static XmString rowLabel(IndexConcept* concept);

@@ -63,6 +63,7 @@ InfoListView::InfoListView(const char* name, Widget parent) : InfoListViewUI(nam
     _ilvResultList->setBuildCallbacks(iconRender, textRender);
     _ilvResultList->setDestroyCallback(destroy);
     _ilvResultList->setReuseCallbacks(reuseIcon, reuseText);
+    _ilvResultList->setLabelCallback(label);
     _ilvResultList->setEnterCallback(itemEnterCB);
     _ilvResultList->setLeaveCallback(itemLeaveCB);
     XtSetSensitive(_ilvNarrow, False);
@@ -443,6 +444,13 @@ Widget InfoListView::textRender(Widget drawArea, int, void* clientData)
     XtVaGetValues(b, XmNforeground, &self->_rowForeground, nullptr);
     self->showText(b, node);
     return b;
+}
+
+// A typed letter finds a result by its description, not by its hit count.
+std::string InfoListView::label(int, void* clientData)
+{
+    HierLoc* node = static_cast<HierLoc*>(clientData);
+    return node->loc ? static_cast<const char*>(node->loc->longDescription()) : "";
 }
 
 int InfoListView::reuseText(Widget w, int, void* clientData, void* oldData)

@@ -3,6 +3,8 @@
 #ifndef VORDIX_INFO_LIST_VIEW_H
 #define VORDIX_INFO_LIST_VIEW_H
 
+#include <string>
+
 #include "vordix/views/InfoListViewUI.h"
 #include "locations/framework/InfoLoc.h"
 
@@ -81,6 +83,7 @@ private:
     void showText(Widget b, HierLoc* node);
     static Widget iconRender(Widget drawArea, int row, void* clientData);
     static Widget textRender(Widget drawArea, int row, void* clientData);
+    static std::string label(int row, void* clientData);
     static int reuseIcon(Widget w, int row, void* clientData, void* oldData);
     static int reuseText(Widget w, int row, void* clientData, void* oldData);
     static void destroy(Widget w, int row, void* clientData);

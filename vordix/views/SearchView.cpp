@@ -28,6 +28,7 @@ SearchView::SearchView(const char* name, Widget parent)
     synchronizeToggles();
     _svTypeList->setBuildCallbacks(iconRenderCB, textRenderCB);
     _svTypeList->setDestroyCallback(destroyCB);
+    _svTypeList->setLabelCallback(labelCB);
     _svTypeList->setEnterCallback(typeEnterCB);
     _svTypeList->setLeaveCallback(typeLeaveCB);
     setupInstantHelp(_svKeywordBox);
@@ -230,25 +231,31 @@ void SearchView::sourceToggle(SearchTypeRow* row, int on)
 
 // ---- row widgets ---------------------------------------------------------------------------
 
-Widget SearchView::makeRowToggle(Widget parent, SearchTypeRow* row)
+JmStr SearchView::rowLabel(SearchTypeRow* row)
 {
     InfoLocMgr* mgr = _infoMgr->type(row->_type);
+    if (row->_subtype >= 0)
+        return mgr->subsetDescs()[static_cast<unsigned int>(row->_subtype)];
+    JmStr label = mgr->desc() | "s";
+    int abilities = mgr->searchable();
+    if (!(abilities & InfoLocMgr::SEARCH_FULLTEXT))
+        label.append(" [titles only]");
+    else if (!(abilities & InfoLocMgr::SEARCH_TITLES))
+        label.append(" [full text only]");
+    return label;
+}
+
+Widget SearchView::makeRowToggle(Widget parent, SearchTypeRow* row)
+{
     JmStr name = "text" | position(row->_type);
-    JmStr label;
     int set;
     if (row->_subtype < 0) {
         set = sourceOn(row->_type);
-        label = mgr->desc() | "s";
-        int abilities = mgr->searchable();
-        if (!(abilities & InfoLocMgr::SEARCH_FULLTEXT))
-            label.append(" [titles only]");
-        else if (!(abilities & InfoLocMgr::SEARCH_TITLES))
-            label.append(" [full text only]");
     } else {
         set = subtypeOn(row->_type, row->_subtype);
         name.append("_" | position(row->_subtype));
-        label = mgr->subsetDescs()[static_cast<unsigned int>(row->_subtype)];
     }
+    JmStr label = rowLabel(row);
     XmString text = XmStringCreateLocalized(static_cast<char*>(label));
     Widget toggle = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNmarginHeight, 0,
                                      XmNmarginWidth, 0, XmNset, set ? True : False, XmNlabelString,
@@ -281,6 +288,12 @@ Widget SearchView::textRenderCB(Widget parent, int, void* data)
 {
     SearchTypeRow* row = static_cast<SearchTypeRow*>(data);
     return row->_view->makeRowToggle(parent, row);
+}
+
+std::string SearchView::labelCB(int, void* data)
+{
+    SearchTypeRow* row = static_cast<SearchTypeRow*>(data);
+    return static_cast<const char*>(row->_view->rowLabel(row));
 }
 
 void SearchView::destroyCB(Widget w, int, void* data)

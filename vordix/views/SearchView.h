@@ -8,6 +8,7 @@
 #include <X11/Intrinsic.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "locations/framework/InfoLoc.h"
@@ -90,6 +91,7 @@ private:
     void searchSources(QueryNode* query, InfoLocArray& results);
     JmStr keywordText() const;
     Widget makeRowToggle(Widget parent, SearchTypeRow* row);
+    JmStr rowLabel(SearchTypeRow* row);
     Widget makeRowIcon(Widget parent, SearchTypeRow* row);
     void applyStateItem(const JmStr& item);
     void applySourceItem(const JmStr& item);
@@ -98,6 +100,7 @@ private:
 
     static Widget iconRenderCB(Widget parent, int index, void* row);
     static Widget textRenderCB(Widget parent, int index, void* row);
+    static std::string labelCB(int index, void* row);
     static void destroyCB(Widget w, int index, void* row);
     static void typeEnterCB(Widget w, int index, void* row);
     static void typeLeaveCB(Widget w, int index, void* row);

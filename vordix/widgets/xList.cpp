@@ -11,6 +11,7 @@
 #include <Xm/ToggleB.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,6 +112,11 @@ void xList::setBuildCallbacks(BuildProc icon, BuildProc text)
 void xList::setDestroyCallback(WidgetProc proc)
 {
     _destroyProc = proc;
+}
+
+void xList::setLabelCallback(LabelProc proc)
+{
+    _labelProc = proc;
 }
 
 void xList::setReuseCallbacks(ReuseProc icon, ReuseProc text)
@@ -772,6 +778,9 @@ Widget xList::buildRowWidget(BuildProc build, int row)
     XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
     // A row's widget takes the wheel's button presses before the list sees them.
     XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
+    // Ahead of the toolkit's translations, which would move the focus among the rows on screen
+    // only, wrapping at the last.
+    XtInsertEventHandler(w, KeyPressMask, False, rowKeyCallback, this, XtListHead);
     if (XmIsPushButton(w) || XmIsToggleButton(w))
         XtOverrideTranslations(w, keys);
     return w;
@@ -954,6 +963,15 @@ void xList::keyCallback(Widget, XtPointer clientData, XEvent* event, Boolean*)
     }
 }
 
+bool xList::takesFocus(Widget w)
+{
+    if (!w || w->core.being_destroyed || !XtIsManaged(w) || !XtIsSensitive(w))
+        return false;
+    Boolean traversable = False;
+    XtVaGetValues(w, XmNtraversalOn, &traversable, nullptr);
+    return traversable;
+}
+
 Widget xList::shownRowToFocus() const
 {
     Dimension areaHeight = 0;
@@ -964,15 +982,140 @@ Widget xList::shownRowToFocus() const
     Widget best = nullptr;
     for (Cardinal i = 0; i < count; i++) {
         Widget w = children[i];
-        Boolean traversable = False;
-        XtVaGetValues(w, XmNtraversalOn, &traversable, nullptr);
-        if (!traversable || !XtIsManaged(w) || !XtIsSensitive(w) || w->core.y < 0 ||
-            w->core.y + w->core.height > areaHeight)
+        if (!takesFocus(w) || w->core.y < 0 || w->core.y + w->core.height > areaHeight)
             continue;
         if (!best || w->core.y < best->core.y)
             best = w;
     }
     return best;
+}
+
+// ---- keys on a row -------------------------------------------------------------------------
+
+int xList::rowOfWidget(Widget w)
+{
+    for (int s = 0; s < _cache.size(); s++)
+        if ((_cache[s].text == w || _cache[s].icon == w) && _cache[s].row < _numRows)
+            return _cache[s].row;
+    return -1;
+}
+
+Widget xList::rowFocusWidget(int row)
+{
+    for (int s = 0; s < _cache.size(); s++) {
+        if (_cache[s].row != row || !_row[row].drawn)
+            continue;
+        for (Widget w : {_cache[s].text, _cache[s].icon})
+            if (takesFocus(w))
+                return w;
+    }
+    return nullptr;
+}
+
+int xList::linesShown() const
+{
+    return _rowHeight > 0 ? std::max(1, (_areaHeight - margin) / _rowHeight) : 1;
+}
+
+int xList::stepVisible(int row, int step) const
+{
+    for (; step > 0 && nextVisible(row) < _numRows; step--)
+        row = nextVisible(row);
+    for (; step < 0 && row > 0; step++)
+        row = previousVisible(row);
+    return row;
+}
+
+int xList::lastVisible() const
+{
+    return previousVisible(_numRows);
+}
+
+int xList::rowStartingWith(int row, char c)
+{
+    if (!_labelProc)
+        return -1;
+    int wanted = std::tolower(static_cast<unsigned char>(c));
+    int i = row;
+    do {
+        i = nextVisible(i);
+        if (i >= _numRows)
+            i = 0;
+        std::string label = _labelProc(i, _row[i].clientData);
+        size_t at = label.find_first_not_of(" \t");
+        if (at != std::string::npos &&
+            std::tolower(static_cast<unsigned char>(label[at])) == wanted)
+            return i;
+    } while (i != row);
+    return -1;
+}
+
+int xList::rowForKey(int row, XKeyEvent* event)
+{
+    int page = linesShown();
+    switch (XLookupKeysym(event, 0)) {
+    case XK_Down:
+        return stepVisible(row, 1);
+    case XK_Up:
+        return stepVisible(row, -1);
+    case XK_Next:
+        return stepVisible(row, page);
+    case XK_Prior:
+        return stepVisible(row, -page);
+    case XK_Home:
+        return 0;
+    case XK_End:
+        return lastVisible();
+    default:
+        break;
+    }
+    char c = 0;
+    if ((event->state & (ControlMask | Mod1Mask)) ||
+        XLookupString(event, &c, 1, nullptr, nullptr) != 1 ||
+        !std::isalnum(static_cast<unsigned char>(c)))
+        return -1;
+    return rowStartingWith(row, c);
+}
+
+void xList::reveal(int row)
+{
+    int position = visibleBefore(row);
+    int top = topPosition();
+    int lines = linesShown();
+    if (position >= top && position < top + lines)
+        return;
+    setTopFromValue(position < top ? position : position - lines + 1);
+    expose();
+}
+
+bool xList::focusRow(int row, int step)
+{
+    for (;;) {
+        reveal(row);
+        Widget w = rowFocusWidget(row);
+        if (w)
+            return XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+        int next = stepVisible(row, step);
+        if (next == row)
+            return false;
+        row = next;
+    }
+}
+
+// A row that cannot take the focus (greyed) is passed over in the key's direction; when no row
+// beyond can, the nearest one back towards the row left.
+void xList::rowKeyCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on)
+{
+    auto* list = static_cast<xList*>(clientData);
+    int row = event->type == KeyPress ? list->rowOfWidget(w) : -1;
+    int target = row >= 0 ? list->rowForKey(row, &event->xkey) : -1;
+    if (target < 0)
+        return;
+    *go_on = False;
+    int away = target < row ? -1 : 1;
+    if (target == row || list->focusRow(target, away) || list->focusRow(target, -away))
+        return;
+    list->reveal(row);
 }
 
 void xList::horizScroll(void* callData)

@@ -9,6 +9,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/fy/FyScrollBar.h"
@@ -24,6 +25,8 @@ public:
     // Makes w, built for the row that had oldData, show the row with clientData; false when it
     // cannot, and the list then destroys it and builds one.
     typedef int (*ReuseProc)(Widget w, int row, void* clientData, void* oldData);
+    // The text a row shows, which a typed letter is matched against.
+    typedef std::string (*LabelProc)(int row, void* clientData);
 
     // With annotated set the vertical scroll bar carries one coloured mark per marked row.
     xList(const char* name, Widget parent, int annotated);
@@ -41,6 +44,7 @@ public:
     // Every callback gets the row's index (not its handle) and its client data.
     void setBuildCallbacks(BuildProc icon, BuildProc text);
     void setDestroyCallback(WidgetProc proc);
+    void setLabelCallback(LabelProc proc);
     void setReuseCallbacks(ReuseProc icon, ReuseProc text);
     // Gives a reused row widget the name of its new row.
     static void renameRowWidget(Widget w, const char* name);
@@ -127,6 +131,8 @@ private:
     // Buttons 4 and 5 (the mouse wheel) scroll the list.
     static void wheelCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void keyCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
+    // Keys on a focused row move the focus from row to row, scrolling as they go.
+    static void rowKeyCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void horizScrollCB(Widget w, XtPointer clientData, XtPointer callData);
     static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
     static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);
@@ -134,6 +140,23 @@ private:
     // The topmost enabled row widget wholly on screen that the keyboard focus may take; null
     // when there is none.
     Widget shownRowToFocus() const;
+    static bool takesFocus(Widget w);
+    // The row's widget that takes the keyboard focus, when the row is on screen and can.
+    Widget rowFocusWidget(int row);
+    int rowOfWidget(Widget w);
+    // The row a key moves the focus to from the visible row, -1 for a key the list leaves alone.
+    int rowForKey(int row, XKeyEvent* event);
+    // The next visible row after row, wrapping, whose label starts with c; -1 when none.
+    int rowStartingWith(int row, char c);
+    // Rows wholly on screen.
+    int linesShown() const;
+    // Scrolls the least that shows the visible row wholly.
+    void reveal(int row);
+    // Moves the focus to row, or on from it by step visible rows past those that cannot take
+    // it; false when none can.
+    bool focusRow(int row, int step);
+    int stepVisible(int row, int step) const;
+    int lastVisible() const;
     int rowIsVisible(int i) const;
     // The next visible row after the visible row i (the row count when none).
     int nextVisible(int i) const;
@@ -200,6 +223,7 @@ private:
     BuildProc _iconProc;
     BuildProc _textProc;
     WidgetProc _destroyProc;
+    LabelProc _labelProc = nullptr;
     ReuseProc _iconReuseProc;
     ReuseProc _textReuseProc;
     WidgetProc _enterProc;

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "engine/base/ili.h"
+#include "engine/base/shlf.h"
 #include "engine/qnb/qnb.h"
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlList.h"
@@ -30,6 +31,7 @@ std::string samples()
 struct BwinHeard {
     int message;
     std::string a, b, c;
+    std::string title; // of the book being opened, as the owner asks the window for it
 };
 
 // The test is the window's owner: it keeps every message, with texts copied.
@@ -38,7 +40,9 @@ struct BwinOwner {
     static void callback(Bwin* window, BwinMessage message, void* a, void* b, void* c)
     {
         BwinOwner* owner = static_cast<BwinOwner*>(window->_clientData);
-        BwinHeard h = {message, "", "", ""};
+        BwinHeard h = {message, "", "", "", ""};
+        if (message == BWIN_MSG_OPEN)
+            h.title = window->getBookAlias(static_cast<const char*>(b));
         if (message == BWIN_MSG_OPEN || message == BWIN_MSG_CLOSE) {
             h.a = a ? (const char*)a : "";
             h.b = b ? (const char*)b : "";
@@ -371,6 +375,135 @@ TEST_F(BwinTest, CommentLinesOfABookListAreSkipped)
     }
 }
 
+// Collections whose paths or names hold the shelf list's own characters are listed by their
+// names, each with its own books, in the window and in its Open Books dialog.
+TEST_F(BwinTest, CollectionPathsAndNamesMayHoldAnyCharacter)
+{
+    const struct {
+        const char* folder;
+        const char* name; // null: listed by its path
+    } cases[] = {{"x;y", "First;one"}, {"eq=x", nullptr}, {"c:d e|f", "c:d e|f=g"}, {"p|q", "r s"}};
+    std::string list;
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        std::string collection = home.path() + "/" + cases[i].folder;
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=manpage alias=\"Alias " +
+                                                    std::to_string(i) + "\" colldir=\"" +
+                                                    samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), cases[i].name);
+        shown.push_back(cases[i].name ? cases[i].name : collection);
+    }
+    auto listed = [&](BwinList* bwinList) {
+        std::vector<std::string> out;
+        CtlList* collections = bwinList->_collections;
+        for (int row = 1; row <= collections->getNumItems(); row++) {
+            collections->unselectAll();
+            XmListSelectPos(collections->list, row, False);
+            bwinList->_collectionsChanged();
+            std::string books;
+            for (const BwinRow& r : bwinList->_rows)
+                books += " " + r.line;
+            out.push_back(collections->getItem(row) + books);
+        }
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < shown.size(); i++)
+        expected.push_back(shown[i] + " Alias " + std::to_string(i));
+    window->setDatabaseOptions(list.c_str());
+    EXPECT_EQ(listed(window->_list), expected);
+    window->showOpenDialog(nullptr);
+    ASSERT_NE(window->_bookDialogList, nullptr);
+    EXPECT_EQ(listed(window->_bookDialogList), expected);
+    window->removeOpenDialog();
+}
+
+// A book opened from the Open Books dialog is titled as one opened from the window's own list:
+// by the title its collection gives it, also when the window shows another collection.
+TEST_F(BwinTest, ABookOpenedEitherWayHasItsTitle)
+{
+    std::string list;
+    const char* const books[][2] = {{"first", "guide"}, {"second", "manpage"}};
+    for (const auto& book : books) {
+        std::string collection = home.path() + "/" + book[0];
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=" + std::string(book[1]) +
+                                                    " alias=\"Title of " + book[0] +
+                                                    "\" colldir=\"" + samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), book[0]);
+    }
+    window->setDatabaseOptions(list.c_str());
+    // The window shows the first collection; the dialog opens a book of the second.
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        const char* title;
+    } cases[] = {
+        {"the window's list",
+         [&] {
+             XmListSelectPos(window->_list->_books->list, 1, False);
+             window->_item(BWIN_OPEN_BOOKS, 1);
+         },
+         "Title of first"},
+        {"Open Books",
+         [&] {
+             window->showOpenDialog(nullptr);
+             BwinList* dialog = window->_bookDialogList;
+             ASSERT_NE(dialog, nullptr);
+             dialog->_collections->unselectAll();
+             XmListSelectPos(dialog->_collections->list, 2, False);
+             dialog->_collectionsChanged();
+             XmListSelectPos(dialog->_books->list, 1, False);
+             window->_bookDialogButton(1);
+         },
+         "Title of second"},
+    };
+    for (const auto& c : cases) {
+        owner.heard.clear();
+        c.open();
+        ASSERT_EQ(owner.heard.size(), 1u) << c.way;
+        EXPECT_EQ(owner.heard[0].message, BWIN_MSG_OPEN) << c.way;
+        EXPECT_EQ(owner.heard[0].title, c.title) << c.way;
+    }
+}
+
+// The Open Books dialog keeps its width however often a collection is chosen in it.
+TEST_F(BwinTest, TheOpenBooksDialogKeepsItsWidth)
+{
+    std::string list;
+    const char* const titles[][2] = {{"first", "A guide whose title is rather long indeed"},
+                                     {"second", "G"},
+                                     {"third", "A middling title"}};
+    for (const auto& title : titles) {
+        std::string collection = home.path() + "/" + title[0];
+        OSmkdir(collection.c_str());
+        writeFile(collection + "/booklist.txt", "<BOOK name=guide alias=\"" +
+                                                    std::string(title[1]) + "\" colldir=\"" +
+                                                    samples() + "\">\n");
+        SHLFappend(list, collection.c_str(), title[0]);
+    }
+    window->setDatabaseOptions(list.c_str());
+    window->showOpenDialog(nullptr);
+    ASSERT_NE(window->_bookDialogList, nullptr);
+    Widget shell = XtParent(window->_bookDialog->widget);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(shell); }));
+    Dimension first = shell->core.width;
+    std::vector<int> widths;
+    for (int click = 0; click < 6; click++) {
+        BwinList* dialog = window->_bookDialogList;
+        dialog->_collections->unselectAll();
+        XmListSelectPos(dialog->_collections->list, 1 + click % 3, False);
+        dialog->_collectionsChanged();
+        // A narrower dialog comes back from the window manager, if at all, within the bound.
+        pumpPg(
+            pg, [&] { return shell->core.width != first; }, 100);
+        widths.push_back(shell->core.width);
+    }
+    EXPECT_EQ(widths, std::vector<int>(widths.size(), first));
+    window->removeOpenDialog();
+}
+
 // The Open Books dialog shows its two labels whole, side by side, and the books' names.
 TEST_F(BwinTest, TheOpenBooksDialogShowsItsLabelsWhole)
 {
@@ -411,10 +544,12 @@ TEST_F(BwinTest, EscapeClosesTheDialogs)
         std::function<void()> open;
         std::function<MgrDialog*()> dialog;
     } cases[] = {
-        {"open books", [&] { window->showOpenDialog(nullptr); }, [&] { return window->_bookDialog; }},
+        {"open books", [&] { window->showOpenDialog(nullptr); },
+         [&] { return window->_bookDialog; }},
         {"search options", [&] { window->_item(BWIN_LOOKUP_OPTS, 1); },
          [&] { return window->_lookupPopup; }},
-        {"layout", [&] { window->_item(BWIN_ORIENT_OPTS, 1); }, [&] { return window->_orientPopup; }},
+        {"layout", [&] { window->_item(BWIN_ORIENT_OPTS, 1); },
+         [&] { return window->_orientPopup; }},
     };
     for (const Case& c : cases) {
         c.open();

@@ -2,11 +2,14 @@
 // template's buttons, remapping and the selection box.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/List.h>
 #include <Xm/MainW.h>
 #include <Xm/MessageB.h>
 #include <Xm/SelectioB.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 
 #include <string>
 #include <vector>
@@ -189,6 +192,30 @@ TEST_F(WidgetTest, TheDialogTemplateReportsItsKeptButtons)
     XtCallCallbacks(box, XmNcancelCallback, &call);
     EXPECT_EQ(pressed, (std::vector<int> {8, 1, 2}));
     delete dialog; // takes its dialog shell along
+}
+
+// The name typed or pasted into a selection box (the file dialogs of the note, history and
+// lookup lists) takes no control characters.
+TEST_F(WidgetTest, TheSelectionBoxNameTakesNoControlCharacters)
+{
+    MgrSelection* box = new MgrSelection("files", pg, top);
+    box->manageText();
+    box->map();
+    Widget text = XmSelectionBoxGetChild(box->widget, XmDIALOG_TEXT);
+    ASSERT_TRUE(show(text));
+    XtSetKeyboardFocus(shell, text);
+    sendKey(text, XK_a);
+    sendKey(text, XK_a, ControlMask);
+    sendKey(text, XK_b);
+    std::string value;
+    EXPECT_TRUE(pump([&] {
+        char* typed = XmTextFieldGetString(text);
+        value = typed ? typed : "";
+        XtFree(typed);
+        return !value.empty() && value.back() == 'b';
+    }));
+    EXPECT_EQ(value, "ab");
+    delete box;
 }
 
 TEST_F(WidgetTest, TheSelectionBoxReportsPicksAndButtons)

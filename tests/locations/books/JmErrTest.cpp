@@ -2,12 +2,15 @@
 // the registration goes with the relay.
 #include "BooksTestSupport.h"
 
+#include <memory>
+
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
 #include "locations/books/JmErr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/Spawn.h"
 #include "support/XTestSupport.h"
 
 namespace {
@@ -57,6 +60,33 @@ TEST_F(JmErrTest, TheRelayUnregistersItselfAndNothingElse)
     }
     QVMinqApplicationCallback(context, QVM_ERROR_CALLBACK, &callback, &data);
     EXPECT_EQ(data, &messages);
+}
+
+// A relay that outlives its context leaves the context alone.
+TEST_F(JmErrTest, ARelayDestroyedAfterItsContextLeavesItAlone)
+{
+    QvmContextId other =
+        QVMnewContextServer(VORDIX_SOURCE_DIR "/data/jqr", dirs.file("private").c_str(),
+                            dirs.file("public").c_str(), 0);
+    ASSERT_NE(other, nullptr);
+    auto relay = std::make_unique<CountingErr>(other);
+    report(other, 2340);
+    EXPECT_EQ(relay->tableErrors, 1);
+    QVMdestroyContext(other);
+    EXPECT_FALSE(QVMisLiveContext(other));
+    relay.reset();
+    EXPECT_TRUE(QVMisLiveContext(context));
+}
+
+// A program of its own derives the relay, linked against the library alone, and destroys it
+// after its context.
+TEST_F(JmErrTest, AProgramDerivesTheRelayFromTheLibraryAlone)
+{
+    EXPECT_EQ(
+        runProgramStatus({VORDIX_BINARY_DIR "/books_derived_relay", VORDIX_SOURCE_DIR "/data/jqr",
+                          dirs.file("private"), dirs.file("public")},
+                         SpawnStreams()),
+        0);
 }
 
 TEST_F(JmErrTest, TheWarningOffersToKillFurtherMessages)

@@ -129,6 +129,7 @@ TEST(BreviaText, ViewerLibraryComesAfterTheLibraryOption)
         {{"brevia", "-l", ""}, ""},
         {{"brevia", "-l", "/home/me/my books/brevia"}, "/home/me/my books/brevia"},
         {{"brevia", "-l", "/home/me/a:b;c d"}, "/home/me/a:b;c d"},
+        {{"brevia", "-l", "/tmp/x;y/eq=x|p/brevia"}, "/tmp/x;y/eq=x|p/brevia"},
         {{"-l", "brevia"}, "/usr/share/Brevia/library"},
     };
     for (const Case& c : cases)
@@ -149,6 +150,9 @@ TEST(BreviaText, ARunningViewerServesItsLibraryAndWhatLiesBelowIt)
         {"/usr/share/Brevia/lib", "/usr/share/Brevia/library", false},
         {"/usr/share/Brevia/library2", "/usr/share/Brevia/library", false},
         {"", "/usr/share/Brevia/library", false},
+        {"/tmp/x;y/eq=x|p", "/tmp/x;y/eq=x|p/brevia", true},
+        {"/tmp/x;y", "/tmp/x;y=z/brevia", false},
+        {"/tmp/a b:c", "/tmp/a b:c/brevia", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BreviaLocMgr::servesLibrary(c.running, c.lib), c.serves) << c.running;

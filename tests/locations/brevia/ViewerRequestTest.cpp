@@ -21,6 +21,7 @@
 
 #include "ViewerDouble.h"
 #include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfMessageDialog.h"
@@ -137,6 +138,64 @@ TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped
     EXPECT_EQ(sendView(), 1);
     expectDroppedAndReported();
     EXPECT_FALSE(KWBBreviaStarting());
+}
+
+// A viewer that ends before it takes its selection ends the wait at once, however long the wait
+// would be: the next request starts a viewer again instead of waiting behind it.
+TEST_F(ViewerRequestTest, AViewerThatEndsBeforeItAnswersHoldsNoLaterRequest)
+{
+    std::string starts = dir.file("starts");
+    std::string viewer =
+        dir.write("bin/brevia", "#!/bin/sh\necho started >> \"" + starts + "\"\nexit 1\n");
+    chmod(viewer.c_str(), 0755);
+    KWBBreviaSetWait(3600);
+    EXPECT_EQ(sendView(), 1);
+    expectDroppedAndReported();
+    EXPECT_FALSE(KWBBreviaStarting());
+    getTheErrorDialog()->unpost();
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_TRUE(pumpUntil([&] {
+        std::ifstream in(starts);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n++;
+        return n == 2;
+    })) << "the second request started no viewer";
+}
+
+// Text without its NUL, however long, that another client left in the viewer's request property
+// takes no request written after it with it.
+TEST(ViewerRequestProperty, TextWithoutItsNulSwallowsNoLaterRequest)
+{
+    if (!theApplication)
+        GTEST_SKIP() << "no X server";
+    Display* dpy = theApplication->display();
+    Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = XInternAtom(dpy, "KWB_BREVIA_REQUEST", False);
+    char* request = KWBBreviaRequestText("view", "pguide", "printing", "idmatch(7)", "", 0);
+    ASSERT_NE(request, nullptr);
+    for (size_t size : {size_t(3), size_t(100000), size_t(8) << 20}) {
+        std::string junk(size, 'j');
+        XChangeProperty(dpy, window, property, property, 8, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(junk.data()),
+                        static_cast<int>(junk.size()));
+        // As the broker writes it, NUL included.
+        XChangeProperty(dpy, window, property, property, 8, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(request),
+                        static_cast<int>(strlen(request) + 1));
+        std::string text;
+        ASSERT_TRUE(BreviaRequest::take(dpy, window, property, &text)) << size;
+        std::vector<BreviaRequest> requests = BreviaRequest::parseAll(text, nullptr);
+        ASSERT_EQ(requests.size(), 1u) << size;
+        EXPECT_EQ(requests[0].book, "pguide");
+        EXPECT_EQ(requests[0].attribute, "idmatch(7)");
+        // Taken: the next request is seen as new.
+        EXPECT_TRUE(BreviaRequest::take(dpy, window, property, &text));
+        EXPECT_EQ(text, "") << size;
+    }
+    free(request);
+    XDestroyWindow(dpy, window);
 }
 
 // The viewer takes one request at a time: the next is written only once it took the one

@@ -205,6 +205,30 @@ TEST_F(MediaWindowTest, BookElementsScriptOpensItsFigure)
     XtDestroyWidget(shell);
 }
 
+// A figure opened from the book is recorded in the history, and replaying the event opens it
+// again.
+TEST_F(MediaWindowTest, AnOpenedFigureIsRecordedAndReopensFromTheHistory)
+{
+    unsigned long para = lib->firstOf("p");
+    ASSERT_NE(para, 0ul);
+    QvmHistoryId history = QVMnewHistory(lib->context(), 50);
+    ASSERT_EQ(QVMtoggleHistory(history, 1), 0);
+    int recorded = QVMinqHistorySize(history);
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    ASSERT_EQ(QVMinqHistorySize(history), recorded + 1);
+    EXPECT_EQ(QVMinqHistoryElement(history, recorded + 1), para);
+    EXPECT_NE(std::string(QVMinqHistoryTitle(history, recorded + 1)).find("Engine figure"),
+              std::string::npos)
+        << QVMinqHistoryTitle(history, recorded + 1);
+    mgr->closeBook(nullptr);
+    ASSERT_EQ(mgr->images().length(), 0u);
+    EXPECT_EQ(QVMplayHistoryItem(history, recorded + 1), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    EXPECT_EQ(mgr->images()[0]->eid(), para);
+    QVMdestroyHistory(history);
+}
+
 TEST_F(MediaWindowTest, SecondRequestRaisesTheOpenWindow)
 {
     JmImgView* first = show("pic.rgb");

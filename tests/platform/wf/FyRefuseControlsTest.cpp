@@ -20,6 +20,7 @@ struct FieldKind {
     WidgetClass widgetClass;
     std::function<std::string(Widget)> value;
     std::function<void(Widget, int, int, const char*)> replace;
+    std::function<void(Widget, const char*)> set;
 };
 
 std::string textOf(char* text)
@@ -33,11 +34,13 @@ const FieldKind kinds[] = {
     {"text field", xmTextFieldWidgetClass, [](Widget w) { return textOf(XmTextFieldGetString(w)); },
      [](Widget w, int from, int to, const char* text) {
          XmTextFieldReplace(w, from, to, const_cast<char*>(text));
-     }},
+     },
+     [](Widget w, const char* text) { XmTextFieldSetString(w, const_cast<char*>(text)); }},
     {"single-line text", xmTextWidgetClass, [](Widget w) { return textOf(XmTextGetString(w)); },
      [](Widget w, int from, int to, const char* text) {
          XmTextReplace(w, from, to, const_cast<char*>(text));
-     }},
+     },
+     [](Widget w, const char* text) { XmTextSetString(w, const_cast<char*>(text)); }},
 };
 
 class RefuseControls : public ::testing::TestWithParam<FieldKind> {
@@ -79,6 +82,7 @@ TEST_P(RefuseControls, PastedTextLosesItsControlsAndKeepsItsWordsApart)
         {"line\nend\r", "line end "},
         {"bell\a and\x7f del\x1b", "bell and del"},
         {"plain é", "plain é"},
+        {"c1\x85 and\x9b\x9f eight", "c1 and eight"},
     };
     for (const Paste& paste : pastes) {
         SCOPED_TRACE(paste.text);
@@ -86,6 +90,13 @@ TEST_P(RefuseControls, PastedTextLosesItsControlsAndKeepsItsWordsApart)
         replace(0, 0, paste.text);
         EXPECT_EQ(value(), paste.kept);
     }
+}
+
+// A text set whole loses its controls as a pasted one does.
+TEST_P(RefuseControls, TextSetWholeLosesItsControls)
+{
+    GetParam().set(field, "notes\x01\x1b.list\x9b");
+    EXPECT_EQ(value(), "notes.list");
 }
 
 // A control character alone does not replace what it would have: a selection stays.

@@ -242,3 +242,37 @@ TEST(WfRunOnce2, ARequestWhoseWindowWentIsDroppedAndTheNextIsServed)
     pumpPending();
     EXPECT_EQ(listener.heard, std::vector<std::string>({"present"}));
 }
+
+// An instance whose selection another took, as one that gave up waiting for it does, takes it
+// back once that one has ended: the next invocation hands over to it.
+TEST(WfRunOnce2, AnInstanceTakesItsSelectionBackWhenTheOneThatTookItEnds)
+{
+    static char prog[] = "wfrunonce";
+    char* argv[] = {prog, nullptr};
+    WfRunOnce2 once(0);
+    std::string name = "wfBack" + std::to_string(getpid());
+    ASSERT_EQ(once.notifyOthers(argv, 1, 0, name.c_str()), 0);
+    ASSERT_EQ(once.takeCharge(), 1);
+    InvocationLog listener;
+    once.addCallback(WfRunOnce2::invokedCallback, &listener, &InvocationLog::invoked);
+    Display* dpy = theApplication->display();
+    Atom selection = XInternAtom(dpy, once.selectionName().c_str(), False);
+
+    Display* other = XOpenDisplay(DisplayString(dpy));
+    ASSERT_NE(other, nullptr);
+    Window taker = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, selection, taker, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(pumpUntil([&] { return !once.inCharge(); }));
+    XCloseDisplay(other);
+    ASSERT_TRUE(pumpUntil([&] { return once.inCharge() == 1; }));
+
+    RunOnceRequest later(DisplayString(dpy), once.selectionName());
+    ASSERT_TRUE(later.ok());
+    Window next = later.send("third", false);
+    bool taken = false;
+    ASSERT_TRUE(pumpUntil([&] { return later.answered(next, &taken); }));
+    EXPECT_TRUE(taken);
+    ASSERT_TRUE(pumpUntil([&] { return !listener.heard.empty(); }));
+    EXPECT_EQ(listener.heard, std::vector<std::string>({"third"}));
+}

@@ -4,12 +4,14 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/wf/WfXErrorTrap.h"
+#include "support/Eventually.h"
 
 namespace {
 
@@ -156,6 +158,35 @@ TEST_F(WfXErrorTrapTest, TrapsOfTwoThreadsEndingOutOfOrder)
     XSync(other, False);
     EXPECT_EQ(handled, 1);
     XCloseDisplay(other);
+}
+
+// A trap that another thread begins on the display while this thread's lives (a playback thread
+// beside the main one) is not given this thread's errors, nor this one the other's success.
+TEST_F(WfXErrorTrapTest, TwoThreadsTrapsOnOneDisplayEachGetTheirOwnErrors)
+{
+    std::atomic<bool> otherBegan {false}, mineRequested {false};
+    bool otherFailed = true, mineFailed = false;
+    std::thread other;
+    {
+        WfXErrorTrap mine(display);
+        other = std::thread([&] {
+            WfXErrorTrap theirs(display);
+            otherBegan = true;
+            eventually([&] { return mineRequested.load(); });
+            otherFailed = theirs.failed();
+        });
+        // Where nothing holds the other trap back it begins before this thread's request; the
+        // wait is bounded, as it may wait for this trap to end.
+        eventually([&] { return otherBegan.load(); }, 2000);
+        refusedRequest(display);
+        XFlush(display);
+        mineRequested = true;
+        mineFailed = mine.failed();
+    }
+    other.join();
+    EXPECT_TRUE(mineFailed);
+    EXPECT_FALSE(otherFailed);
+    EXPECT_EQ(handled, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "DialogScript.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
+#include "ListKeys.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
 #include "platform/wf/WfApp.h"
@@ -172,6 +173,23 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
                                       std::to_string(top) + (top % 2 ? " and a long tail" : ""));
     EXPECT_EQ(labels, want);
     EXPECT_EQ(chooser.indexes, tops);
+}
+
+// Every line is reached by keyboard alone, past the lines on screen.
+TEST_F(HistoryDialogTest, EveryLineIsReachedByKeyboard)
+{
+    HistoryModel* h = dialog->history();
+    for (int i = 5; i < 60; i++) {
+        std::string query = "query " + std::to_string(i);
+        h->add(HistoryEvent(HistoryEvent::SearchEvent, words({query.c_str()}), i, nullptr));
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < h->numEvents(); i++)
+        lines.push_back(static_cast<const char*>(h->event(i).description(1)));
+    postAndAct(5, [&] {
+        expectKeyboardReachesEveryRow(dialog->historyList(), lines);
+        dialog->unpost();
+    });
 }
 
 // A focused line whose button cannot show the line scrolled on (the history was emptied under

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vordix/models/HistoryEvent.h"
+#include "ListKeys.h"
 #include "TabTestSupport.h"
 #include "TabViews.h"
 #include "ViewsTestSupport.h"
@@ -234,8 +235,8 @@ TEST_F(HowToViewTest, MissingFileLeavesAnEmptyTabThatStillAnswers)
 TEST_F(HowToViewTest, AnEmptyWordLeavesEveryRowReadable)
 {
     TempDir dir;
-    std::string path =
-        dir.write("empty.howto", "verbonly\n|lonely\nprint|file|c1\ncopy|disk|c2\nfind|printer|c3\n");
+    std::string path = dir.write(
+        "empty.howto", "verbonly\n|lonely\nprint|file|c1\ncopy|disk|c2\nfind|printer|c3\n");
     view->openHowTo(const_cast<char*>(path.c_str()));
     pumpPending();
     ASSERT_NE(view->model(), nullptr);
@@ -269,8 +270,7 @@ TEST_F(HowToViewTest, AListWhoseShownRowsAreGreyIsReachedAndScrolledByKeyboard)
         focus = XmGetFocusWidget(view->baseWidget());
     }
     ASSERT_TRUE(inList(focus)) << "Tab never reaches the noun list";
-    for (int keys = 0; keys < 60 && !(noun(39) && XtIsSensitive(noun(39)));
-         keys++) {
+    for (int keys = 0; keys < 60 && !(noun(39) && XtIsSensitive(noun(39))); keys++) {
         sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
         pumpPending();
     }
@@ -316,6 +316,32 @@ TEST_F(HowToViewTest, RowsScrolledIntoViewArePickedByTheArrowKeys)
     sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
     pumpPending();
     EXPECT_EQ(XmGetFocusWidget(view->baseWidget()), noun(31));
+}
+
+// Every verb and every noun is reached by keyboard alone, past the rows on screen.
+TEST_F(HowToViewTest, EveryVerbAndNounIsReachedByKeyboard)
+{
+    TempDir dir;
+    std::vector<std::string> verbs, nouns;
+    for (int i = 0; i < 25; i++)
+        verbs.push_back(std::string(1, static_cast<char>('a' + i)) + "verb");
+    for (int i = 0; i < 40; i++)
+        nouns.push_back(std::string(1, static_cast<char>('a' + i / 2)) + "noun" +
+                        std::to_string(i % 2));
+    std::string text;
+    for (size_t i = 0; i < nouns.size(); i++)
+        text += verbs[i % verbs.size()] + "|" + nouns[i] + "|c" + std::to_string(i) + "\n";
+    std::string path = dir.write("long.howto", text);
+    view->openHowTo(const_cast<char*>(path.c_str()));
+    pumpPending();
+    {
+        SCOPED_TRACE("verbs");
+        expectKeyboardReachesEveryRow(view->verbList(), verbs);
+    }
+    {
+        SCOPED_TRACE("nouns");
+        expectKeyboardReachesEveryRow(view->nounList(), nouns);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vordix/models/HistoryEvent.h"
+#include "ListKeys.h"
 #include "TabTestSupport.h"
 #include "TabViews.h"
 #include "ViewsTestSupport.h"
@@ -76,6 +77,17 @@ TEST_F(IndexViewTest, LoadShowsClosedTopLevelTermsWithCounts)
     EXPECT_TRUE(XtIsSensitive(button("i1")));
     EXPECT_FALSE(view->hasSelection());
     EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"No term"}));
+}
+
+// Every term that can be chosen is reached by keyboard alone, the greyed ones passed over.
+TEST_F(IndexViewTest, EveryTermIsReachedByKeyboard)
+{
+    std::vector<std::string> terms;
+    for (const std::string& id : shownNames(view->list()))
+        if (XtIsSensitive(button(id.c_str())))
+            terms.push_back(labelOf(button(id.c_str())));
+    ASSERT_EQ(terms.front(), "Accounts [2]");
+    expectKeyboardReachesEveryRow(view->list(), terms);
 }
 
 TEST_F(IndexViewTest, ClosedTermOpensOnFirstClickAndRetrievesOnSecond)

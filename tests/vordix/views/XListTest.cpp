@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fy/FyScrollBar.h"
+#include "ListKeys.h"
 #include "ViewsTestSupport.h"
 #include "vordix/widgets/xList.h"
 
@@ -42,7 +43,14 @@ Widget buildText(Widget parent, int row, void* data)
     client->built++;
     client->live++;
     client->maxLive = std::max(client->maxLive, client->live);
-    return XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, nullptr);
+    // Rows named "grey…" cannot be chosen.
+    return XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNsensitive,
+                            strncmp(name, "grey", 4) ? True : False, nullptr);
+}
+
+std::string labelOfRow(int, void* data)
+{
+    return static_cast<const char*>(data);
 }
 
 Widget buildIcon(Widget parent, int, void*)
@@ -719,3 +727,49 @@ TEST_F(XListTest, MarksFillTheirRowsShareOfTheTrough)
 }
 
 } // namespace
+
+// Keys on a focused row reach every row as in a Motif list, past the rows on screen, over the
+// rows of a closed subtree and over greyed rows.
+TEST_F(XListTest, KeysOnARowReachEveryRow)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows; // "grey…" greyed; "+name" a child of the row before
+        int closed; // the row closed, -1 none
+    };
+    std::vector<std::string> plain, mixed;
+    for (int i = 0; i < 40; i++) {
+        std::string name =
+            std::string(1, static_cast<char>('a' + i % 20)) + "row" + std::to_string(i);
+        plain.push_back(name);
+        mixed.push_back(i == 0 || i == 17 ? "grey" + name : name);
+        if (i == 10)
+            for (int c = 0; c < 3; c++)
+                mixed.push_back("+child" + std::to_string(c));
+    }
+    const Case cases[] = {{"forty rows", plain, -1}, {"greyed and hidden rows", mixed, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeList();
+        list->setLabelCallback(labelOfRow);
+        for (const std::string& row : c.rows)
+            names.push_back(row[0] == '+' ? row.substr(1) : row);
+        std::vector<int> handles;
+        std::vector<std::string> reachable;
+        for (size_t i = 0; i < names.size(); i++) {
+            bool child = c.rows[i][0] == '+';
+            int parent = child ? handles[static_cast<size_t>(c.closed)] : 0;
+            handles.push_back(list->addRow(parent, const_cast<char*>(names[i].c_str())));
+            if (!child && names[i].compare(0, 4, "grey"))
+                reachable.push_back(names[i]);
+        }
+        if (c.closed >= 0)
+            list->closeRow(handles[static_cast<size_t>(c.closed)]);
+        list->expose();
+        pumpPending();
+        expectKeyboardReachesEveryRow(list, reachable);
+        delete list;
+        list = nullptr;
+        names.clear();
+    }
+}
