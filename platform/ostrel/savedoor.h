@@ -46,6 +46,12 @@ int SAVEDOORcommit(_SaveDoor* save, char* why, int size);
 // Closes and removes the temporary file, leaving the old file as it was; frees the handle.
 void SAVEDOORabandon(_SaveDoor* save);
 
+// For a writer that may send its text to a device or a named pipe as it is (nothing made or
+// replaced): the one name reaches, by the walk a save takes (no link another user planted in a
+// shared folder followed), opened for writing. 1 with *out set; 0 when name reaches no device or
+// pipe (a file, or nothing yet: the writer saves it); -1 (why set) when it cannot be opened.
+int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size);
+
 // The reason alone in a why for name, for messages that name the file themselves.
 const char* SAVEDOORreason(const char* why, const char* name);
 
