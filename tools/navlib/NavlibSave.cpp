@@ -7,8 +7,8 @@
 bool navlibSave(const std::string& path, const std::string& text)
 {
     char why[SAVEDOOR_WHY_MAX];
-    if (SAVEDOORwrite(path.c_str(), text.data(), text.size(), SAVEDOOR_DOCUMENT, why,
-                      sizeof why) == 0)
+    const char* name = path.c_str();
+    if (SAVEDOORwrite(name, text.data(), text.size(), SAVEDOOR_DOCUMENT, why, sizeof why) == 0)
         return true;
     std::fprintf(stderr, "navlib-make: %s\n", why);
     return false;
