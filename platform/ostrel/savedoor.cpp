@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <deque>
@@ -23,6 +25,8 @@ struct _SaveDoor {
     int fd = -1;
     FILE* stream = nullptr;
     int writeError = 0; // the first failed write's errno
+    int linkFolder = -1; // the folder of the last link gone through, held open
+    std::string link;    // that link
 };
 
 namespace {
@@ -156,6 +160,12 @@ std::string walk(_SaveDoor* save)
                 return std::string("it may not be written: ") + strerror(errno);
             return "";
         }
+        if (S_ISLNK(st.st_mode)) {
+            if (save->linkFolder >= 0)
+                close(save->linkFolder);
+            save->linkFolder = dup(save->folder);
+            save->link = step;
+        }
         std::string reason = stepThrough(&save->folder, step, st, &steps, &links);
         if (!reason.empty())
             return reason;
@@ -214,6 +224,8 @@ void freeSave(_SaveDoor* save)
 {
     if (save->folder >= 0)
         close(save->folder);
+    if (save->linkFolder >= 0)
+        close(save->linkFolder);
     delete save;
 }
 
@@ -242,19 +254,34 @@ void syncFolder(int folder)
     }
 }
 
+// A descriptor's own link in /proc (/dev/stdout leads there): its text names no file to walk
+// to ("pipe:[…]"), the kernel alone follows it, and no user can plant one.
+bool kernelLink(const _SaveDoor* save)
+{
+    struct statfs fs;
+    return !save->replaces && save->linkFolder >= 0 &&
+           readLink(save->linkFolder, save->link) == save->entry &&
+           fstatfs(save->linkFolder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 // The device or pipe the walk ended at, opened for writing: 1 (*out set), 0 when the walk found
 // none (or a file took its place since: the save door's then), -1 (errno set).
 int openDevice(const _SaveDoor* save, FILE** out)
 {
     mode_t kind = save->old.st_mode & S_IFMT;
-    if (!save->replaces || kind == S_IFREG || kind == S_IFDIR)
+    int fd = -1;
+    if (kernelLink(save))
+        fd = openat(save->linkFolder, save->link.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    else if (save->replaces && kind != S_IFREG && kind != S_IFDIR)
+        fd = openat(save->folder, save->entry.c_str(),
+                    O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    else
         return 0;
-    int fd =
-        openat(save->folder, save->entry.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || (st.st_mode & S_IFMT) != kind) {
+    if (fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
+        (save->replaces && (st.st_mode & S_IFMT) != kind)) {
         close(fd);
         return 0;
     }
@@ -354,8 +381,7 @@ int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size)
         return 0;
     _SaveDoor* save = new _SaveDoor;
     save->name = name;
-    walk(save);
-    int answer = openDevice(save, out);
+    int answer = walk(save).empty() || save->replaces ? openDevice(save, out) : 0;
     if (answer < 0)
         tell(why, size, save->name, strerror(errno));
     freeSave(save);

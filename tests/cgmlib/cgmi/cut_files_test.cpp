@@ -144,6 +144,10 @@ TEST_F(CutFiles, TheDocumentIsSavedThroughTheSaveDoor)
     });
     ToolRun device = runTool({tool("cgm2eps"), cgm, "/dev/null"});
     EXPECT_EQ(device.status, 0) << device.merged;
+    // Standard output, here a pipe, by the name the kernel gives it.
+    ToolRun standard = runTool({tool("cgm2eps"), cgm, "/dev/stdout"});
+    EXPECT_EQ(standard.status, 0) << standard.merged;
+    EXPECT_TRUE(contains(standard.merged, "showpage")) << standard.merged;
 }
 
 // A pipe takes the document as it is, named or through the user's own link; a link that
