@@ -143,6 +143,8 @@ private:
     const char* _settingsPath(char* buffer, int size, const char* suffix);
     void _readSettingsFile();
     Widget _createAboutBox(char withButton, const char* text);
+    // An X bitmap file made a bitmap of the display: 1, or 0 when it cannot be read as one.
+    int _readBitmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned* height);
     int _loadPixmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned* height,
                     unsigned* depth);
     Pixmap _convertPixmapDepth(Pixmap bitmap, unsigned width, unsigned height, unsigned depth,

@@ -52,9 +52,7 @@ void pause(long milliseconds)
 int Pg::_loadPixmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned* height,
                     unsigned* depth_)
 {
-    int hotX, hotY;
-    if (XReadBitmapFile(display, rootWindow, path, width, height, bitmap, &hotX, &hotY) !=
-        BitmapSuccess)
+    if (!_readBitmap(path, bitmap, width, height))
         return 0;
     if (depth == 1 && BlackPixel(display, screen) != 1) {
         XSetFunction(display, gc, GXinvert);

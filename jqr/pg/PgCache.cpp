@@ -2,19 +2,26 @@
 // once per display context and shared by every window.
 #include "jqr/pg/Pg.h"
 
+#include <X11/Xmu/Drawing.h>
 #include <X11/cursorfont.h>
 
+#include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
 const int CURSOR_SETTING_MAX = 256;
+// A bitmap file is text of a few kilobytes; the about box's picture the largest.
+const size_t BITMAP_FILE_BOUND = 4u << 20;
 
 // The entry of a bitmap that could not be read: its name is reported once, not at every
 // redraw that asks for it again.
@@ -51,6 +58,24 @@ const char* Pg::_bitmapFile(const char* name, const char* path, char* buffer)
     return buffer;
 }
 
+int Pg::_readBitmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned* height)
+{
+    // Read through the door, so that a pipe or a device in the file's place is refused at once.
+    std::string text;
+    if (!RDreadWhole(path, BITMAP_FILE_BOUND, text) || text.empty())
+        return 0;
+    FILE* in = fmemopen(&text[0], text.size(), "r");
+    unsigned char* bits = nullptr;
+    int hotX, hotY;
+    bool read = in && XmuReadBitmapData(in, width, height, &bits, &hotX, &hotY) == BitmapSuccess;
+    if (in)
+        fclose(in);
+    *bitmap = read ? XCreateBitmapFromData(display, rootWindow, (char*)bits, *width, *height) : 0;
+    if (bits)
+        XFree(bits);
+    return *bitmap != 0;
+}
+
 int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out, unsigned long foreground,
                     unsigned long background)
 {
@@ -65,9 +90,7 @@ int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out, unsigne
         bool found = file && OSfile(file) == 1;
         Pixmap bitmap;
         unsigned width, height;
-        int hotX, hotY;
-        if (!found || XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX,
-                                      &hotY) != BitmapSuccess) {
+        if (!found || !_readBitmap(file, &bitmap, &width, &height)) {
             ERRraise(err, PG_ERR_BITMAP_UNREADABLE, found ? file : name);
             STRPOOLadd(bitmapCache, name, &unreadable);
             return 0;

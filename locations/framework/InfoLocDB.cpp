@@ -182,14 +182,14 @@ JmStr InfoLocDB::readLine()
     return line;
 }
 
-InfoLoc* InfoLocDB::nextInfoLoc(std::ofstream* out)
+InfoLoc* InfoLocDB::nextInfoLoc(std::ostream* out)
 {
     if (!_dbFile)
         return nullptr;
     return locationFrom(readLine(), out);
 }
 
-InfoLoc* InfoLocDB::locationFrom(JmStr line, std::ofstream* out)
+InfoLoc* InfoLocDB::locationFrom(JmStr line, std::ostream* out)
 {
     unsigned int start = line.skip(0, KEY_SEPARATORS);
     if (start >= line.length())

@@ -32,7 +32,7 @@ public:
     InfoLoc* find(JmStr cookie);
     // A new location read from the line at the current file position, or null at a blank
     // line or the end; with cookie stripping on, the line's cookie goes to out.
-    InfoLoc* nextInfoLoc(std::ofstream* out);
+    InfoLoc* nextInfoLoc(std::ostream* out);
     void stripCookies(char on) { _strip_cookies = on != 0; }
     JmStr& dbName() { return _dbName; }
     FILE* dbFile() { return _dbFile; }
@@ -44,7 +44,7 @@ private:
     int searchKey(const JmStr& cookie) const;
     JmStr readLine();
     // The location a database line describes, or null for a blank line.
-    InfoLoc* locationFrom(JmStr line, std::ofstream* out);
+    InfoLoc* locationFrom(JmStr line, std::ostream* out);
 
     bool _initialized;
     JmStr _dbName;

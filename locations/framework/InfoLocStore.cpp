@@ -3,6 +3,7 @@
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/InfoTypeMgr.h"
 #include "jmds/JmStr.h"
+#include "platform/ostrel/savedoor.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -58,12 +60,21 @@ bool InfoLocStore::open(RWCString& message, const RWCString& path, Mode mode, ch
     }
     if (!translate)
         return true;
-    std::ofstream out(_db.str() + ".xlate", std::ios::out | std::ios::trunc);
-    if (!out) {
+    // The translation goes out through the save door, whole once the import is done: a link
+    // that another user planted in its place is not followed.
+    std::string name = _db.str() + ".xlate";
+    _SaveDoor* save = SAVEDOORopen(name.c_str(), SAVEDOOR_DOCUMENT, nullptr, 0);
+    if (!save) {
         puts("Unable to create id/cookie translation file");
         return this->translate(nullptr);
     }
-    return this->translate(&out);
+    std::ostringstream out;
+    bool imported = this->translate(&out);
+    std::string text = out.str();
+    fwrite(text.data(), 1, text.size(), SAVEDOORstream(save));
+    if (SAVEDOORcommit(save, nullptr, 0) != 0)
+        puts("Unable to create id/cookie translation file");
+    return imported;
 }
 
 // The file is created under the process's umask; it is never made writable for everyone.

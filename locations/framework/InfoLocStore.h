@@ -62,7 +62,7 @@ public:
     virtual InfoLoc* operator[](const RWCString cookie);
 
     // Imports the registry's location database under new cookies, writing "old new" lines.
-    virtual bool translate(std::ofstream* translation);
+    virtual bool translate(std::ostream* translation);
     // Compact copies of the store into a new file: without and with the definition index.
     virtual bool strip(const RWCString& path);
     virtual bool restore(const RWCString& path);
@@ -141,7 +141,7 @@ private:
     bool storeLink(const JmStr& cookie, const JmStr& defn, long at);
     bool removeRecord(const JmStr& cookie, const JmStr& defn, long offset);
     bool replaceRecord(InfoObj& link, long oldOffset);
-    void importLink(InfoLoc* loc, std::ofstream* translation);
+    void importLink(InfoLoc* loc, std::ostream* translation);
     bool copyInto(StripData& data);
     void queueBogusCookies();
     void queueBogusDefinitions();

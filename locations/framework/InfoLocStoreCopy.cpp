@@ -29,7 +29,7 @@ struct InfoLocStore::StripData {
     std::multimap<long, std::string> _aliases;
 };
 
-bool InfoLocStore::translate(std::ofstream* translation)
+bool InfoLocStore::translate(std::ostream* translation)
 {
     InfoLocDB* db = _type_mgr.db();
     if (!db)
@@ -52,7 +52,7 @@ bool InfoLocStore::translate(std::ofstream* translation)
     return true;
 }
 
-void InfoLocStore::importLink(InfoLoc* loc, std::ofstream* translation)
+void InfoLocStore::importLink(InfoLoc* loc, std::ostream* translation)
 {
     InfoObj link(*loc);
     JmStr defn = link.defn();

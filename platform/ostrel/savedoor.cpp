@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <deque>
@@ -23,6 +25,8 @@ struct _SaveDoor {
     int fd = -1;
     FILE* stream = nullptr;
     int writeError = 0; // the first failed write's errno
+    int linkFolder = -1; // the folder of the last link gone through, held open
+    std::string link;    // that link
 };
 
 namespace {
@@ -31,6 +35,9 @@ namespace {
 const int LINKS_MAX = 40;
 // Tries at a temporary name not taken yet.
 const int TEMP_TRIES = 100;
+// The longest name of a folder's entry; a temporary name keeps within it, whatever the name
+// it stands for.
+const size_t ENTRY_MAX = 255;
 
 void tell(char* why, int size, const std::string& name, const std::string& reason)
 {
@@ -54,13 +61,22 @@ void putInFront(std::deque<std::string>* steps, const std::string& text)
     steps->insert(steps->begin(), front.begin(), front.end());
 }
 
-// What the kernel asks before it follows a link for an open: in a shared folder (everyone may
-// write, only owners delete) a link is followed only for its owner or when the folder's owner
-// owns it, so that no one can lead another user's save to a file of the planter's choosing.
-bool mayFollow(const struct stat& folder, const struct stat& link)
+// What the kernel asks before it follows a link, or opens a file to write it: in a shared
+// folder (everyone may write, only owners delete) the entry must be the saver's or the folder
+// owner's, so that no one can lead another user's save to a file of the planter's choosing.
+bool mayTrust(const struct stat& folder, const struct stat& entry)
 {
     bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+    return !shared || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+}
+
+// A file in a shared folder that is neither the saver's nor the folder owner's, which someone
+// may have put there for the save to fill and hand back: refused to root too, as the kernel
+// does whatever its setting for regular files there.
+bool planted(int folder, const struct stat& file)
+{
+    struct stat in;
+    return fstat(folder, &in) != 0 || !mayTrust(in, file);
 }
 
 std::string readLink(int folder, const std::string& entry)
@@ -90,13 +106,16 @@ std::string stepThrough(int* folder, const std::string& step, const struct stat&
         return reason;
     }
     struct stat in;
-    if (fstat(*folder, &in) != 0 || !mayFollow(in, st))
+    if (fstat(*folder, &in) != 0 || !mayTrust(in, st))
         return "the link " + step + " is another user's, in a folder everyone may write; it is not followed";
     std::string text = readLink(*folder, step);
     if (text.empty() || ++*links > LINKS_MAX)
         return "the link " + step + " leads nowhere: " + strerror(text.empty() ? EINVAL : ELOOP);
+    // A text ending in "/" names a folder: one to go through when steps follow the link, as
+    // the kernel takes it, but never the file saved.
+    bool last = steps->empty();
     putInFront(steps, text);
-    if (steps->empty() || text.back() == '/')
+    if (steps->empty() || (last && text.back() == '/'))
         return "the link " + step + " leads to a folder";
     if (text[0] == '/') {
         close(*folder);
@@ -134,10 +153,18 @@ std::string walk(_SaveDoor* save)
             save->old = st;
             if (!S_ISREG(st.st_mode))
                 return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+            if (planted(save->folder, st))
+                return "it is another user's, in a folder everyone may write; it is not replaced";
             // A file its owner made read-only is not replaced behind the owner's back.
             if (faccessat(save->folder, step.c_str(), W_OK, AT_EACCESS) != 0)
                 return std::string("it may not be written: ") + strerror(errno);
             return "";
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (save->linkFolder >= 0)
+                close(save->linkFolder);
+            save->linkFolder = dup(save->folder);
+            save->link = step;
         }
         std::string reason = stepThrough(&save->folder, step, st, &steps, &links);
         if (!reason.empty())
@@ -177,8 +204,8 @@ int makeTemp(_SaveDoor* save, mode_t newMode)
         if (getrandom(&random, sizeof random, 0) != (ssize_t)sizeof random)
             random ^= (unsigned int)getpid() * 2654435761u + (unsigned int)tries;
         char suffix[16];
-        snprintf(suffix, sizeof suffix, ".%08x", random);
-        save->temp = "." + save->entry + suffix;
+        int length = snprintf(suffix, sizeof suffix, ".%08x", random);
+        save->temp = "." + save->entry.substr(0, ENTRY_MAX - 1 - (size_t)length) + suffix;
         int fd = openat(save->folder, save->temp.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         save->replaces ? 0600 : newMode);
@@ -197,6 +224,8 @@ void freeSave(_SaveDoor* save)
 {
     if (save->folder >= 0)
         close(save->folder);
+    if (save->linkFolder >= 0)
+        close(save->linkFolder);
     delete save;
 }
 
@@ -223,6 +252,46 @@ void syncFolder(int folder)
         fsync(fd);
         close(fd);
     }
+}
+
+// A descriptor's own link in /proc (/dev/stdout leads there): its text names no file to walk
+// to ("pipe:[…]"), the kernel alone follows it, and no user can plant one.
+bool kernelLink(const _SaveDoor* save)
+{
+    struct statfs fs;
+    return !save->replaces && save->linkFolder >= 0 &&
+           readLink(save->linkFolder, save->link) == save->entry &&
+           fstatfs(save->linkFolder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// The device or pipe the walk ended at, opened for writing: 1 (*out set), 0 when the walk found
+// none (or a file took its place since: the save door's then), -1 (errno set).
+int openDevice(const _SaveDoor* save, FILE** out)
+{
+    mode_t kind = save->old.st_mode & S_IFMT;
+    int fd = -1;
+    if (kernelLink(save))
+        fd = openat(save->linkFolder, save->link.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    else if (save->replaces && kind != S_IFREG && kind != S_IFDIR)
+        fd = openat(save->folder, save->entry.c_str(),
+                    O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    else
+        return 0;
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
+        (save->replaces && (st.st_mode & S_IFMT) != kind)) {
+        close(fd);
+        return 0;
+    }
+    *out = fdopen(fd, "wb");
+    if (*out)
+        return 1;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
 }
 
 } // namespace
@@ -303,6 +372,20 @@ void SAVEDOORabandon(_SaveDoor* save)
     if (!save->temp.empty())
         unlinkat(save->folder, save->temp.c_str(), 0);
     freeSave(save);
+}
+
+int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size)
+{
+    *out = nullptr;
+    if (!name || !*name)
+        return 0;
+    _SaveDoor* save = new _SaveDoor;
+    save->name = name;
+    int answer = walk(save).empty() || save->replaces ? openDevice(save, out) : 0;
+    if (answer < 0)
+        tell(why, size, save->name, strerror(errno));
+    freeSave(save);
+    return answer;
 }
 
 const char* SAVEDOORreason(const char* why, const char* name)

@@ -11,10 +11,12 @@
 // that after any failure the old file is there whole. The name is walked one step at a time:
 // a symbolic link is followed (and kept: its target gets the text, in the target's folder)
 // only when the user or the folder's owner owns it, or its folder is not a shared one
-// (world-writable and sticky), as the kernel follows links for an open; a link whose target
-// does not exist yet gets that target made when its folder exists. A replaced file keeps its
-// mode (and a file the saver may not write is not replaced); a new file gets newMode as the
-// umask allows.
+// (world-writable and sticky), as the kernel follows links for an open, and a file in a shared
+// folder is replaced on the same terms, root's saves too; a link whose text ends in "/" leads
+// to a folder, gone through when steps follow it. A link whose target does not exist yet gets
+// that target made when its folder exists. A replaced file keeps its mode (and a file the
+// saver may not write is not replaced); a new file gets newMode as the umask allows. Any name
+// a folder may hold can be saved: the temporary file's name is kept as short.
 //
 // Failures answer with why (size bytes) holding "<name>: <reason>", the name as the caller
 // gave it, for the caller to show the user.
@@ -45,6 +47,12 @@ int SAVEDOORdescriptor(_SaveDoor* save);
 int SAVEDOORcommit(_SaveDoor* save, char* why, int size);
 // Closes and removes the temporary file, leaving the old file as it was; frees the handle.
 void SAVEDOORabandon(_SaveDoor* save);
+
+// For a writer that may send its text to a device or a named pipe as it is (nothing made or
+// replaced): the one name reaches, by the walk a save takes (no link another user planted in a
+// shared folder followed), opened for writing. 1 with *out set; 0 when name reaches no device or
+// pipe (a file, or nothing yet: the writer saves it); -1 (why set) when it cannot be opened.
+int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size);
 
 // The reason alone in a why for name, for messages that name the file themselves.
 const char* SAVEDOORreason(const char* why, const char* name);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "platform/ostrel/readdoor.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSimpleWindow.h"
 #include "platform/wf/WfSubProcessRep.h"
@@ -19,6 +20,9 @@
 WfApp* theApplication = nullptr;
 
 namespace {
+
+// A resource file is a few pages; a larger one is not read.
+const size_t RESOURCE_FILE_BOUND = 4u << 20;
 
 std::string programName(const char* argv0)
 {
@@ -88,12 +92,15 @@ WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec*
 
 void WfApp::addFallbackResources(std::initializer_list<const char*> files)
 {
-    for (const char* file : files)
-        if (access(file, R_OK) == 0) {
+    for (const char* file : files) {
+        // Read through the door, so that a pipe in the file's place is refused, not waited on.
+        std::string text;
+        if (RDreadWhole(file, RESOURCE_FILE_BOUND, text)) {
             XrmDatabase database = XtDatabase(_display);
-            XrmCombineFileDatabase(file, &database, False);
+            XrmCombineDatabase(XrmGetStringDatabase(text.c_str()), &database, False);
             return;
         }
+    }
 }
 
 WfApp::~WfApp()

@@ -13,6 +13,7 @@ namespace {
 int quitPipe[2] = {-1, -1};
 void (*quitCall)(void*) = nullptr;
 void* quitData = nullptr;
+bool quitSignalled = false;
 
 void noteQuitSignal(int)
 {
@@ -28,6 +29,7 @@ void onQuitSignal(XtPointer, int*, XtInputId*)
 {
     char bytes[64];
     while (read(quitPipe[0], bytes, sizeof bytes) > 0) { }
+    quitSignalled = true;
     quitCall(quitData);
 }
 
@@ -47,4 +49,9 @@ bool WfQuitOnSignals(XtAppContext app, void (*quit)(void* data), void* data)
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
     return true;
+}
+
+bool WfQuittingOnSignal()
+{
+    return quitSignalled;
 }

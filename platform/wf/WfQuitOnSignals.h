@@ -10,6 +10,9 @@
 // The first call of the process sets the handlers; later calls change nothing and return
 // false, as does a pipe that cannot be made.
 bool WfQuitOnSignals(XtAppContext app, void (*quit)(void* data), void* data);
+// Whether a quitting signal came: the program ends without waiting on anyone, so what it could
+// not do is said on standard error, not in a box that no one may be there to answer.
+bool WfQuittingOnSignal();
 
 #pragma GCC visibility pop
 #endif

@@ -453,6 +453,26 @@ TEST_F(LinkStoreImportTest, ImportWithoutATranslationFileStillStoresTheLinks)
     EXPECT_EQ(2u, cookies(store).size());
 }
 
+// The translation goes out as every file written for the user: in a folder everyone may write,
+// a link that another user planted in its place is not followed to the file it names.
+TEST_F(LinkStoreImportTest, APlantedTranslationLinkIsNotFollowed)
+{
+    makeDatabase({"old1|Alpha|Title=One|Path=/1"});
+    store.close();
+    std::string victim = dir.write("victim", "kept\n");
+    ASSERT_EQ(0, chmod(dir.path().c_str(), 01777));
+    std::string link = path + ".xlate";
+    ASSERT_EQ(0, runUnprivileged([&] { return symlink(victim.c_str(), link.c_str()); }));
+    RWCString message;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(store.open(message, path.c_str(), InfoLocStore::Write, 1));
+    EXPECT_EQ("Unable to create id/cookie translation file\n",
+              testing::internal::GetCapturedStdout());
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ("kept\n", readFile(victim));
+    EXPECT_EQ("/1", pathOfDefinition("Alpha:One"));
+}
+
 // Records, with the text each cookie names.
 std::map<std::string, std::string> records(InfoLocStore& store)
 {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,19 @@ const SaveCase CASES[] = {
                 runUnprivileged([&] { return symlink(victim.c_str(), link.c_str()); }) == 0;
      },
      "shared/@", ME, false, "victim", "shared/@"},
+    {"file planted in a shared folder",
+     [](const std::string& f, const std::string& l) {
+         std::string shared = f + "/shared", planted = shared + "/" + l;
+         return mkdir(shared.c_str(), 0755) == 0 && chmod(shared.c_str(), 01777) == 0 &&
+                runUnprivileged([&] { return write(planted, OLD, 0666) ? 0 : 1; }) == 0;
+     },
+     "shared/@", ME, false, "shared/@", nullptr},
+    {"link to a folder, its text ending in /",
+     [](const std::string& f, const std::string& l) {
+         return mkdir((f + "/real").c_str(), 0755) == 0 && write(f + "/real/" + l, OLD, 0640) &&
+                symlink("real/", (f + "/folder").c_str()) == 0;
+     },
+     "folder/@", ME, true, "real/@", "folder"},
     {"read-only folder",
      [](const std::string& f, const std::string& l) {
          return write(f + "/" + l, OLD, 0666) && chmod(f.c_str(), 0555) == 0;
@@ -142,6 +157,21 @@ bool saves(const SaveWriter& writer, const std::string& name, Saver saver)
     return answer == 0;
 }
 
+// The entry beside the name saved, by its name from the folder, folders reached through links
+// taken as the links lead (the listing does not follow them).
+std::string besideSaved(const std::string& folder, const std::string& saved, const char* entry)
+{
+    std::string there = folder + "/" + saved.substr(0, saved.rfind('/') + 1);
+    char* real = realpath(there.c_str(), nullptr);
+    char* top = realpath(folder.c_str(), nullptr);
+    std::string path = entry;
+    if (real && top && strncmp(real, top, strlen(top)) == 0 && real[strlen(top)] == '/')
+        path = std::string(real + strlen(top) + 1) + "/" + entry;
+    free(real);
+    free(top);
+    return path;
+}
+
 void expectCase(const SaveWriter& writer, const SaveTarget& target, const SaveCase& c)
 {
     SCOPED_TRACE(c.name);
@@ -166,8 +196,7 @@ void expectCase(const SaveWriter& writer, const SaveTarget& target, const SaveCa
     }
     // Nothing is left behind or taken away: only the file saved and its companion are new.
     std::set<std::string> after = listing(folder);
-    size_t slash = saved.rfind('/');
-    std::string companion = target.companion ? saved.substr(0, slash + 1) + target.companion : "";
+    std::string companion = target.companion ? besideSaved(folder, saved, target.companion) : "";
     for (std::set<std::string>* names : {&before, &after}) {
         names->erase(changed);
         names->erase(companion);

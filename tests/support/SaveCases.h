@@ -3,10 +3,11 @@
 
 // The cases every writer of a user's file is held to, run against one writer: a plain file,
 // the user's own link, a dangling link whose folder exists and one whose folder does not, a
-// link another user planted in a shared sticky folder, a read-only folder, a read-only file
-// and a full disk. After every failure the old file is whole and nothing is left beside it; a
-// link stays a link; the planted link is refused. Cases that need a user whom file modes stop,
-// or a write that fails, run their save in a child (see Unprivileged.h).
+// link and a file another user planted in a shared sticky folder, a link to a folder whose
+// text ends in "/", a read-only folder, a read-only file and a full disk. After every failure
+// the old file is whole and nothing is left beside it; a link stays a link; what was planted is
+// refused. Cases that need a user whom file modes stop, or a write that fails, run their save
+// in a child (see Unprivileged.h).
 
 #include <functional>
 #include <string>

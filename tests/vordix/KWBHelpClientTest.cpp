@@ -5,6 +5,7 @@
 #include "vordix/watch/KWBHelpClient.h"
 #include "locations/sources/WfHelpAPI.h"
 #include "support/Eventually.h"
+#include "support/PipeRelease.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -230,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(Titles, KWBHelpTitleTest, testing::ValuesIn(titleCases)
                          [](const testing::TestParamInfo<TitleCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A named pipe in place of the defaults file is refused at once, never waited on: the title
+// is the class's, as with no file.
+TEST_F(KWBHelpClientTest, APipeAsTheDefaultsFileIsNotWaitedOn)
+{
+    useResources("HelpTest.helpDefaultsDir: " + dir.string() + "\n");
+    fs::create_directories(dir / "app-defaults");
+    std::string pipe = (dir / "app-defaults" / "HelpTest").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    KWBHelpClient client;
+    EXPECT_TRUE(endsWithoutAWriter(pipe, [&] { client.init(display, "HelpTest", nullptr); }))
+        << "the client waited on the pipe";
+    EXPECT_EQ("HelpTest", client.title());
+}
 
 TEST(KWBHelpNames, LocaleSelectionAndDefaultsFile)
 {

@@ -5,9 +5,6 @@
 // The exit status is 0 when the document was written from a whole file. A file cut short (or
 // stopped by damage) before its END METAFILE is reported and exits 1; a picture of it that
 // was read to its END PICTURE is still written.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,20 +117,6 @@ int convert_loaded(cgm_metafile* meta, zv* view, FILE* in, char** files, int pic
     return cut ? 1 : status;
 }
 
-// The output when it is a device or a pipe, opened for writing as it is (nothing made or cut);
-// null for anything else, which the save door writes.
-FILE* open_device(const char* path)
-{
-    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        if (FILE* out = fdopen(fd, "wb"))
-            return out;
-    if (fd >= 0)
-        close(fd);
-    return nullptr;
-}
-
 // The document goes to a temporary file beside the output through the save door, and takes
 // the output's place once it is whole, so that a conversion that fails leaves the output as it
 // was.
@@ -194,7 +177,15 @@ int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, i
         not_cgm(files);
         return 1;
     }
-    if (FILE* device = open_device(files[1])) {
+    // A device or a pipe is written as it is; anything else the save door replaces.
+    FILE* device = nullptr;
+    char why[SAVEDOOR_WHY_MAX];
+    int reached = SAVEDOORopenDevice(files[1], &device, why, sizeof why);
+    if (reached < 0) {
+        std::fprintf(stderr, "cgm2eps: %s\n", why);
+        return 1;
+    }
+    if (reached > 0) {
         int status = convert_loaded(meta, view, in, files, picture, preview, colour, device);
         return std::fclose(device) == 0 ? status : 1;
     }

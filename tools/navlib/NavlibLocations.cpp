@@ -1,8 +1,9 @@
 #include "NavlibLocations.h"
 
-#include <fstream>
+#include <cstdio>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "locations/framework/AttrValArray.h"
 #include "locations/framework/ExtHash.h"
@@ -11,6 +12,8 @@
 #include "locations/sources/TaskCardLoc.h"
 #include "NavlibContent.h"
 #include "NavlibProbe.h"
+#include "NavlibSave.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -28,21 +31,20 @@ public:
     // builder only rewinds.
     bool write(const std::string& refsPath, const std::string& path)
     {
-        FILE* data = fopen(refsPath.c_str(), "rb");
-        FILE* out = fopen(path.c_str(), "wb");
-        bool ok = data && out;
-        if (ok) {
-            setDataFile(data);
-            _next = 0;
-            build(static_cast<int>(_entries.size()));
-            writeTable(out);
-            ok = !ferror(out);
+        std::string why;
+        FILE* data = RDfopen(refsPath.c_str(), &why);
+        if (!data) {
+            fprintf(stderr, "navlib-make: %s\n", why.c_str());
+            return false;
         }
-        if (out)
-            ok = fclose(out) == 0 && ok;
-        if (data)
-            fclose(data);
-        return ok;
+        setDataFile(data);
+        _next = 0;
+        build(static_cast<int>(_entries.size()));
+        bool saved = saveTable(path.c_str());
+        fclose(data);
+        if (!saved)
+            fprintf(stderr, "navlib-make: cannot save %s\n", path.c_str());
+        return saved;
     }
     bool getNextKey(JmStr& key, long& offset) override
     {
@@ -198,8 +200,7 @@ std::string NavlibLocations::textOf(const std::string& cookie) const
 
 bool NavlibLocations::write(const std::string& dir) const
 {
-    std::ofstream refs(dir + "/structs.refs", std::ios::binary);
-    std::ofstream keys(dir + "/structs.refs.keys", std::ios::binary);
+    std::ostringstream refs, keys;
     KeyTable manTable, cardTable;
     // Every cookie in byte order, the order the key file needs.
     std::set<std::string> cookies;
@@ -220,14 +221,11 @@ bool NavlibLocations::write(const std::string& dir) const
                           offset);
         offset += static_cast<long>(text.size()) + 1;
     }
-    refs.close();
-    keys.close();
+    const std::string refsPath = dir + "/structs.refs";
     // The library holds no online-book locations, so their per-book index is empty; the
     // online-book source reads it at every start.
-    std::ofstream bookIndex(dir + "/structs.refs.ildb", std::ios::binary);
-    bookIndex.close();
-    const std::string refsPath = dir + "/structs.refs";
-    return refs.good() && keys.good() && bookIndex.good() &&
+    return navlibSave(refsPath, refs.str()) && navlibSave(refsPath + ".keys", keys.str()) &&
+           navlibSave(refsPath + ".ildb", "") &&
            manTable.write(refsPath, refsPath + ".manpage.hash") &&
            cardTable.write(refsPath, refsPath + ".taskcard.hash");
 }

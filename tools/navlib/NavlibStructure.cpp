@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "NavlibSave.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ std::string lowered(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return out.good();
 }
 
 } // namespace
@@ -158,10 +151,10 @@ std::string NavlibStructure::treeText() const
 bool NavlibStructure::write(const std::string& dir) const
 {
     const std::string base = dir + "/structs";
-    bool ok = writeFile(base, structsText());
-    ok = writeFile(dir + "/trademarks", trademarksText()) && ok;
-    ok = writeFile(base + ".howto", howToText()) && ok;
-    ok = writeFile(base + ".index", indexText()) && ok;
-    ok = writeFile(base + ".tree", treeText()) && ok;
+    bool ok = navlibSave(base, structsText());
+    ok = navlibSave(dir + "/trademarks", trademarksText()) && ok;
+    ok = navlibSave(base + ".howto", howToText()) && ok;
+    ok = navlibSave(base + ".index", indexText()) && ok;
+    ok = navlibSave(base + ".tree", treeText()) && ok;
     return ok;
 }

@@ -2,25 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <set>
 #include <iterator>
 #include <sstream>
 
 #include "locations/framework/KeywordIndex.h"
 #include "NavlibContent.h"
+#include "NavlibSave.h"
 
 namespace {
 
 // Words a query may hold that say nothing about a card.
 const char* const stopWords[] = {"the", "and", "for", "with",  "your",  "you", "all", "one", "into",
                                  "how", "who", "may", "below", "every", "let", "its", "them"};
-
-bool closedGood(std::ofstream& out)
-{
-    out.close();
-    return out.good();
-}
 
 } // namespace
 
@@ -50,11 +44,11 @@ bool NavlibTaskCards::writeCards(const std::string& dir)
     std::string tcml = dir + "/tcml";
     mkdir(tcml.c_str(), 0755);
     for (const NavlibTaskCard& card : NavlibContent::taskCards()) {
-        std::ofstream out(tcml + "/" + card.name, std::ios::binary);
+        std::ostringstream out;
         out << card.title << "\n\n";
         for (size_t i = 0; i < card.steps.size(); i++)
             out << i + 1 << ". " << card.steps[i] << '\n';
-        if (!closedGood(out))
+        if (!navlibSave(tcml + "/" + card.name, out.str()))
             return false;
     }
     return true;
@@ -63,16 +57,16 @@ bool NavlibTaskCards::writeCards(const std::string& dir)
 bool NavlibTaskCards::writeCatalog(const std::string& dir, size_t keywords)
 {
     const auto& cards = NavlibContent::taskCards();
-    std::ofstream out(dir + "/index.cat", std::ios::binary);
+    std::ostringstream out;
     out << cards.size() << ' ' << keywords << '\n';
     for (size_t n = 0; n < cards.size(); n++)
         out << n << ' ' << cards[n].name << ' ' << cards[n].title << '\n';
-    return closedGood(out);
+    return navlibSave(dir + "/index.cat", out.str());
 }
 
 bool NavlibTaskCards::writeIndex(const std::string& dir, const Postings& words)
 {
-    std::ofstream index(dir + "/index.index", std::ios::binary);
+    std::ostringstream index;
     for (const auto& [word, cards] : words) {
         index << word << ' ';
         const char* sep = "";
@@ -82,10 +76,10 @@ bool NavlibTaskCards::writeIndex(const std::string& dir, const Postings& words)
         }
         index << '\n';
     }
-    std::ofstream stop(dir + "/index.stop", std::ios::binary);
+    std::string stop;
     for (const char* w : stopWords)
-        stop << w << '\n';
-    return closedGood(index) && closedGood(stop);
+        stop += std::string(w) + '\n';
+    return navlibSave(dir + "/index.index", index.str()) && navlibSave(dir + "/index.stop", stop);
 }
 
 bool NavlibTaskCards::write(const std::string& dir, std::string& message)

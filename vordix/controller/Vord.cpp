@@ -1,6 +1,7 @@
 #include "vordix/controller/Vord.h"
 
 #include <cstring>
+#include <iostream>
 
 #include <Xm/ToggleB.h>
 
@@ -19,6 +20,8 @@
 #include "vordix/views/VordInstantHelp.h"
 #include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfQuitOnSignals.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/dialogs/XrefDialog.h"
 
@@ -83,9 +86,14 @@ const char* Vord::className()
 int Vord::okToQuit()
 {
     // The program ends once this returns: a settings file (and with it the state saved on
-    // exit) that cannot be written is said and waited on, or the message would go unseen.
+    // exit) that cannot be written is said and waited on, or the message would go unseen;
+    // ended by a signal, it is said on standard error and nothing is waited on.
     std::string why;
-    if (!saveSettings(true, true, &why))
+    if (saveSettings(true, true, &why))
+        return 1;
+    if (WfQuittingOnSignal())
+        std::cerr << "vordix: " << WfResolveMessage("writeRcErr") << " " << why << "\n";
+    else
         getTheErrorDialog()->postAndWait(messageWithReason("writeRcErr", why).c_str(), 1, 0, 0);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "vordix/watch/KWBHelpClient.h"
 
 #include "locations/sources/ProcessRunner.h"
+#include "platform/ostrel/readdoor.h"
 #include "platform/wf/WfXErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -22,6 +23,8 @@ const size_t maxLocale = 15;
 const size_t maxTitle = 127;
 // Passes waited for a newly started server, one second each.
 const int maxWaits = 60;
+// A resource file is a few pages; a larger one is not read.
+const size_t defaultsFileBound = 4u << 20;
 
 void sleepOneSecond()
 {
@@ -119,7 +122,11 @@ std::string KWBHelpClient::resource(const char* name, const char* fileName, cons
             _fileRead = true;
             std::string path =
                 defaultsFile(setting("helpDefaultsDir", defaultsDirDefault), _locale, _appClass);
-            _resourceFile = XrmGetFileDatabase(path.c_str());
+            // Read through the door, so that a pipe or a device in its place is refused
+            // instead of holding the program before its first window.
+            std::string text;
+            if (RDreadWhole(path.c_str(), defaultsFileBound, text))
+                _resourceFile = XrmGetStringDatabase(text.c_str());
         }
         char* type = nullptr;
         XrmValue found = {0, nullptr};

@@ -2,6 +2,7 @@
 // picture that was read to its end; and both tools' --help.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "support/SaveCases.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "vordix_build_paths.h"
 
 using namespace cgmtest;
@@ -142,6 +144,46 @@ TEST_F(CutFiles, TheDocumentIsSavedThroughTheSaveDoor)
     });
     ToolRun device = runTool({tool("cgm2eps"), cgm, "/dev/null"});
     EXPECT_EQ(device.status, 0) << device.merged;
+    // Standard output, here a pipe, by the name the kernel gives it.
+    ToolRun standard = runTool({tool("cgm2eps"), cgm, "/dev/stdout"});
+    EXPECT_EQ(standard.status, 0) << standard.merged;
+    EXPECT_TRUE(contains(standard.merged, "showpage")) << standard.merged;
+}
+
+// A pipe takes the document as it is, named or through the user's own link; a link that
+// another user planted in a shared folder is not followed to it.
+TEST_F(CutFiles, APipeIsWrittenUnlessAPlantedLinkLeadsThere)
+{
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string cgm = dir.write("whole.cgm", two_pictures());
+    std::string pipe = dir.file("pipe"), shared = dir.file("shared");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), dir.file("own").c_str()), 0);
+    std::string planted = shared + "/out.eps";
+    ASSERT_EQ(runUnprivileged([&] { return symlink(pipe.c_str(), planted.c_str()); }), 0);
+    struct Case {
+        std::string name;
+        bool written;
+    } cases[] = {{pipe, true}, {dir.file("own"), true}, {planted, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A reader holds the pipe open, so that the tool's open does not wait for one.
+        int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ToolRun convert = runTool({tool("cgm2eps"), cgm, c.name});
+        std::string got(65536, '\0');
+        ssize_t n = read(reader, &got[0], got.size());
+        got.resize(n > 0 ? size_t(n) : 0);
+        close(reader);
+        EXPECT_EQ(convert.status, c.written ? 0 : 1) << convert.merged;
+        EXPECT_EQ(contains(got, "showpage"), c.written) << got.size() << " bytes";
+        if (!c.written) {
+            EXPECT_TRUE(contains(convert.merged, "cgm2eps: " + c.name + ": the link out.eps is"))
+                << convert.merged;
+        }
+    }
 }
 
 TEST_F(CutFiles, TheElementCountIsALineOfItsOwnAfterTheListing)

@@ -13,6 +13,7 @@
 
 #include "jqr/pg/Pg.h"
 #include "jqr/ToolkitTestSupport.h"
+#include "support/PipeRelease.h"
 
 namespace {
 
@@ -159,6 +160,15 @@ TEST_F(PgCacheTest, LowerCaseIconsAndMissingBitmaps)
     // A file given by path wins over the folders.
     EXPECT_EQ(pg->cacheBitmap("bypath", "/usr/include/X11/bitmaps/xlogo16", &icon, 0, 0), 1);
     EXPECT_EQ(icon->width, 16);
+    // A named pipe in a bitmap's place is refused at once, never waited on.
+    std::string pipe = data.file("piped");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    int cached = -1;
+    EXPECT_TRUE(endsWithoutAWriter(pipe, [&] {
+        cached = pg->cacheBitmap("piped", pipe.c_str(), &icon, 0, 0);
+    })) << "the bitmap's read waited on the pipe";
+    EXPECT_EQ(cached, 0);
+    EXPECT_EQ(reports.count(PG_ERR_BITMAP_UNREADABLE), 3);
 }
 
 TEST_F(PgCacheTest, CursorsByShapeSettingAndBitmap)

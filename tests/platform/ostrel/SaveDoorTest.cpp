@@ -101,6 +101,8 @@ TEST(SaveDoor, ARefusalNamesTheFileAndTheReason)
     ASSERT_EQ(mkdir(tmp.file("folder").c_str(), 0755), 0);
     ASSERT_EQ(symlink("gone/file", tmp.file("dangling").c_str()), 0);
     ASSERT_EQ(mkfifo(tmp.file("pipe").c_str(), 0644), 0);
+    // A link whose text ends in "/" names a folder, never a file to make.
+    ASSERT_EQ(symlink("fresh/", tmp.file("slashed").c_str()), 0);
     struct Case {
         const char* name;
         const char* reason;
@@ -110,6 +112,7 @@ TEST(SaveDoor, ARefusalNamesTheFileAndTheReason)
         {"dangling", "cannot go through gone: No such file or directory"},
         {"pipe", "it is not a regular file"},
         {"none/file", "cannot go through none: No such file or directory"},
+        {"slashed", "the link slashed leads to a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,5 +120,22 @@ TEST(SaveDoor, ARefusalNamesTheFileAndTheReason)
         EXPECT_FALSE(saved(tmp.file(c.name), "new", &why));
         EXPECT_EQ(why, tmp.file(c.name) + ": " + c.reason);
     }
-    EXPECT_EQ(entries(tmp.path()), 3);
+    EXPECT_EQ(entries(tmp.path()), 4);
+}
+
+// A name as long as a folder's entry may be is saved, new or replaced: the temporary file
+// beside it keeps within the same bound.
+TEST(SaveDoor, ANameOfAnyLengthAnEntryMayHaveIsSaved)
+{
+    TempDir tmp;
+    for (size_t length : {size_t(245), size_t(246), size_t(250), size_t(255)}) {
+        SCOPED_TRACE(length);
+        std::string name = tmp.file(std::string(length, 'n'));
+        std::string why;
+        EXPECT_TRUE(saved(name, "first", &why)) << why;
+        EXPECT_TRUE(saved(name, "second", &why)) << why;
+        EXPECT_EQ(readFile(name), "second");
+        EXPECT_EQ(unlink(name.c_str()), 0);
+        EXPECT_EQ(entries(tmp.path()), 0);
+    }
 }

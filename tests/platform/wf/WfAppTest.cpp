@@ -9,7 +9,11 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfFormat.h"
 #include "platform/wf/WfGetResource.h"
+#include "support/PipeRelease.h"
+#include "support/TempDir.h"
 #include "WfTestSupport.h"
+
+#include <sys/stat.h>
 
 TEST(WfApp, IsTheApplicationWithItsClassAndDisplay)
 {
@@ -163,4 +167,19 @@ TEST(WfComponent, AttributesAndTheDestroyHandler)
     XtDestroyWidget(owned.baseWidget());
     EXPECT_EQ(owned.baseWidget(), nullptr);
     EXPECT_EQ(static_cast<Widget>(owned), nullptr);
+}
+
+// The first file of the list that can be read gives its resources; a named pipe before it is
+// passed over at once, never waited on.
+TEST(WfApp, FallbackResourcesComeFromTheFirstFileThatCanBeRead)
+{
+    TempDir dir;
+    std::string pipe = dir.file("piped");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::string file = dir.write("Fallback", "*fallbackGreeting: from the fallback file\n");
+    std::string missing = dir.file("missing");
+    EXPECT_TRUE(endsWithoutAWriter(pipe, [&] {
+        theApplication->addFallbackResources({pipe.c_str(), missing.c_str(), file.c_str()});
+    })) << "the pipe was waited on";
+    EXPECT_STREQ(WfGetResource("fallbackGreeting", "FallbackGreeting"), "from the fallback file");
 }

@@ -61,6 +61,26 @@ TEST(ProgramEnd, SIGTERMSavesTheSettingsAndStateAsExitDoes)
     EXPECT_EQ(settingsLeft(lib, endings[1]), byExit);
 }
 
+// A settings file that cannot be written when a quitting signal comes is said on standard
+// error, and the program ends: no box waits for an answer that no one may be there to give.
+TEST(ProgramEnd, SIGTERMWithAFailedSettingsSaveSaysSoAndEnds)
+{
+    TempDir libs, home;
+    std::string lib = libs.file("lib");
+    makeLibrary(lib, {"8.4"});
+    std::string settings = home.file(".vordixrc"), errors = libs.file("errors");
+    ASSERT_EQ(symlink("gone/.vordixrc", settings.c_str()), 0);
+    RunningNavigator nav(
+        home.path(), {navigatorProgram, "-lib", lib, "-os", "8.4", "-xrm", "*watchLibrary: False"},
+        {}, false, errors);
+    ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 8.4"));
+    EXPECT_EQ(nav.terminate(), 0);
+    std::string said = readFile(errors);
+    std::string message = "vordix: Your settings file cannot be written; your settings are not "
+                          "saved. " + settings + ": cannot go through gone";
+    EXPECT_NE(said.find(message), std::string::npos) << said;
+}
+
 // Types a search on the Search tab and starts it.
 void search(RunningNavigator& nav, const std::string& words)
 {

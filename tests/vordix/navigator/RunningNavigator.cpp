@@ -93,7 +93,8 @@ std::string optionValue(const std::vector<std::string>& args, const std::string&
 }
 
 RunningNavigator::RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& env, bool unprivileged)
+                                   const std::vector<std::string>& env, bool unprivileged,
+                                   const std::string& errors)
     : _pid(-1), _window(None)
 {
     std::string resources = std::string(VORDIX_SOURCE_DIR) + "/data/app-defaults/%N";
@@ -102,6 +103,8 @@ RunningNavigator::RunningNavigator(const std::string& home, const std::vector<st
         return;
     setenv("HOME", home.c_str(), 1);
     setenv("XUSERFILESEARCHPATH", resources.c_str(), 1);
+    if (!errors.empty() && !freopen(errors.c_str(), "w", stderr))
+        _exit(127);
     for (const std::string& e : env)
         putenv(strdup(e.c_str()));
     std::vector<char*> args;

@@ -30,9 +30,11 @@ class RunningNavigator {
 public:
     // Starts the program with argv (argv[0] is the name it runs under) and HOME set to home;
     // env adds "NAME=value" settings. The application's resource file is the project's. An
-    // unprivileged program runs as the user nobody when the test runs as root.
+    // unprivileged program runs as the user nobody when the test runs as root. Its standard
+    // error goes to the file errors when one is named.
     RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
-                     const std::vector<std::string>& env = {}, bool unprivileged = false);
+                     const std::vector<std::string>& env = {}, bool unprivileged = false,
+                     const std::string& errors = "");
     // A program still running is killed.
     ~RunningNavigator();
     RunningNavigator(const RunningNavigator&) = delete;
