@@ -330,10 +330,13 @@ int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled, TokElement*
 // opens the heading that S requires first).
 static bool onlyIncluded(const TokTagEntry* parent, const TokTagEntry* child)
 {
-    const TokElement* d = parent->decl;
-    return parent->inclusions && d && d->contentType == SDCL_MODEL && d->model &&
-           _TOKisWordOf(parent->inclusions, child->name, modelSeparators) &&
-           !_TOKisWordOf(d->model, child->name, modelSeparators);
+    TokElement* d = parent->decl;
+    if (!parent->inclusions || !d || d->contentType != SDCL_MODEL || !d->model)
+        return false;
+    // The model's answer is kept for sisters of one kind, which come in runs.
+    bool named = child->decl ? modelNames(d, child->name, child->decl)
+                             : _TOKisWordOf(d->model, child->name, modelSeparators);
+    return !named && _TOKisWordOf(parent->inclusions, child->name, modelSeparators);
 }
 
 // The document type's element: its name (folded) into `name`, its declaration returned;

@@ -4,6 +4,8 @@
 // read yet.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -33,7 +35,8 @@ char* answer(char* buffer, const char* database)
     return buffer;
 }
 
-// Calls visit(database) for each database of the list, until it returns non-null.
+// Calls visit(entry) for each entry of the list, a path and the name after its '=' alike,
+// until it returns non-null.
 template <typename Visit>
 char* eachEntry(const char* list, Visit visit)
 {
@@ -43,10 +46,11 @@ char* eachEntry(const char* list, Visit visit)
     } walk = {visit, nullptr};
     SHLFsplit(
         list, 1,
-        [](const char* path, const char*, void* data) {
+        [](const char* path, const char* name, void* data) {
             auto* w = static_cast<Walk*>(data);
-            if (strlen(path) < PATH_BUFSIZE)
-                w->found = w->visit(path);
+            for (const char* entry : {path, name})
+                if (!w->found && entry && *entry && strlen(entry) < PATH_BUFSIZE)
+                    w->found = w->visit(entry);
             return w->found ? 1 : 0;
         },
         &walk);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/base/err.h"
@@ -257,12 +258,15 @@ int _QVMfixDbase(_QvmContext* context, char* path)
         return 1;
     return SHLFsplit(
         context->bookDatabases, 1,
-        [](const char* database, const char*, void* data) {
+        [](const char* path, const char* name, void* data) {
             char* wanted = static_cast<char*>(data);
-            if (strxrcmp(strXtab_lower, database, wanted) != 0)
-                return 0;
-            snprintf(wanted, QVM_SCRATCH, "%s", database);
-            return 1;
+            for (const char* entry : {path, name}) {
+                if (!entry || !*entry || strxrcmp(strXtab_lower, entry, wanted) != 0)
+                    continue;
+                snprintf(wanted, QVM_SCRATCH, "%s", entry);
+                return 1;
+            }
+            return 0;
         },
         path);
 }
