@@ -22,6 +22,7 @@
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
 #include "engine/render/Render.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -36,9 +37,10 @@ struct Placement {
     _StyleStruct* style; // the element's style, null for none
 };
 
-int reportUnreadable(const std::string& path)
+// what: the file's name, or a line that names it and the reason.
+int reportUnreadable(const std::string& what)
 {
-    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, what.c_str());
     return 0;
 }
 
@@ -93,28 +95,13 @@ int printVector(Placement& at, const std::string& path, Cgm* given)
 
 int printTextFile(Placement& at, const std::string& path)
 {
-    FILE* file = OSfopenChecked(path.c_str(), "rb");
-    if (!file)
-        return reportUnreadable(path);
-    std::string text;
-    char chunk[8192];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    bool failed = ferror(file);
-    fclose(file);
-    if (failed)
-        return reportUnreadable(path);
+    std::string text, why;
+    if (!InlineFiles::readText(path, &text, &why))
+        return reportUnreadable(why);
     // A text with a NUL ends there, as the renderer reads it.
-    char* copy = strdup(text.c_str());
-    if (!copy) {
-        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "temp string");
-        return 0;
-    }
     Printer* p = at.p;
-    at.r->drawText(at.style, at.eid, copy, p->left, p->right, p->top, p->bottom, at.x, at.y,
+    at.r->drawText(at.style, at.eid, &text[0], p->left, p->right, p->top, p->bottom, at.x, at.y,
                    at.maxY, at.passFlags);
-    free(copy);
     return 1;
 }
 
@@ -214,7 +201,7 @@ void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
     std::string path;
     if (rest && UTILgetAttr(rest, "filename", value, sizeof value, nullptr) &&
         !p->inlineFile(eid, value, &path)) {
-        reportUnreadable(value);
+        reportUnreadable(RDwhy(value));
         return;
     }
     Placement at {p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
@@ -242,7 +229,7 @@ int Printer::printObject(char* filename, char*, void* object, int type)
         if (filename[0] == '/')
             path = filename;
         else if (!inlineFile(0, filename, &path))
-            return reportUnreadable(filename);
+            return reportUnreadable(RDwhy(filename));
     }
     Placement at {this, renderer, 0, right - left, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
     if (y > bottom)

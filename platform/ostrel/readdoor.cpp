@@ -20,6 +20,12 @@ const char* kindOf(mode_t mode)
     return "of another kind";
 }
 
+// Why what is not a regular file is refused.
+std::string notAFile(mode_t mode)
+{
+    return S_ISDIR(mode) ? "is a folder" : std::string("is ") + kindOf(mode) + ", not a file";
+}
+
 // Closes fd, keeping errno, and records why.
 int refuse(int fd, const char* path, const std::string& reason, std::string* why)
 {
@@ -49,7 +55,15 @@ bool tooLarge(int fd, const char* path, size_t bound, std::string* why)
 
 std::string RDwhy(const char* path)
 {
-    return std::string(path ? path : "") + ": " + strerror(errno);
+    int error = errno;
+    std::string reason = strerror(error);
+    // The door refuses what is not a file with these: the kind says more than the code.
+    struct stat st;
+    if ((error == EINVAL || error == EISDIR) && path && stat(path, &st) == 0 &&
+        !S_ISREG(st.st_mode))
+        reason = notAFile(st.st_mode);
+    errno = error;
+    return std::string(path ? path : "") + ": " + reason;
 }
 
 int RDadopt(int fd, const char* path, std::string* why)
@@ -59,13 +73,9 @@ int RDadopt(int fd, const char* path, std::string* why)
     struct stat st;
     if (fstat(fd, &st) != 0)
         return refuse(fd, path, strerror(errno), why);
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return refuse(fd, path, "is a folder", why);
-    }
     if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return refuse(fd, path, std::string("is ") + kindOf(st.st_mode) + ", not a file", why);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return refuse(fd, path, notAFile(st.st_mode), why);
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -103,8 +113,12 @@ bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string
 {
     bytes.clear();
     int fd = RDopen(path, why, options);
-    if (fd < 0)
-        return false;
+    return fd >= 0 && RDreadWholeFrom(fd, path, bound, bytes, why);
+}
+
+bool RDreadWholeFrom(int fd, const char* path, size_t bound, std::string& bytes, std::string* why)
+{
+    bytes.clear();
     struct stat st;
     if (fstat(fd, &st) != 0)
         return failed(fd, path, why);
