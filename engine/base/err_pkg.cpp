@@ -29,6 +29,7 @@ void ERRdestroy(_Err* err)
 {
     if (!err)
         return;
+    _ERRtellLeftOut(err);
     OSfree(err->name);
     OSfree(err);
 }
@@ -108,6 +109,7 @@ static char* copyText(const char* text)
 
 static void _ERRcleanup(void)
 {
+    _ERRtellLeftOut(nullptr);
     for (char*& label : _errShared.labels) {
         OSfree(label);
         label = nullptr;

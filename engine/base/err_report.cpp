@@ -16,19 +16,10 @@ static const char* contextOf(_Err* err, int number, char* buffer)
     return buffer[0] ? buffer : nullptr;
 }
 
-void _ERRreport(_Err* err, const char* text, int messageClass, int number)
+void _ERRdeliver(_Err* err, const char* text, int messageClass, int number, const char* context)
 {
-    if (!text || !*text)
-        return;
-    _ERRinit();
-    fflush(stdout);
-    char contextBuffer[ERR_CONTEXT_MAX + 1];
-    const char* context = contextOf(err, number, contextBuffer);
     const char* package = err ? err->name : "Error";
-    int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
     const char* label = _ERRlabel(messageClass);
-    if (messageClass > _errShared.highestClass)
-        _errShared.highestClass = messageClass;
     if (_errShared.callback) {
         char line[LINE_MAX_LENGTH];
         snprintf(line, sizeof line, "%s: %s.", label, text);
@@ -36,12 +27,27 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number)
         if (context)
             _errShared.callback(_errShared.callbackData, package, context, number);
     }
-    FILE* log = _errShared.log;
-    if (log) {
+    if (FILE* log = _errShared.log) {
         fprintf(log, "%s %s: %s.\n", package, label, text);
         if (context)
             fprintf(log, "%s.\n", context);
     }
+}
+
+void _ERRreport(_Err* err, const char* text, int messageClass, int number)
+{
+    if (!text || !*text)
+        return;
+    _ERRinit();
+    fflush(stdout);
+    if (messageClass > _errShared.highestClass)
+        _errShared.highestClass = messageClass;
+    int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
+    if (messageClass < level && !_ERRadmit(err, number, messageClass, text))
+        return;
+    char contextBuffer[ERR_CONTEXT_MAX + 1];
+    _ERRdeliver(err, text, messageClass, number, contextOf(err, number, contextBuffer));
+    FILE* log = _errShared.log;
     if (messageClass >= level) {
         fputs("ERR: Dumping core.\n", stderr);
         if (log)
