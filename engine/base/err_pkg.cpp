@@ -29,7 +29,7 @@ void ERRdestroy(_Err* err)
 {
     if (!err)
         return;
-    _ERRtellLeftOut(err);
+    ERRtellLeftOut(err);
     OSfree(err->name);
     OSfree(err);
 }
@@ -109,7 +109,6 @@ static char* copyText(const char* text)
 
 static void _ERRcleanup(void)
 {
-    _ERRtellLeftOut(nullptr);
     for (char*& label : _errShared.labels) {
         OSfree(label);
         label = nullptr;

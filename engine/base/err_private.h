@@ -7,22 +7,19 @@
 
 enum {
     ERR_LABELS = 5,
-    ERR_KINDS = 32, /* kinds of report a handle keeps count of, the oldest making way */
-    ERR_KIND_REPORTS = 3, /* reports of one kind that go out; the rest are counted */
-    ERR_KIND_TEXT = 160 /* of a kind's text, kept for the line with its count */
+    ERR_RUN_REPORTS = 3, /* reports of one run that go out; the rest are counted */
+    ERR_RUN_TEXT = 160 /* of a run's text, kept for the line with its count */
 };
 
-/* A kind of report (its number and text) and how many of it were made. */
-struct ErrKind {
+/* The same report made again and again, with no other report between: its handle, number and
+ * arguments (the hash of its key), and how many times it was made. */
+struct ErrRun {
+    _Err* err;
     int number;
     int messageClass;
-    unsigned long hash; /* of the full text */
+    unsigned long hash;
     long made;
-    char text[ERR_KIND_TEXT];
-};
-struct ErrKinds {
-    ErrKind kinds[ERR_KINDS];
-    int next; /* the slot the next new kind takes */
+    char text[ERR_RUN_TEXT];
 };
 
 struct _Err {
@@ -30,7 +27,6 @@ struct _Err {
     int coreDumpLevel;
     ERRcontextProc context;
     void* contextData;
-    ErrKinds counted;
 };
 
 /* The texts of the C catalogues, built in (generated), in number order. */
@@ -58,7 +54,7 @@ struct ErrShared {
     char* labels[ERR_LABELS];
     bool initialised;
     int highestClass; // of the reports made so far by the process
-    ErrKinds counted; // of the reports made without a handle
+    ErrRun run; // the report made last
 };
 
 extern ErrShared _errShared;
@@ -73,12 +69,13 @@ char* _ERRlookup(const char* path, const char* defaultFormat, int number, int* m
 void _ERRreport(_Err* err, const char* text, int messageClass, int number);
 /* Delivers one line to the callback and the log, without counting it. */
 void _ERRdeliver(_Err* err, const char* text, int messageClass, int number, const char* context);
-/* True when a report of that number and text goes out: the first few of each kind do, the
- * rest are only counted. */
-bool _ERRadmit(_Err* err, int number, int messageClass, const char* text);
-/* One line for each kind the handle (null: the reports without one) left out reports of,
- * with their count; the counts start again. */
-void _ERRtellLeftOut(_Err* err);
+/* True when a report of that number, whose arguments key says (its built-in text formatted),
+ * goes out: the first few of a run of the same report of a handle do, and every report without
+ * a handle; the rest are only counted. Asked before the report is looked up and formatted, so
+ * that one left out costs next to nothing. */
+bool _ERRadmit(_Err* err, int number, const char* key);
+/* What the line with the count of the run says: the class and the text of its first report. */
+void _ERRkeep(int messageClass, const char* text);
 /* 1 when the format holds a conversion that writes through an argument (%n). */
 int _ERRwritesThroughArgument(const char* format);
 

@@ -1,16 +1,14 @@
-// The bound on reports: a damaged file can raise the same report for every byte it holds
-// (a file of NULs, one for each), which would fill the log and hold the program for as long as
-// it takes. A handle lets the first few reports of each kind out and counts the rest; the
-// count is told in one line when the handle goes, or the kind makes way for a newer one.
+// The bound on reports: a damaged file can raise the same report for every byte it holds (a
+// file of NULs, one for each), which would fill the log and hold the program for as long as it
+// takes. Of a run of the same report of a handle (its number and arguments), with no other
+// report between, the first few go out and the rest are counted; the count is told in one line
+// when another report comes, at the end of the file (ERRtellLeftOut) or when the handle goes.
+// A report that follows another is never left out, and reports without a handle, which belong
+// to no one file, are all let out.
 #include <stdio.h>
 #include <string.h>
 
 #include "engine/base/err_private.h"
-
-static ErrKinds& countedBy(_Err* err)
-{
-    return err ? err->counted : _errShared.counted;
-}
 
 static unsigned long hashOf(const char* text)
 {
@@ -20,37 +18,40 @@ static unsigned long hashOf(const char* text)
     return hash;
 }
 
-static void tell(_Err* err, ErrKind& kind)
+// Tells how many reports of the run were left out, and ends it.
+static void tell(ErrRun& run)
 {
-    long leftOut = kind.made - ERR_KIND_REPORTS;
+    long leftOut = run.made - ERR_RUN_REPORTS;
+    run.made = 0;
     if (leftOut > 0) {
-        char line[ERR_KIND_TEXT + 64];
-        snprintf(line, sizeof line, "%s (and %ld more like it, left out)", kind.text, leftOut);
-        _ERRdeliver(err, line, kind.messageClass, kind.number, nullptr);
+        char line[ERR_RUN_TEXT + 64];
+        snprintf(line, sizeof line, "%s (and %ld more like it, left out)", run.text, leftOut);
+        _ERRdeliver(run.err, line, run.messageClass, run.number, nullptr);
     }
-    kind.made = 0;
 }
 
-bool _ERRadmit(_Err* err, int number, int messageClass, const char* text)
+bool _ERRadmit(_Err* err, int number, const char* key)
 {
-    ErrKinds& counted = countedBy(err);
-    unsigned long hash = hashOf(text);
-    for (ErrKind& kind : counted.kinds)
-        if (kind.made > 0 && kind.number == number && kind.hash == hash)
-            return ++kind.made <= ERR_KIND_REPORTS;
-    ErrKind& kind = counted.kinds[counted.next];
-    counted.next = (counted.next + 1) % ERR_KINDS;
-    tell(err, kind);
-    kind.number = number;
-    kind.messageClass = messageClass;
-    kind.hash = hash;
-    kind.made = 1;
-    snprintf(kind.text, sizeof kind.text, "%s", text);
+    ErrRun& run = _errShared.run;
+    unsigned long hash = hashOf(key);
+    if (err && run.made > 0 && run.err == err && run.number == number && run.hash == hash)
+        return ++run.made <= ERR_RUN_REPORTS;
+    tell(run);
+    run.err = err;
+    run.number = number;
+    run.hash = hash;
+    run.made = err ? 1 : 0;
     return true;
 }
 
-void _ERRtellLeftOut(_Err* err)
+void _ERRkeep(int messageClass, const char* text)
 {
-    for (ErrKind& kind : countedBy(err).kinds)
-        tell(err, kind);
+    _errShared.run.messageClass = messageClass;
+    snprintf(_errShared.run.text, sizeof _errShared.run.text, "%s", text);
+}
+
+void ERRtellLeftOut(_Err* err)
+{
+    if (err && _errShared.run.err == err)
+        tell(_errShared.run);
 }

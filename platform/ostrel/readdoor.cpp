@@ -51,6 +51,18 @@ bool tooLarge(int fd, const char* path, size_t bound, std::string* why)
     return false;
 }
 
+// True, with its size, when fd's file holds at most bound bytes; else false, fd closed.
+bool sizeWithin(int fd, const char* path, size_t bound, std::string* why, size_t* size)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return failed(fd, path, why);
+    if (static_cast<unsigned long long>(st.st_size) > bound)
+        return tooLarge(fd, path, bound, why);
+    *size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
 } // namespace
 
 std::string RDwhy(const char* path)
@@ -116,15 +128,23 @@ bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string
     return fd >= 0 && RDreadWholeFrom(fd, path, bound, bytes, why);
 }
 
+bool RDcheckWhole(const char* path, size_t bound, std::string* why)
+{
+    int fd = RDopen(path, why);
+    size_t size;
+    if (fd < 0 || !sizeWithin(fd, path, bound, why, &size))
+        return false;
+    close(fd);
+    return true;
+}
+
 bool RDreadWholeFrom(int fd, const char* path, size_t bound, std::string& bytes, std::string* why)
 {
     bytes.clear();
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return failed(fd, path, why);
-    if (static_cast<unsigned long long>(st.st_size) > bound)
-        return tooLarge(fd, path, bound, why);
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    size_t size;
+    if (!sizeWithin(fd, path, bound, why, &size))
+        return false;
+    bytes.reserve(size);
     // Read to the end, not to the size seen: the file may have grown, but never past bound.
     char block[65536];
     for (;;) {

@@ -35,6 +35,9 @@ bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string
 // closed in every case.
 bool RDreadWholeFrom(int fd, const char* path, size_t bound, std::string& bytes,
                      std::string* why = nullptr);
+// True when path is a regular file of at most bound bytes (EFBIG past it), as a reader that
+// opens it again by name and reads it to its end (a tokenizer) finds it.
+bool RDcheckWhole(const char* path, size_t bound, std::string* why = nullptr);
 // The line RDopen and the others give in why: "path: reason", the reason from errno (for a
 // refusal of the door, the kind of what path names).
 std::string RDwhy(const char* path);

@@ -207,32 +207,39 @@ TEST(ErrReport, LabelsTextsAndRouting)
          "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
          "Pkg Warning: Cannot open f in 1.\n"
          "Pkg Warning: Cannot open f in 1 (and 997 more like it, left out).\n"},
-        {"kinds in turn",
+        {"a run ended by another report",
          [](_Err* e) {
-             for (int i = 0; i < 4; i++) {
+             for (int i = 0; i < 5; i++)
                  ERRerrNum(e, 2012, "f", 1);
-                 ERRerrNum(e, 2012, "g", 2);
-                 ERRerr(e, 4500, "other");
-             }
+             ERRerrNum(e, 2012, "g", 2);
+             ERRerrNum(e, 2012, "f", 1);
          },
-         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open g in 2.|2012\n"
-         "Pkg|Error: other.|0\n"
-         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open g in 2.|2012\n"
-         "Pkg|Error: other.|0\n"
-         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open g in 2.|2012\n"
-         "Pkg|Error: other.|0\n"
-         "Pkg|Warning: Cannot open f in 1 (and 1 more like it, left out).|2012\n"
-         "Pkg|Warning: Cannot open g in 2 (and 1 more like it, left out).|2012\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1 (and 2 more like it, left out).|2012\n"
+         "Pkg|Warning: Cannot open g in 2.|2012\nPkg|Warning: Cannot open f in 1.|2012\n",
+         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1 (and 2 more like it, left out).\n"
+         "Pkg Warning: Cannot open g in 2.\nPkg Warning: Cannot open f in 1.\n"},
+        {"caller texts repeated",
+         [](_Err* e) {
+             for (int i = 0; i < 4; i++)
+                 ERRerr(e, 4500, "other");
+         },
+         "Pkg|Error: other.|0\nPkg|Error: other.|0\nPkg|Error: other.|0\n"
          "Pkg|Error: other (and 1 more like it, left out).|0\n",
-         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open g in 2.\n"
-         "Pkg Error: other.\n"
-         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open g in 2.\n"
-         "Pkg Error: other.\n"
-         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open g in 2.\n"
-         "Pkg Error: other.\n"
-         "Pkg Warning: Cannot open f in 1 (and 1 more like it, left out).\n"
-         "Pkg Warning: Cannot open g in 2 (and 1 more like it, left out).\n"
+         "Pkg Error: other.\nPkg Error: other.\nPkg Error: other.\n"
          "Pkg Error: other (and 1 more like it, left out).\n"},
+        {"without a handle, all",
+         [](_Err*) {
+             for (int i = 0; i < 4; i++)
+                 ERRerrNum(nullptr, 2012, "g", 1);
+         },
+         "Error|Warning: Cannot open g in 1.|2012\nError|Warning: Cannot open g in 1.|2012\n"
+         "Error|Warning: Cannot open g in 1.|2012\nError|Warning: Cannot open g in 1.|2012\n",
+         "Error Warning: Cannot open g in 1.\nError Warning: Cannot open g in 1.\n"
+         "Error Warning: Cannot open g in 1.\nError Warning: Cannot open g in 1.\n"},
     };
     for (const ReportCase& c : cases) {
         Captured got = captureReports(data.path(), c.reports);
