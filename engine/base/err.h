@@ -48,6 +48,12 @@ void ERRerrNumText(_Err* err, int number, const char* builtIn, ...)
 /* Reports a caller's text under number, which is also its class. */
 void ERRerr(_Err* err, int number, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void ERRlineBreak(_Err* err);
+/* Of a run of the same report of a handle (a number with its arguments) with no other report
+ * between, the first few go out and the rest are only counted; this reports the count of the
+ * run in one line, if the handle's run left any out, and ends it. Another report, or the end of
+ * the handle, does the same. A reader calls it at the end of each file. Reports made without a
+ * handle are all let out. */
+void ERRtellLeftOut(_Err* err);
 /* The highest class of the reports the process has made, 0 before any: a tool that reported
  * a severe error (a damaged book, for one) exits with a failure. */
 int ERRhighestClass(void);

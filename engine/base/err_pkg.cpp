@@ -29,6 +29,7 @@ void ERRdestroy(_Err* err)
 {
     if (!err)
         return;
+    ERRtellLeftOut(err);
     OSfree(err->name);
     OSfree(err);
 }

@@ -5,14 +5,29 @@
 #include "engine/base/err.h"
 #include "engine/base/path.h"
 
+enum {
+    ERR_LABELS = 5,
+    ERR_RUN_REPORTS = 3, /* reports of one run that go out; the rest are counted */
+    ERR_RUN_TEXT = 160 /* of a run's text, kept for the line with its count */
+};
+
+/* The same report made again and again, with no other report between: its handle, number and
+ * arguments (the hash of its key), and how many times it was made. */
+struct ErrRun {
+    _Err* err;
+    int number;
+    int messageClass;
+    unsigned long hash;
+    long made;
+    char text[ERR_RUN_TEXT];
+};
+
 struct _Err {
     char* name;
     int coreDumpLevel;
     ERRcontextProc context;
     void* contextData;
 };
-
-enum { ERR_LABELS = 5 };
 
 /* The texts of the C catalogues, built in (generated), in number order. */
 struct ErrBuiltIn {
@@ -39,6 +54,7 @@ struct ErrShared {
     char* labels[ERR_LABELS];
     bool initialised;
     int highestClass; // of the reports made so far by the process
+    ErrRun run; // the report made last
 };
 
 extern ErrShared _errShared;
@@ -51,6 +67,15 @@ const char* _ERRlabel(int messageClass);
 char* _ERRlookup(const char* path, const char* defaultFormat, int number, int* messageClass,
                  const char* builtIn);
 void _ERRreport(_Err* err, const char* text, int messageClass, int number);
+/* Delivers one line to the callback and the log, without counting it. */
+void _ERRdeliver(_Err* err, const char* text, int messageClass, int number, const char* context);
+/* True when a report of that number, whose arguments key says (its built-in text formatted),
+ * goes out: the first few of a run of the same report of a handle do, and every report without
+ * a handle; the rest are only counted. Asked before the report is looked up and formatted, so
+ * that one left out costs next to nothing. */
+bool _ERRadmit(_Err* err, int number, const char* key);
+/* What the line with the count of the run says: the class and the text of its first report. */
+void _ERRkeep(int messageClass, const char* text);
 /* 1 when the format holds a conversion that writes through an argument (%n). */
 int _ERRwritesThroughArgument(const char* format);
 

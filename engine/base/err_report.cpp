@@ -16,19 +16,10 @@ static const char* contextOf(_Err* err, int number, char* buffer)
     return buffer[0] ? buffer : nullptr;
 }
 
-void _ERRreport(_Err* err, const char* text, int messageClass, int number)
+void _ERRdeliver(_Err* err, const char* text, int messageClass, int number, const char* context)
 {
-    if (!text || !*text)
-        return;
-    _ERRinit();
-    fflush(stdout);
-    char contextBuffer[ERR_CONTEXT_MAX + 1];
-    const char* context = contextOf(err, number, contextBuffer);
     const char* package = err ? err->name : "Error";
-    int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
     const char* label = _ERRlabel(messageClass);
-    if (messageClass > _errShared.highestClass)
-        _errShared.highestClass = messageClass;
     if (_errShared.callback) {
         char line[LINE_MAX_LENGTH];
         snprintf(line, sizeof line, "%s: %s.", label, text);
@@ -36,12 +27,25 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number)
         if (context)
             _errShared.callback(_errShared.callbackData, package, context, number);
     }
-    FILE* log = _errShared.log;
-    if (log) {
+    if (FILE* log = _errShared.log) {
         fprintf(log, "%s %s: %s.\n", package, label, text);
         if (context)
             fprintf(log, "%s.\n", context);
     }
+}
+
+void _ERRreport(_Err* err, const char* text, int messageClass, int number)
+{
+    if (!text || !*text)
+        return;
+    _ERRinit();
+    fflush(stdout);
+    if (messageClass > _errShared.highestClass)
+        _errShared.highestClass = messageClass;
+    int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
+    char contextBuffer[ERR_CONTEXT_MAX + 1];
+    _ERRdeliver(err, text, messageClass, number, contextOf(err, number, contextBuffer));
+    FILE* log = _errShared.log;
     if (messageClass >= level) {
         fputs("ERR: Dumping core.\n", stderr);
         if (log)
@@ -58,6 +62,22 @@ static void formatAndReport(_Err* err, int number, const char* builtIn, va_list 
 {
     // Initialised before the lookup, so that the very first report finds the catalogue.
     _ERRinit();
+    // The report is known from the built-in text without the catalogue; a number without one
+    // is known by the text reported.
+    bool admitted = false;
+    char key[ERR_REPORT_MAX];
+    va_list keyed;
+    va_copy(keyed, args);
+    bool keyFits = builtIn && ERRvsprintfMeasure(builtIn, keyed) < ERR_REPORT_MAX;
+    va_end(keyed);
+    if (keyFits) {
+        va_copy(keyed, args);
+        vsnprintf(key, sizeof key, builtIn, keyed);
+        va_end(keyed);
+        if (!_ERRadmit(err, number, key))
+            return;
+        admitted = true;
+    }
     int messageClass;
     // Copied out of the shared lookup text, which measuring may report through and overwrite.
     char format[ERR_TEXT_MAX + 1];
@@ -71,6 +91,9 @@ static void formatAndReport(_Err* err, int number, const char* builtIn, va_list 
     else
         snprintf(text, sizeof text, "Error # %d too long", number);
     va_end(measured);
+    if (!admitted && !_ERRadmit(err, number, text))
+        return;
+    _ERRkeep(messageClass, text);
     _ERRreport(err, text, messageClass, number);
 }
 
@@ -102,7 +125,10 @@ void ERRerr(_Err* err, int number, const char* format, ...)
         snprintf(text, sizeof text, "Error message too long");
     va_end(measured);
     va_end(args);
-    _ERRreport(err, text, number, 0);
+    if (_ERRadmit(err, 0, text)) {
+        _ERRkeep(number, text);
+        _ERRreport(err, text, number, 0);
+    }
 }
 
 void ERRlineBreak(_Err*)

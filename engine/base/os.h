@@ -45,12 +45,13 @@ void OSchecksFree(_OSchecks* checks);
 _OSchecks* OSchecksUse(_OSchecks* checks);
 /* Opens the file or folder (links followed) and puts the real name of what was opened, taken
  * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
- * it cannot be opened or named. A caller checks the name it gets, not the one it gave. The
+ * it cannot be opened or named, or is neither a regular file nor a folder (errno EINVAL). A caller checks the name it gets, not the one it gave. The
  * check is kept with the request's checks in use, and a file's also for the opens below that
  * ask for it by name, whichever request made it. */
 int OSopenedName(const char* name, char* out, int size);
-/* OSfopen and OSopen (this one close-on-exec) for a name that OSopenedName handed on: only the
- * file checked, found before anything is made or cut (errno EACCES for another). */
+/* OSfopen and OSopen for a name that OSopenedName handed on: only the file checked, found
+ * before anything is made or cut (errno EACCES for another). A name only read passes the
+ * reading door as with OSopen. The last checks are kept, a few thousand of them. */
 FILE* OSfopenChecked(const char* name, const char* mode);
 int OSopenChecked(const char* name, int flags);
 /* Opens, read-only, the file named by name with suffix added (a figure's companion file). For a

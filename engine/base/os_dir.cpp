@@ -15,7 +15,7 @@ DIR* OSopenDirectory(const char* path)
     int fd;
     if (!path)
         return nullptr;
-    if (!_OSopenUnderChecked(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, &fd))
+    if (!_OSopenUnderChecked(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, &fd, 0))
         return opendir(path);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir && fd >= 0)

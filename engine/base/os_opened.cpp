@@ -20,6 +20,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,6 +32,7 @@ using Identity = std::pair<dev_t, ino_t>;
 // The names handed on by OSopenedName and the file each led to then, files and folders apart.
 struct _OSchecks {
     std::map<std::string, Identity> files, folders;
+    std::deque<std::string> order[2]; // the names of files, of folders, oldest first
 };
 
 namespace {
@@ -37,19 +40,36 @@ namespace {
 // The checks of the request this thread serves: the only ones its plain opens go by.
 thread_local _OSchecks* inUse = nullptr;
 // Files handed on (a book's figures), for the opens that ask for their check by name
-// (OSopenChecked and the like) whichever request made it, never for plain opens. One entry per
-// real name the program was handed: no limit, so that no check is dropped unseen.
+// (OSopenChecked and the like) whichever request made it, never for plain opens.
 std::mutex handedOnLock;
 _OSchecks handedOn;
+
+// A table keeps at most this many checks, each name once: a book naming ever more files makes
+// the oldest check go, and its name is then opened as any other, through the reading door. The
+// checks a reader asks for are made just before it opens the file, so none it needs goes.
+constexpr size_t kChecksKept = 4096;
+
+void keep(std::map<std::string, Identity>& table, std::deque<std::string>& order,
+          const char* name, const Identity& identity)
+{
+    if (!table.insert_or_assign(name, identity).second)
+        order.erase(std::find(order.begin(), order.end(), name));
+    order.emplace_back(name);
+    while (table.size() > kChecksKept) {
+        table.erase(order.front());
+        order.pop_front();
+    }
+}
 
 void remember(const char* name, const struct stat& file)
 {
     Identity identity(file.st_dev, file.st_ino);
+    bool folder = S_ISDIR(file.st_mode);
     if (inUse)
-        (S_ISDIR(file.st_mode) ? inUse->folders : inUse->files)[name] = identity;
-    if (!S_ISDIR(file.st_mode)) {
+        keep(folder ? inUse->folders : inUse->files, inUse->order[folder], name, identity);
+    if (!folder) {
         std::lock_guard<std::mutex> hold(handedOnLock);
-        handedOn.files[name] = identity;
+        keep(handedOn.files, handedOn.order[0], name, identity);
     }
 }
 
@@ -95,27 +115,33 @@ Standing standing(const char* name, Found* found)
     return inUse ? standingIn(*inUse, name, found) : UNCHECKED;
 }
 
-// For an open that asks for the check of the name: the request's, else those handed on.
-Standing standingAsked(const char* name, Found* found)
+// For an open that asks for the check of the name (asked): the request's, else those handed
+// on; for a plain open, the request's alone.
+Standing standingFor(const char* name, bool asked, Found* found)
 {
-    if (standing(name, found) == CHECKED)
-        return CHECKED;
+    Standing mine = standing(name, found);
+    if (mine == CHECKED || !asked)
+        return mine;
     std::lock_guard<std::mutex> hold(handedOnLock);
-    return standingIn(handedOn, name, found) == CHECKED ? CHECKED : UNCHECKED;
+    Found handed;
+    if (standingIn(handedOn, name, &handed) != CHECKED)
+        return mine;
+    *found = handed;
+    return CHECKED;
 }
 
 // True when the name was checked and now leads to another file.
 bool swapped(const char* name, const struct stat& file)
 {
     Found found;
-    return standingAsked(name, &found) == CHECKED &&
+    return standingFor(name, true, &found) == CHECKED &&
            found.identity != Identity(file.st_dev, file.st_ino);
 }
 
 bool wasChecked(const char* name)
 {
     Found found;
-    return standingAsked(name, &found) == CHECKED;
+    return standingFor(name, true, &found) == CHECKED;
 }
 
 } // namespace
@@ -143,6 +169,12 @@ int OSopenedName(const char* name, char* out, int size)
     struct stat opened, named;
     int ok = fstat(fd, &opened) == 0 && descriptorName(fd, out, size);
     close(fd);
+    // Only a file or a folder is handed on: anything else is no file a reader may take.
+    if (ok && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) {
+        out[0] = '\0';
+        errno = EINVAL;
+        return 0;
+    }
     // The name handed on must still lead to the file that was opened, without links.
     ok = ok && lstat(out, &named) == 0 && !S_ISLNK(named.st_mode) &&
          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
@@ -348,40 +380,15 @@ static int openCheckedName(const char* name, int flags, int mode, const Found& f
     return fd;
 }
 
-int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd)
+int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd, int asked)
 {
     Found found;
-    Standing standing = name ? ::standing(name, &found) : UNCHECKED;
+    Standing standing = name ? standingFor(name, asked, &found) : UNCHECKED;
     if (standing == UNCHECKED)
         return 0;
     *fd = standing == CHECKED ? openCheckedName(name, flags, mode, found)
                               : openUnderFolder(found, flags, mode);
     return 1;
-}
-
-FILE* OSfopenChecked(const char* name, const char* mode)
-{
-    Found found;
-    if (!name || !mode || standingAsked(name, &found) != CHECKED)
-        return OSfopen(name, mode);
-    int flags = _OSstreamFlags(mode);
-    if (flags < 0) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    int fd = openCheckedName(name, flags | O_CLOEXEC, 0666, found);
-    FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
-    if (!stream && fd >= 0)
-        close(fd);
-    return stream;
-}
-
-int OSopenChecked(const char* name, int flags)
-{
-    Found found;
-    if (!name || standingAsked(name, &found) != CHECKED)
-        return OSopen(name, flags | O_CLOEXEC);
-    return openCheckedName(name, flags | O_CLOEXEC, 0666, found);
 }
 
 _OSchecks* OSchecksNew(void)

@@ -33,7 +33,25 @@ static bool readsOnly(int flags)
     return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_DIRECTORY | O_PATH));
 }
 
-FILE* OSfopen(const char* path, const char* mode)
+// Every open of the engine passes here: a name only read goes through the reading door (a
+// regular file only, refused without waiting), and a checked name is opened only as checked.
+// asked: the open asks for the check of the name, whichever request made it.
+static int openThroughDoor(const char* path, int flags, int asked)
+{
+    if (!path)
+        return -1;
+    // The programs the engine starts inherit none of its files.
+    flags |= O_CLOEXEC;
+    bool reads = readsOnly(flags);
+    if (reads)
+        flags |= O_NONBLOCK | O_NOCTTY;
+    int fd;
+    if (!_OSopenUnderChecked(path, flags, 0666, &fd, asked))
+        fd = open(path, flags, 0666);
+    return reads ? RDadopt(fd, path) : fd;
+}
+
+static FILE* streamThroughDoor(const char* path, const char* mode, int asked)
 {
     if (!path || !mode)
         return nullptr;
@@ -42,11 +60,21 @@ FILE* OSfopen(const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    int fd = OSopen(path, flags);
+    int fd = openThroughDoor(path, flags, asked);
     FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
     if (!stream && fd >= 0)
         close(fd);
     return stream;
+}
+
+FILE* OSfopen(const char* path, const char* mode)
+{
+    return streamThroughDoor(path, mode, 0);
+}
+
+FILE* OSfopenChecked(const char* name, const char* mode)
+{
+    return streamThroughDoor(name, mode, 1);
 }
 
 int OSfclose(FILE* stream)
@@ -61,17 +89,12 @@ int OSfflush(FILE* stream)
 
 int OSopen(const char* path, int flags)
 {
-    if (!path)
-        return -1;
-    // The programs the engine starts inherit none of its files.
-    flags |= O_CLOEXEC;
-    bool reads = readsOnly(flags);
-    if (reads)
-        flags |= O_NONBLOCK | O_NOCTTY;
-    int fd;
-    if (!_OSopenUnderChecked(path, flags, 0666, &fd))
-        fd = open(path, flags, 0666);
-    return reads ? RDadopt(fd, path) : fd;
+    return openThroughDoor(path, flags, 0);
+}
+
+int OSopenChecked(const char* name, int flags)
+{
+    return openThroughDoor(name, flags, 1);
 }
 
 int OSclose(int fd)

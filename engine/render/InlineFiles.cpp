@@ -4,6 +4,8 @@
 // cannot lead out.
 #include "engine/render/InlineFiles.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,10 +16,14 @@
 #include "engine/base/path.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
 enum { PATH_FIGURE = 35 }; // "%s/books/%s/figures/%s": library, book, file
+
+// More text than this is no figure of a page, and would hold the window while it is read.
+const size_t TEXT_FILE_BOUND = 16u << 20;
 
 // True when a step of the name goes up a folder.
 bool climbs(const char* name)
@@ -57,6 +63,13 @@ bool under(const std::string& file, const char* folder)
            file[root.size()] == '/';
 }
 
+// A name refused for where it leads, with the reason a reader reports.
+bool outside()
+{
+    errno = EACCES;
+    return false;
+}
+
 } // namespace
 
 void InlineFiles::addRoot(const char* folder)
@@ -68,23 +81,23 @@ void InlineFiles::addRoot(const char* folder)
 bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const
 {
     if (!name || !*name)
-        return false;
+        return outside();
     if (name[0] != '/') {
         const char* library = book ? ETgetDbase(book, eid) : nullptr;
         const char* bookName = book ? ETgetName(book, eid) : nullptr;
         if (climbs(name) || !library || !bookName)
-            return false;
+            return outside();
         char buffer[PATH_BUFSIZE];
         if (!PATHsprintf(buffer, PATH_FIGURE, library, bookName, name))
-            return false;
+            return outside();
         char figures[PATH_BUFSIZE];
         if (!PATHsprintf(figures, PATH_FIGURE, library, bookName, ".."))
-            return false;
+            return outside();
         // A file that cannot be opened is handed on as named, for its reader to report; a link
         // among the figures stays inside the book (the figures folder's parent).
         std::string file = openedName(buffer);
         if (!file.empty() && !under(file, figures))
-            return false;
+            return outside();
         *path = file.empty() ? buffer : file;
         return true;
     }
@@ -94,9 +107,20 @@ bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::s
     bool allowed = under(file, OSgetDataDir()) || (book && under(file, ETgetDbase(book, eid)));
     for (const std::string& root : roots)
         allowed = allowed || under(file, root.c_str());
-    if (allowed)
-        *path = file;
-    return allowed;
+    if (!allowed)
+        return outside();
+    *path = file;
+    return true;
+}
+
+bool InlineFiles::readText(const std::string& path, std::string* text, std::string* why)
+{
+    int fd = OSopenChecked(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        *why = RDwhy(path.c_str());
+        return false;
+    }
+    return RDreadWholeFrom(fd, path.c_str(), TEXT_FILE_BOUND, *text, why);
 }
 
 bool InlineFiles::elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,

@@ -19,7 +19,8 @@ public:
     // The file of an inline object of element eid: a relative name under the element's book's
     // figures folder ("%s/books/%s/figures/%s") that, links resolved, stays in the book's folder,
     // an absolute one under an allowed root; the real name of the file as opened. False,
-    // with nothing stored, when refused.
+    // with nothing stored, when refused: errno EACCES for a name outside those folders, else
+    // why its file cannot be opened (EINVAL for what is neither a file nor a folder).
     bool resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const;
 
     // The data region of an equation without a file: the element that the specification's
@@ -27,6 +28,11 @@ public:
     // for reports. False when that element has no data.
     static bool elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
                             long* offset, int* length, std::string* what);
+
+    // The text of an inline text file at path (as resolve gave it), read whole: false, with
+    // why naming the file and the reason, when it cannot be read or holds more than the bound
+    // an inline text is drawn to (a few megabytes).
+    static bool readText(const std::string& path, std::string* text, std::string* why);
 
 private:
     std::vector<std::string> roots;

@@ -360,6 +360,8 @@ int TOKcloseDocument(_Tok* tok)
     TOK_ENTcloseAll(tok);
     tok->documentOpen = 0;
     tok->instanceStarted = 0;
+    // The reports of this document left out are counted in its own, not the next one's.
+    ERRtellLeftOut(tok->err);
     return 1;
 }
 

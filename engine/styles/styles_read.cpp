@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/base/err.h"
@@ -18,6 +19,7 @@
 #include "engine/base/utlattr.h"
 #include "engine/sgml/sdcl.h"
 #include "engine/sgml/tok.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -287,11 +289,17 @@ bool readSheet(Reader& r)
     return true;
 }
 
-// Opens the tokenizer on the file; null when it is no file or cannot be opened.
+// A style sheet is a few kilobytes; one far larger is no sheet, and would hold the window while
+// it is read through.
+const size_t SHEET_FILE_BOUND = 16u << 20;
+
+// Opens the tokenizer on the file; null when it is no file, is past the bound or cannot be
+// opened.
 _Tok* openSheet(const char* collectionDir, const char* path, bool plain)
 {
-    if (!path || OSfile(path) != 1) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path ? path : "");
+    std::string why;
+    if (!RDcheckWhole(path ? path : "", SHEET_FILE_BOUND, &why)) {
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
         return nullptr;
     }
     _Tok* tok = plain ? TOKnew(16, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0)

@@ -25,6 +25,7 @@
 #include "engine/styles/styles.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/raster/Raster.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int inlineFile(const Browser* b, unsigned long eid, const char* arguments, std::
 {
     int found = _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, arguments, path);
     if (found < 0)
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path->c_str());
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, RDwhy(path->c_str()).c_str());
     return found;
 }
 
@@ -262,28 +263,19 @@ void* Browser::_inlineText(void*, const char* arguments, unsigned long eid, int,
     std::string path;
     if (inlineFile(this, eid, arguments, &path) <= 0)
         return nullptr;
-    FILE* file = OSfopenChecked(path.c_str(), "rb");
-    if (!file) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
+    std::string text, why;
+    if (!InlineFiles::readText(path, &text, &why)) {
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
         return nullptr;
     }
-    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    rewind(file);
-    char* text = length >= 1 ? (char*)malloc((size_t)length + 1) : nullptr;
-    if (length >= 1 && !text)
-        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "temp string");
-    if (text) {
-        size_t n = fread(text, 1, (size_t)length, file);
-        text[n] = '\0';
-        // The file's pieces are drawn as the element's text but are not the element's:
-        // they make no records of their own.
-        flags |= BROWSER_INLINE_TEXT;
-        render->drawText(_style(eid), eid, text, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN, 0,
-                         viewHeight, x, y, maxY, passFlags);
-        flags &= ~(unsigned long)BROWSER_INLINE_TEXT;
-        free(text);
-    }
-    fclose(file);
+    if (text.empty())
+        return nullptr;
+    // The file's pieces are drawn as the element's text but are not the element's: they make
+    // no records of their own. A text with a NUL ends there, as the renderer reads it.
+    flags |= BROWSER_INLINE_TEXT;
+    render->drawText(_style(eid), eid, &text[0], BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN, 0,
+                     viewHeight, x, y, maxY, passFlags);
+    flags &= ~(unsigned long)BROWSER_INLINE_TEXT;
     return nullptr;
 }
 

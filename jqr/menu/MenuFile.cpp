@@ -1,7 +1,6 @@
 #include "jqr/menu/MenuFile.h"
 
 #include <string.h>
-#include <unistd.h>
 
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -14,6 +13,10 @@ namespace {
 
 // Tokenizer limits: names, texts, attribute texts, processing instructions. A tag's whole
 // attribute text must fit, or a 255-character help text would push the other attributes out.
+// A menu file is a few kilobytes; one far larger is no menu file, and would hold the window
+// while it is read through.
+const size_t MENU_FILE_BOUND = 16u << 20;
+
 const int TOK_NAME_MAX = 64, TOK_TEXT_MAX = 64, TOK_ATTR_MAX = 2048;
 // The tokenizer's buffers, with room to spare past its limits.
 const int TOK_BUFFER = TOK_ATTR_MAX + 64;
@@ -70,18 +73,9 @@ const char* MenuFile::_value(const char* attributes, const char* name, int max)
     return copy ? copy : "";
 }
 
-bool MenuFile::_opens(const char* path, std::string* why)
-{
-    int fd = RDopen(path, why);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
 int MenuFile::read(const char* path, std::string* why)
 {
-    _Tok* tok = _opens(path, why) ? newMenuTokenizer() : nullptr;
+    _Tok* tok = RDcheckWhole(path, MENU_FILE_BOUND, why) ? newMenuTokenizer() : nullptr;
     if (!tok)
         return 0;
     // A file that opens but does not begin with markup is read, as holding an error.

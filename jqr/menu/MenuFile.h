@@ -59,15 +59,13 @@ public:
     MenuFile& operator=(const MenuFile&) = delete;
 
     // Appends the file's entries. 1 when the file was read (even with errors inside it, or
-    // without markup); 0 when it cannot be opened (nothing appended, nothing reported here;
-    // why, when given, names the file and the reason).
+    // without markup); 0 when it cannot be opened or holds more than a menu file can (nothing
+    // appended, nothing reported here; why, when given, names the file and the reason).
     int read(const char* path, std::string* why = nullptr);
 
     std::vector<_MenuFileEntry> entries;
 
 private:
-    // Whether path opens for reading as a file.
-    static bool _opens(const char* path, std::string* why);
     // False for an entry that is refused.
     bool _addEntry(int element, const char* attributes, int line);
     const char* _value(const char* attributes, const char* name, int max);

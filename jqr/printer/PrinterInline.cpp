@@ -22,6 +22,7 @@
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
 #include "engine/render/Render.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -36,10 +37,11 @@ struct Placement {
     _StyleStruct* style; // the element's style, null for none
 };
 
-// A file that cannot be read is left out of the print, which the job's end names.
-int reportUnreadable(Printer* p, const std::string& path)
+// A file that cannot be read is left out of the print, which the job's end names; what: a line
+// that names it and the reason, when there is one.
+int reportUnreadable(Printer* p, const std::string& path, const std::string& what = "")
 {
-    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, (what.empty() ? path : what).c_str());
     p->leaveOut(path);
     return 0;
 }
@@ -95,28 +97,13 @@ int printVector(Placement& at, const std::string& path, Cgm* given)
 
 int printTextFile(Placement& at, const std::string& path)
 {
-    FILE* file = OSfopenChecked(path.c_str(), "rb");
-    if (!file)
-        return reportUnreadable(at.p, path);
-    std::string text;
-    char chunk[8192];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    bool failed = ferror(file);
-    fclose(file);
-    if (failed)
-        return reportUnreadable(at.p, path);
+    std::string text, why;
+    if (!InlineFiles::readText(path, &text, &why))
+        return reportUnreadable(at.p, path, why);
     // A text with a NUL ends there, as the renderer reads it.
-    char* copy = strdup(text.c_str());
-    if (!copy) {
-        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "temp string");
-        return 0;
-    }
     Printer* p = at.p;
-    at.r->drawText(at.style, at.eid, copy, p->left, p->right, p->top, p->bottom, at.x, at.y,
+    at.r->drawText(at.style, at.eid, &text[0], p->left, p->right, p->top, p->bottom, at.x, at.y,
                    at.maxY, at.passFlags);
-    free(copy);
     return 1;
 }
 
@@ -216,7 +203,7 @@ void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
     std::string path;
     if (rest && UTILgetAttr(rest, "filename", value, sizeof value, nullptr) &&
         !p->inlineFile(eid, value, &path)) {
-        reportUnreadable(p, value);
+        reportUnreadable(p, value, RDwhy(value));
         return;
     }
     Placement at {p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
@@ -244,7 +231,7 @@ int Printer::printObject(char* filename, char*, void* object, int type)
         if (filename[0] == '/')
             path = filename;
         else if (!inlineFile(0, filename, &path))
-            return reportUnreadable(this, filename);
+            return reportUnreadable(this, filename, RDwhy(filename));
     }
     // The pen may stand at a paragraph's indent: the picture takes the room from there to the
     // right margin.

@@ -20,6 +20,12 @@ const char* kindOf(mode_t mode)
     return "of another kind";
 }
 
+// Why what is not a regular file is refused.
+std::string notAFile(mode_t mode)
+{
+    return S_ISDIR(mode) ? "is a folder" : std::string("is ") + kindOf(mode) + ", not a file";
+}
+
 // Closes fd, keeping errno, and records why.
 int refuse(int fd, const char* path, const std::string& reason, std::string* why)
 {
@@ -45,11 +51,31 @@ bool tooLarge(int fd, const char* path, size_t bound, std::string* why)
     return false;
 }
 
+// True, with its size, when fd's file holds at most bound bytes; else false, fd closed.
+bool sizeWithin(int fd, const char* path, size_t bound, std::string* why, size_t* size)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return failed(fd, path, why);
+    if (static_cast<unsigned long long>(st.st_size) > bound)
+        return tooLarge(fd, path, bound, why);
+    *size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
 } // namespace
 
 std::string RDwhy(const char* path)
 {
-    return std::string(path ? path : "") + ": " + strerror(errno);
+    int error = errno;
+    std::string reason = strerror(error);
+    // The door refuses what is not a file with these: the kind says more than the code.
+    struct stat st;
+    if ((error == EINVAL || error == EISDIR) && path && stat(path, &st) == 0 &&
+        !S_ISREG(st.st_mode))
+        reason = notAFile(st.st_mode);
+    errno = error;
+    return std::string(path ? path : "") + ": " + reason;
 }
 
 int RDadopt(int fd, const char* path, std::string* why)
@@ -59,13 +85,9 @@ int RDadopt(int fd, const char* path, std::string* why)
     struct stat st;
     if (fstat(fd, &st) != 0)
         return refuse(fd, path, strerror(errno), why);
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return refuse(fd, path, "is a folder", why);
-    }
     if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return refuse(fd, path, std::string("is ") + kindOf(st.st_mode) + ", not a file", why);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return refuse(fd, path, notAFile(st.st_mode), why);
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -103,14 +125,26 @@ bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string
 {
     bytes.clear();
     int fd = RDopen(path, why, options);
-    if (fd < 0)
+    return fd >= 0 && RDreadWholeFrom(fd, path, bound, bytes, why);
+}
+
+bool RDcheckWhole(const char* path, size_t bound, std::string* why)
+{
+    int fd = RDopen(path, why);
+    size_t size;
+    if (fd < 0 || !sizeWithin(fd, path, bound, why, &size))
         return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return failed(fd, path, why);
-    if (static_cast<unsigned long long>(st.st_size) > bound)
-        return tooLarge(fd, path, bound, why);
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    close(fd);
+    return true;
+}
+
+bool RDreadWholeFrom(int fd, const char* path, size_t bound, std::string& bytes, std::string* why)
+{
+    bytes.clear();
+    size_t size;
+    if (!sizeWithin(fd, path, bound, why, &size))
+        return false;
+    bytes.reserve(size);
     // Read to the end, not to the size seen: the file may have grown, but never past bound.
     char block[65536];
     for (;;) {

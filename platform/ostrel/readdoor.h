@@ -31,7 +31,15 @@ FILE* RDfopen(const char* path, std::string* why = nullptr, int options = 0);
 // bound bytes (errno EFBIG).
 bool RDreadWhole(const char* path, size_t bound, std::string& bytes, std::string* why = nullptr,
                  int options = 0);
-// The line RDopen and the others give in why: "path: reason", the reason from errno.
+// The same for a descriptor that RDopen or RDadopt gave (the engine's checked opens); fd is
+// closed in every case.
+bool RDreadWholeFrom(int fd, const char* path, size_t bound, std::string& bytes,
+                     std::string* why = nullptr);
+// True when path is a regular file of at most bound bytes (EFBIG past it), as a reader that
+// opens it again by name and reads it to its end (a tokenizer) finds it.
+bool RDcheckWhole(const char* path, size_t bound, std::string* why = nullptr);
+// The line RDopen and the others give in why: "path: reason", the reason from errno (for a
+// refusal of the door, the kind of what path names).
 std::string RDwhy(const char* path);
 
 #pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // A program asked to end by its user or the session (SIGTERM, SIGINT, SIGHUP) leaves as it
 // does on its own Quit. The signal handler only writes a byte to a pipe; the event loop
-// watches the pipe and calls quit there, where saving and closing windows are safe.
+// watches the pipe and calls quit there, where saving and closing windows are safe. A program
+// whose event loop does not come round to the quit within a few seconds (busy in one long piece
+// of work) ends at once, saying so on standard error.
 #ifndef WF_QUIT_ON_SIGNALS_H
 #define WF_QUIT_ON_SIGNALS_H
 

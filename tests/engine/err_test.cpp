@@ -196,6 +196,50 @@ TEST(ErrReport, LabelsTextsAndRouting)
          "Pkg|Fatal: Error Number 8500.|8500\n", "Pkg Fatal: Error Number 8500.\n"},
         {"empty text", [](_Err* e) { ERRerr(e, 2000, "%s", ""); }, "", ""},
         {"line break", [](_Err* e) { ERRlineBreak(e); }, "(null)||0\n", "\n"},
+        {"one kind repeated",
+         [](_Err* e) {
+             for (int i = 0; i < 1000; i++)
+                 ERRerrNum(e, 2012, "f", 1);
+         },
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1 (and 997 more like it, left out).|2012\n",
+         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1 (and 997 more like it, left out).\n"},
+        {"a run ended by another report",
+         [](_Err* e) {
+             for (int i = 0; i < 5; i++)
+                 ERRerrNum(e, 2012, "f", 1);
+             ERRerrNum(e, 2012, "g", 2);
+             ERRerrNum(e, 2012, "f", 1);
+         },
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\n"
+         "Pkg|Warning: Cannot open f in 1 (and 2 more like it, left out).|2012\n"
+         "Pkg|Warning: Cannot open g in 2.|2012\nPkg|Warning: Cannot open f in 1.|2012\n",
+         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1.\n"
+         "Pkg Warning: Cannot open f in 1 (and 2 more like it, left out).\n"
+         "Pkg Warning: Cannot open g in 2.\nPkg Warning: Cannot open f in 1.\n"},
+        {"caller texts repeated",
+         [](_Err* e) {
+             for (int i = 0; i < 4; i++)
+                 ERRerr(e, 4500, "other");
+         },
+         "Pkg|Error: other.|0\nPkg|Error: other.|0\nPkg|Error: other.|0\n"
+         "Pkg|Error: other (and 1 more like it, left out).|0\n",
+         "Pkg Error: other.\nPkg Error: other.\nPkg Error: other.\n"
+         "Pkg Error: other (and 1 more like it, left out).\n"},
+        {"without a handle, all",
+         [](_Err*) {
+             for (int i = 0; i < 4; i++)
+                 ERRerrNum(nullptr, 2012, "g", 1);
+         },
+         "Error|Warning: Cannot open g in 1.|2012\nError|Warning: Cannot open g in 1.|2012\n"
+         "Error|Warning: Cannot open g in 1.|2012\nError|Warning: Cannot open g in 1.|2012\n",
+         "Error Warning: Cannot open g in 1.\nError Warning: Cannot open g in 1.\n"
+         "Error Warning: Cannot open g in 1.\nError Warning: Cannot open g in 1.\n"},
     };
     for (const ReportCase& c : cases) {
         Captured got = captureReports(data.path(), c.reports);

@@ -297,7 +297,8 @@ TEST(OsPaths, LinkFiles)
 }
 
 // The name given back is that of the file as opened, taken from its descriptor: links are
-// resolved, a FIFO does not hold the caller, and what cannot be opened has no name.
+// resolved, a FIFO does not hold the caller and is no file to hand on, and what cannot be opened
+// has no name.
 TEST(OsPaths, OpenedNames)
 {
     EngineTmpDir tmp;
@@ -317,7 +318,9 @@ TEST(OsPaths, OpenedNames)
         {base + "/link", root + "/dir/file"},
         {base + "/folder/file", root + "/dir/file"},
         {base + "/folder", root + "/dir"},
-        {base + "/fifo", root + "/fifo"},
+        // Only a file or a folder is handed on for a reader to take.
+        {base + "/fifo", ""},
+        {"/dev/zero", ""},
         {base + "/missing", ""},
         {"", ""},
     };

@@ -2,6 +2,7 @@
 // and the entities through the system's SGML catalogues.
 #pragma once
 #include <ctype.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/sgml/tok.h"
@@ -45,10 +46,14 @@ bool readDocument(_Tok* tok, const SgmlCatalog& catalog, const std::string& path
     return true;
 }
 
-// SHORTREF declarations and USEMAP declarations of a map other than #EMPTY in a DTD's text:
-// the declarations that the tokenizer refuses.
+// The reports of the declarations that the tokenizer refuses in a DTD's text: SHORTREF
+// declarations and USEMAP declarations of a map other than #EMPTY. Of a run of refusals of one
+// keyword, the first three are reported and then one line with the count of the rest.
 inline int refusedDeclarations(const std::string& dtd)
 {
+    std::string last;
+    int run = 0;
+    auto endRun = [&] { return std::min(run, 3) + (run > 3); };
     auto word = [&](size_t& p) {
         while (p < dtd.size() && isspace((unsigned char)dtd[p]))
             p++;
@@ -68,8 +73,14 @@ inline int refusedDeclarations(const std::string& dtd)
             continue;
         }
         std::string keyword = word(p);
-        if (keyword == "SHORTREF" || (keyword == "USEMAP" && word(p) != "#EMPTY"))
-            refused++;
+        if (keyword == "SHORTREF" || (keyword == "USEMAP" && word(p) != "#EMPTY")) {
+            if (keyword != last) {
+                refused += endRun();
+                run = 0;
+            }
+            last = keyword;
+            run++;
+        }
     }
-    return refused;
+    return refused + endRun();
 }

@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "support/TempDir.h"
 
 const char* fileKindName(FileKind kind)
 {
-    static const char* names[] = {"named pipe", "folder", "unreadable", "empty", "past bound"};
+    static const char* names[] = {"named pipe", "folder",  "unreadable", "empty",
+                                  "past bound", "/dev/zero", "NULs"};
     return names[static_cast<int>(kind)];
 }
 
@@ -27,15 +29,21 @@ void makeFileKind(const std::string& path, FileKind kind, const std::string& tex
     case FileKind::Folder:
         ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
         return;
+    case FileKind::Device:
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0) << path;
+        return;
     case FileKind::Unreadable:
     case FileKind::Empty:
     case FileKind::PastBound:
+    case FileKind::Nuls:
         break;
     }
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr) << path;
     if (kind == FileKind::Unreadable)
         fputs(text.c_str(), f);
+    if (kind == FileKind::Nuls)
+        fwrite(std::string(bound, '\0').data(), 1, bound, f);
     fclose(f);
     // Sparse: the size is there, the disk is not used.
     if (kind == FileKind::PastBound) {

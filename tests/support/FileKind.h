@@ -10,13 +10,13 @@
 
 #include "support/BoundedRun.h"
 
-enum class FileKind { Fifo, Folder, Unreadable, Empty, PastBound };
+enum class FileKind { Fifo, Folder, Unreadable, Empty, PastBound, Device, Nuls };
 
 const char* fileKindName(FileKind kind);
 
 // Puts a thing of the kind at path, in place of what is there: a named pipe, a folder, a
-// file holding text that no user but root may read, an empty file, or a sparse file one byte
-// longer than bound.
+// file holding text that no user but root may read, an empty file, a sparse file one byte
+// longer than bound, a link to /dev/zero, or a file of bound NUL bytes.
 void makeFileKind(const std::string& path, FileKind kind, const std::string& text = "",
                   size_t bound = 0);
 

@@ -69,8 +69,10 @@ BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
       _media(nullptr), _notices(XtWidgetToApplicationContext(shell)),
       _selection(XInternAtom(_display, "KWB_BREVIA", False)),
-      _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false)
+      _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false),
+      _checks(OSchecksNew())
 {
+    OSchecksUse(_checks);
 }
 
 BreviaViewer::~BreviaViewer()
@@ -81,6 +83,8 @@ BreviaViewer::~BreviaViewer()
     delete _media;
     if (_context)
         QVMdestroyContext(_context);
+    OSchecksUse(nullptr);
+    OSchecksFree(_checks);
 }
 
 std::string BreviaViewer::shelfDatabases(const std::string& library)
@@ -243,7 +247,7 @@ void BreviaViewer::carryOutQueued()
 void BreviaViewer::handle(const BreviaRequest& request)
 {
     if (request.command == "view")
-        showBook(request);
+        openBook(request);
     else if (request.command == "library")
         QVMmapMainWindow(_context);
     else if (request.command == "init")
@@ -252,17 +256,6 @@ void BreviaViewer::handle(const BreviaRequest& request)
         closeViews();
     else
         fprintf(stderr, "brevia: unknown request \"%s\" ignored\n", request.command.c_str());
-}
-
-void BreviaViewer::showBook(const BreviaRequest& request)
-{
-    // The shelf the request names is checked for this request: what the book opens meanwhile
-    // stays inside it, and nothing opened later by another request goes by that check.
-    _OSchecks* checks = OSchecksNew();
-    _OSchecks* outer = OSchecksUse(checks);
-    openBook(request);
-    OSchecksUse(outer);
-    OSchecksFree(checks);
 }
 
 void BreviaViewer::openBook(const BreviaRequest& request)

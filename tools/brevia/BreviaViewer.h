@@ -18,6 +18,8 @@
 #include "locations/brevia/BreviaRequest.h"
 #include "tools/brevia/BreviaNotices.h"
 
+struct _OSchecks;
+
 class JmImgViewMgr;
 
 class BreviaViewer {
@@ -53,7 +55,6 @@ public:
 
 private:
     // The book a request names, opened under the checks of that request alone.
-    void showBook(const BreviaRequest& request);
     void openBook(const BreviaRequest& request);
     void closeViews();
     void readRequest();
@@ -79,6 +80,10 @@ private:
     std::deque<BreviaRequest> _queued;
     bool _carrying;
     bool _quit;
+    // The shelves the requests named, checked as each request opens its book and in use for as
+    // long as the viewer runs: what a book opens later (its index for a search, its figures)
+    // stays in the shelf checked, not only what it opens at first.
+    _OSchecks* _checks;
 };
 
 #endif

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "engine/base/os.h"
 #include "engine/render/InlineFiles.h"
+#include "platform/ostrel/readdoor.h"
 #include "support/CheckedThenSwapped.h"
 #include "support/TempDir.h"
 
@@ -84,6 +87,64 @@ TEST(InlineFiles, AFolderSwappedAfterTheCheckIsRefusedAtTheOpen)
     // The file checked where it now lies opens.
     ASSERT_TRUE(files.resolve(nullptr, 0, dir.file("allowed/old/figure").c_str(), &again));
     EXPECT_EQ(contents(OSfopenChecked(again.c_str(), "rb")), "figure");
+}
+
+// What a book names is read only as a regular file: a named pipe, a device or a folder is
+// refused at once whichever reader asks (pictures, CGM, sounds, movies and DVI open with
+// OSopenChecked or OSfopenChecked, inline texts are read whole with readText), a text past the
+// bound is refused before it is read, and the reason names the file and what is wrong.
+TEST(InlineFiles, WhatABookNamesPassesTheReadingDoor)
+{
+    TempDir dir;
+    fs::create_directories(dir.file("allowed/folder"));
+    ASSERT_EQ(mkfifo(dir.file("allowed/pipe").c_str(), 0600), 0);
+    // A writer holds the pipe open, so that an open that waits on it returns at once.
+    int writer = open(dir.file("allowed/pipe").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::string big = dir.write("allowed/big.txt", "");
+    ASSERT_EQ(truncate(big.c_str(), 8ll << 30), 0);
+    std::string nul = dir.write("allowed/nul.txt", std::string(1 << 20, '\0'));
+    std::string plain = dir.write("allowed/plain.txt", "text");
+    const struct {
+        std::string name;
+        bool opens; // the checked opens give a descriptor
+        bool read; // the text is read whole
+        const char* reason; // in the line that names the file, when refused
+    } cases[] = {
+        {dir.file("allowed/pipe"), false, false, "is a named pipe, not a file"},
+        {dir.file("allowed/folder"), false, false, "is a folder"},
+        {"/dev/zero", false, false, "is a device, not a file"},
+        {big, true, false, "larger than"},
+        {nul, true, true, ""},
+        {plain, true, true, ""},
+    };
+    InlineFiles files;
+    files.addRoot(dir.file("allowed").c_str());
+    files.addRoot("/dev");
+    for (const auto& c : cases) {
+        std::string path;
+        bool resolved = files.resolve(nullptr, 0, c.name.c_str(), &path);
+        if (!resolved) {
+            EXPECT_NE(std::string(c.reason), "") << c.name << ": refused";
+            EXPECT_EQ(RDwhy(c.name.c_str()), c.name + ": " + c.reason);
+            path = c.name;
+        }
+        int fd = OSopenChecked(path.c_str(), O_RDONLY);
+        EXPECT_EQ(fd >= 0, c.opens) << c.name;
+        if (fd >= 0)
+            close(fd);
+        FILE* stream = OSfopenChecked(path.c_str(), "rb");
+        EXPECT_EQ(stream != nullptr, c.opens) << c.name;
+        if (stream)
+            fclose(stream);
+        std::string text, why;
+        EXPECT_EQ(InlineFiles::readText(path, &text, &why), c.read) << c.name;
+        if (c.read)
+            EXPECT_EQ(text.size(), (size_t)fs::file_size(path)) << c.name;
+        else
+            EXPECT_NE(why.find(path + ": " + c.reason), std::string::npos) << why;
+    }
+    close(writer);
 }
 
 } // namespace

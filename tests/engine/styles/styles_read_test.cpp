@@ -7,6 +7,7 @@
 
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
+#include "support/FileKind.h"
 
 namespace {
 
@@ -121,6 +122,36 @@ TEST_F(StylesReadTest, MissingFileIsReported)
     EXPECT_EQ(STYLESnewFromFile(nullptr, (dir + "/none.v").c_str()), nullptr);
     EXPECT_EQ(STYLESnewFromFile(nullptr, dir.c_str()), nullptr);
     EXPECT_EQ(texts(2000).size(), 2u);
+}
+
+// A sheet that is no file, or past what a sheet can hold, is refused at once with the file and
+// the reason; one of NULs, as a crash leaves one, says so a few times and then how often.
+TEST_F(StylesReadTest, ASheetThatIsNoFileIsRefusedWithTheReason)
+{
+    const size_t bound = 16u << 20;
+    const struct {
+        FileKind kind;
+        const char* said; // in the report of the file (2000), or of the NULs (4592)
+        int number;
+    } cases[] = {
+        {FileKind::Fifo, ": is a named pipe, not a file", 2000},
+        {FileKind::Folder, ": is a folder", 2000},
+        {FileKind::Device, ": is a device, not a file", 2000},
+        {FileKind::PastBound, ": larger than 16777216 bytes", 2000},
+        {FileKind::Nuls, "NUL character read as a space (and 1048573 more like it, left out)",
+         4592},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fileKindName(c.kind));
+        messages.clear();
+        std::string path = dir + "/kind.v";
+        makeFileKind(path, c.kind, "", c.kind == FileKind::Nuls ? 1u << 20 : bound);
+        EXPECT_EQ(STYLESnewFromFile(nullptr, path.c_str()), nullptr);
+        std::vector<std::string> said = texts(c.number);
+        ASSERT_EQ(said.size(), c.number == 2000 ? 1u : 4u);
+        std::string expected = c.number == 2000 ? path + c.said : c.said;
+        EXPECT_NE(said.back().find(expected), std::string::npos) << said.back();
+    }
 }
 
 TEST_F(StylesReadTest, EntitiesExpandForUseAndStayReferencesForEditing)

@@ -8,6 +8,7 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleBG.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -305,13 +306,15 @@ TEST_F(MenuBuilderTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
         const char* reason;
     } cases[] = {{FileKind::Fifo, "is a named pipe, not a file"},
                  {FileKind::Folder, "is a folder"},
-                 {FileKind::Unreadable, "Permission denied"}};
+                 {FileKind::Unreadable, "Permission denied"},
+                 {FileKind::Device, "is a device, not a file"},
+                 {FileKind::PastBound, "larger than 16777216 bytes"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(fileKindName(c.kind));
         TempDir files;
         std::string good = files.write("good.rc", MENU_FILE);
         std::string bad = files.path() + "/bad.rc";
-        makeFileKind(bad, c.kind, MENU_FILE);
+        makeFileKind(bad, c.kind, MENU_FILE, 16u << 20);
         UnprivilegedFiles asNobody(files.path());
         ASSERT_TRUE(asNobody.ok());
         reports.reports.clear();
@@ -323,6 +326,26 @@ TEST_F(MenuBuilderTest, AFileThatCannotBeOpenedIsNamedWithTheReason)
         EXPECT_EQ(reports.count(2000), 1);
         EXPECT_TRUE(reports.said(bad + ": " + c.reason));
     }
+}
+
+// A file of NULs, as a crash leaves one, says so a few times and then how often, not once for
+// each byte; the other files are built.
+TEST_F(MenuBuilderTest, AFileOfNulsIsReportedAFewTimes)
+{
+    TempDir files;
+    std::string nuls = files.path() + "/nuls.rc";
+    makeFileKind(nuls, FileKind::Nuls, "", 1u << 20);
+    Recorder b(pg);
+    b.start(window.menubar, window.buttonbar);
+    const char* names[] = {nuls.c_str(), path.c_str(), nullptr};
+    EXPECT_EQ(b.loadFiles(names), 1);
+    EXPECT_FALSE(children(window.menubar->inqWidget()).empty());
+    // Each report comes with a line of where it was read.
+    auto nulReports = std::count_if(reports.reports.begin(), reports.reports.end(), [](auto& r) {
+        return r.first == 4592 && r.second.find("NUL character") != std::string::npos;
+    });
+    EXPECT_EQ(nulReports, 4);
+    EXPECT_TRUE(reports.said("(and 1048573 more like it, left out)"));
 }
 
 // A file that opens but holds no markup is an error in that file: the others are built.

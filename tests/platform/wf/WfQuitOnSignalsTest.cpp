@@ -1,0 +1,86 @@
+// A quitting signal ends the program whatever it is doing: through the event loop, as its own
+// Quit, when the loop comes round to it; at once, saying so, when it is busy and never does.
+#include "platform/wf/WfQuitOnSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/Eventually.h"
+
+namespace {
+
+void quitNow(void*)
+{
+    _exit(7);
+}
+
+// Starts a child that takes quitting signals and then, busy or not, never ends by itself; the
+// child's standard error goes to the pipe given.
+pid_t startChild(bool busy, int errorPipe)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(errorPipe, 2);
+        XtToolkitInitialize();
+        XtAppContext app = XtCreateApplicationContext();
+        if (!WfQuitOnSignals(app, quitNow, nullptr))
+            _exit(2);
+        if (write(ready[1], "r", 1) != 1)
+            _exit(3);
+        if (busy)
+            for (volatile unsigned long spin = 0;; spin = spin + 1) { }
+        XtAppMainLoop(app);
+        _exit(4);
+    }
+    char byte;
+    bool started = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    return started ? child : -1;
+}
+
+TEST(WfQuitOnSignals, AQuitEndsTheProgramBusyOrNot)
+{
+    const struct {
+        const char* name;
+        bool busy;
+        int status; // of the child's exit
+        const char* said; // on standard error
+    } cases[] = {
+        {"waiting in its event loop", false, 7, ""},
+        {"busy, never back in its event loop", true, 128 + SIGTERM, "busy when asked to end"},
+    };
+    for (const auto& c : cases) {
+        int error[2];
+        ASSERT_EQ(pipe2(error, O_CLOEXEC), 0);
+        pid_t child = startChild(c.busy, error[1]);
+        close(error[1]);
+        ASSERT_GT(child, 0) << c.name;
+        kill(child, SIGTERM);
+        int status = 0;
+        bool ended = eventually([&] { return waitpid(child, &status, WNOHANG) == child; });
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name;
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = read(error[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, (size_t)n);
+        close(error[0]);
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+    }
+}
+
+} // namespace
