@@ -214,14 +214,16 @@ TEST_F(CutFiles, HelpGoesToStandardOutputAndExitsZero)
         EXPECT_EQ(readFile(dir.file("help.err")), "");
         for (const char* option : c.options)
             EXPECT_TRUE(contains(out, std::string("\n  ") + option + " ")) << option << "\n" << out;
-        // A wrong option still gets the usage, on standard error, with status 2.
+        // A wrong option is named, then the usage follows, on standard error, with status 2.
         std::string none;
         SpawnStreams wrong;
         wrong.output = &none;
         wrong.errorFile = dir.file("wrong.err");
         EXPECT_EQ(runProgramStatus({tool(c.tool), "--nonsense", "x"}, wrong), 2);
         EXPECT_EQ(none, "");
-        EXPECT_EQ(readFile(dir.file("wrong.err")).rfind("usage: ", 0), 0u);
+        EXPECT_EQ(readFile(dir.file("wrong.err"))
+                      .rfind(std::string(c.tool) + ": unknown option --nonsense\nusage: ", 0),
+                  0u);
     }
 }
 

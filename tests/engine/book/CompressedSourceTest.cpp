@@ -21,10 +21,8 @@ TEST_F(CompressedSource, OneThatUnpacksBeyondTheBoundIsRefusedBeforeItIsWritten)
     EXPECT_NE(said.find("Compressed file " + source + " unpacks to more than 4 MB"),
               std::string::npos)
         << said;
-    long long kept = 0;
-    for (const auto& f : std::filesystem::recursive_directory_iterator(dir + "/books/big"))
-        kept += f.is_regular_file() ? (long long)f.file_size() : 0;
-    EXPECT_EQ(kept, 0);
+    // Nothing was written, and the failed compile of a new book leaves no folder of it.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/books/big"));
 }
 
 } // namespace
