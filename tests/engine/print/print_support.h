@@ -3,6 +3,7 @@
 #ifndef VORDIX_TESTS_ENGINE_PRINT_SUPPORT_H
 #define VORDIX_TESTS_ENGINE_PRINT_SUPPORT_H
 
+#include <gtest/gtest.h>
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -167,6 +168,20 @@ struct GrayPage {
         return box;
     }
 };
+
+// Whether a page's ink lies inside margins of `side` points at the left and right and
+// `topBottom` above and below; the failure says where it runs out.
+inline ::testing::AssertionResult inkInsideMargins(const GrayPage& page, int side, int topBottom)
+{
+    GrayPage::Box ink = page.inkBox();
+    if (ink.left >= side && ink.right < page.width - side && ink.top >= topBottom &&
+        ink.bottom < page.height - topBottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "ink at " << ink.left << "," << ink.top << " to " << ink.right << "," << ink.bottom
+           << " on a page of " << page.width << "x" << page.height << " with margins " << side
+           << " and " << topBottom;
+}
 
 // The first page (or the one numbered) on paper of the given size in points (a landscape job
 // turns its own page).

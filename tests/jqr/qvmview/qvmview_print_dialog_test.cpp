@@ -431,10 +431,7 @@ TEST_F(QvmPrintDialogTest, APlotsSectionPrintsThePlotInsideTheMargins)
                 GrayPage page = renderGray(job, paper.width, paper.height, number);
                 ASSERT_EQ(page.width, paper.width);
                 GrayPage::Box ink = page.inkBox();
-                EXPECT_GE(ink.left, side);
-                EXPECT_LT(ink.right, paper.width - side);
-                EXPECT_GE(ink.top, topBottom);
-                EXPECT_LT(ink.bottom, paper.height - topBottom);
+                EXPECT_TRUE(inkInsideMargins(page, side, topBottom));
                 mostInk = std::max(mostInk, page.dark(0, 0, page.width, page.height));
                 reached = reached || ink.right >= paper.width - side - 4 ||
                           ink.bottom >= paper.height - topBottom - 4;

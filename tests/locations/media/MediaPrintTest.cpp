@@ -413,10 +413,7 @@ TEST_F(MediaPrintTest, CgmFigureOfAnElementPrintsInsideTheMargins)
         GrayPage page = renderGray(ps, paper.width, paper.height);
         ASSERT_EQ(page.width, paper.width);
         GrayPage::Box ink = page.inkBox();
-        EXPECT_GE(ink.left, side);
-        EXPECT_LT(ink.right, paper.width - side);
-        EXPECT_GE(ink.top, topBottom);
-        EXPECT_LT(ink.bottom, paper.height - topBottom);
+        EXPECT_TRUE(inkInsideMargins(page, side, topBottom));
         // The picture takes the page's width, and stays square.
         EXPECT_GE(ink.right - ink.left, paper.width - 2 * side - 4);
         EXPECT_NEAR(ink.bottom - ink.top, ink.right - ink.left, 3);
