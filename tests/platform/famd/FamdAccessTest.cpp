@@ -345,6 +345,10 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
              if (said.empty() && !readUntil(sock, "F1 later", &events))
                  said = "no event for the public folder's new folder";
              ready();
+             // The daemon has dealt with the closing once it tells of a file made after it.
+             if (said.empty() && !readUntil(sock, "F1 settled", &events))
+                 said = "no event for the public folder's file made after the closing";
+             ready();
              if (said.empty() && !readUntil(sock, "F1 marker.txt", &events))
                  said = "no event for the public folder's new file";
              if (said.empty())
@@ -357,7 +361,11 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
                  mkdir((top / "pub/later").c_str(), 0755);
                  return;
              }
-             chmod((top / "pub/later").c_str(), 0700);
+             if (step == 1) {
+                 chmod((top / "pub/later").c_str(), 0700);
+                 close(open((top / "pub/settled").c_str(), O_CREAT | O_WRONLY, 0644));
+                 return;
+             }
              for (const char* f : {"pub/secret/new-secret-file", "pub/later/after-closing",
                                    "pub/marker.txt"})
                  close(open((top / f).c_str(), O_CREAT | O_WRONLY, 0644));
