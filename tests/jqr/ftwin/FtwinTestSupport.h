@@ -296,13 +296,29 @@ inline bool clickLabelled(Widget root, const std::string& label)
 
 // Chooses by pointer along a path of labels: a menu-bar header, the cascades below it, the
 // entry.
+// Clicks a menu bar's header until its pane is posted: on a busy machine the toolkit may take
+// a click that comes right after another menu was unposted for the end of that menu, and post
+// nothing.
+inline bool postPane(Widget header, Widget pane)
+{
+    for (int tries = 0; tries < 3; tries++) {
+        if (!clickOn(header))
+            return false;
+        if (pumpPg(menuPg(), [&] { return viewable(pane); }, 1500))
+            return true;
+    }
+    return false;
+}
+
 inline bool chooseMenu(WinObj* menubar, const std::vector<std::string>& path)
 {
     std::vector<Widget> headers;
     findLabelled(menubar->widget, path.front(), &headers);
-    if (headers.empty() || !clickOn(headers.front()))
+    if (headers.empty())
         return false;
     Widget pane = subMenuOf(headers.front());
+    if (!postPane(headers.front(), pane))
+        return false;
     for (size_t i = 1; i < path.size(); i++) {
         Widget w = nullptr;
         pumpPg(menuPg(), [&] { return (w = shownLabelled(pane, path[i])) != nullptr; });
