@@ -10,9 +10,12 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <memory>
+#include <string>
 
 #include "jqr/ToolkitTestSupport.h"
 #include "jqr/win/WinObj.h"
@@ -116,6 +119,22 @@ public:
         ev.type = KeyRelease;
         XSendEvent(pg->display, XtWindow(w), True, KeyReleaseMask, &ev);
         XFlush(pg->display);
+    }
+    // Types "a", Ctrl+A and "b" into a text field that has the focus and returns what the
+    // field then holds: "ab" when it takes no control characters.
+    std::string typeAroundControlA(Widget text)
+    {
+        sendKey(text, XK_a);
+        sendKey(text, XK_a, ControlMask);
+        sendKey(text, XK_b);
+        std::string value;
+        pump([&] {
+            char* typed = XmTextFieldGetString(text);
+            value = typed ? typed : "";
+            XtFree(typed);
+            return !value.empty() && value.back() == 'b';
+        });
+        return value;
     }
     // Presses and releases button 1 in the middle of a widget or gadget.
     void click(Widget w)

@@ -204,17 +204,7 @@ TEST_F(WidgetTest, TheSelectionBoxNameTakesNoControlCharacters)
     Widget text = XmSelectionBoxGetChild(box->widget, XmDIALOG_TEXT);
     ASSERT_TRUE(show(text));
     XtSetKeyboardFocus(shell, text);
-    sendKey(text, XK_a);
-    sendKey(text, XK_a, ControlMask);
-    sendKey(text, XK_b);
-    std::string value;
-    EXPECT_TRUE(pump([&] {
-        char* typed = XmTextFieldGetString(text);
-        value = typed ? typed : "";
-        XtFree(typed);
-        return !value.empty() && value.back() == 'b';
-    }));
-    EXPECT_EQ(value, "ab");
+    EXPECT_EQ(typeAroundControlA(text), "ab");
     delete box;
 }
 
