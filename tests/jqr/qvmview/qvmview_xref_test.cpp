@@ -4,6 +4,7 @@
 // as README says refers by XREF and LINK, and an XREF shows the title of what it names.
 #include "qvmview_fixture.h"
 
+#include "engine/annot/his.h"
 #include "engine/base/str.h"
 #include "engine/base/tree.h"
 #include "jqr/mgr/MgrButtonbar.h"
@@ -112,9 +113,9 @@ protected:
     {
         Window child;
         int x = 0, y = 0;
-        XTranslateCoordinates(pg->display, XtWindow(browser->drawArea->widget),
-                              DefaultRootWindow(pg->display), (r->x1 + r->x2) / 2 - browser->hOffset,
-                              (r->y1 + r->y2) / 2, &x, &y, &child);
+        XTranslateCoordinates(
+            pg->display, XtWindow(browser->drawArea->widget), DefaultRootWindow(pg->display),
+            (r->x1 + r->x2) / 2 - browser->hOffset, (r->y1 + r->y2) / 2, &x, &y, &child);
         return xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "sleep", "0.3",
                     "click", "1"});
     }
@@ -126,7 +127,8 @@ protected:
         unsigned long first = topOf(view);
         for (int step = 0; step < 6 && topOf(view) == first; step++)
             _BROWSERhandleScroll(view->browser, view->browser, MGR_VERTICAL, 4, 0);
-        pumpPg(pg, [] { return false; }, 200);
+        pumpPg(
+            pg, [] { return false; }, 200);
         return topOf(view) != first && shownPiece(view->browser, reference);
     }
 };
@@ -137,9 +139,9 @@ struct XrefCase {
     const char* referenceType;
     const char* referenceAttribute; // names the target by the value of its ID
     const char* value;
-    const char* targetType;         // the element bearing the ID
-    bool parentIsTarget;            // a LABEL marks its heading
-    const char* shown;              // the text the style shows before the reference, or null
+    const char* targetType; // the element bearing the ID
+    bool parentIsTarget; // a LABEL marks its heading
+    const char* shown; // the text the style shows before the reference, or null
 };
 
 std::ostream& operator<<(std::ostream& out, const XrefCase& c)
@@ -180,8 +182,8 @@ TEST_P(QvmXrefCaseTest, AClickOnAReferenceShowsItsTargetAndBackReturns)
     }
 
     // Reading a little into the reference's section.
-    ASSERT_TRUE(readingAt(view, ETgetParent(tree, ETgetParent(tree, (EtElement)reference)),
-                          reference));
+    ASSERT_TRUE(
+        readingAt(view, ETgetParent(tree, ETgetParent(tree, (EtElement)reference)), reference));
     unsigned long before = topOf(view);
     screenshot(std::string("xref-") + c.title + "-before", "qvmview");
 
@@ -193,6 +195,30 @@ TEST_P(QvmXrefCaseTest, AClickOnAReferenceShowsItsTargetAndBackReturns)
     ASSERT_TRUE(clickLabelled(view->frame->_buttonbar->widget, "Back"));
     EXPECT_TRUE(pumpPg(pg, [&] { return topOf(view) == before; }))
         << "back at " << topOf(view) << ", the click was at " << before;
+    QVMdestroyView(view);
+}
+
+// The place a jump leaves goes into the go-back list once, however often it is taken; a view
+// without go-back list takes none.
+TEST_F(QvmXrefTest, ThePlaceBeforeAJumpIsTakenOnce)
+{
+    QvmViewId view = framed(kGuides, "fontformats");
+    ASSERT_NE(view, nullptr);
+    unsigned long section = firstOfType(view->book, "sect");
+    unsigned long paragraph = firstOfType(view->book, "p", section);
+    ASSERT_NE(paragraph, 0ul);
+    ASSERT_TRUE(readingAt(view, section, paragraph));
+    int size = HISTinqSize(view->history);
+    EXPECT_EQ(_QVMsnapshotView(view), 0);
+    EXPECT_EQ(HISTinqSize(view->history), size + 1);
+    EXPECT_EQ((unsigned long)HISTinqElement(view->history, size + 1), view->browser->top.eid);
+    EXPECT_EQ(_QVMsnapshotView(view), 0);
+    EXPECT_EQ(HISTinqSize(view->history), size + 1);
+
+    _Hist* history = view->history;
+    view->history = nullptr;
+    EXPECT_EQ(_QVMsnapshotView(view), -1);
+    view->history = history;
     QVMdestroyView(view);
 }
 
