@@ -264,10 +264,10 @@
 	<score>	under	</>
 </style>
 <!-- XREF and LINK go to the element whose ID their LINKEND names; XREF, which holds no text,
-     shows the title of that element (its label when it has no title). -->
+     shows the label that element gives itself, else its title, else the name the XREF gives. -->
 <style name="XREF">
 	<foreground>	blue	</>
-	<text-before>IF(ATTR(xreflabel,IDMATCH(ATTR(linkend))),ATTR(xreflabel,IDMATCH(ATTR(linkend))),CONTENT(CHILD(TITLE,IDMATCH(ATTR(linkend)))))</>
+	<text-before>IF(ATTR(xreflabel,IDMATCH(ATTR(linkend))),ATTR(xreflabel,IDMATCH(ATTR(linkend))),IF(CONTENT(CHILD(TITLE,IDMATCH(ATTR(linkend)))),CONTENT(CHILD(TITLE,IDMATCH(ATTR(linkend)))),ATTR(linkend)))</>
 	<script>jqr-link tname=id tvalue=ATTR(linkend)</>
 </style>
 <style name="LINK">
