@@ -137,10 +137,12 @@ void linkScrollToTarget(_QvmView* view, _QvmBook* book, QvmViewId target, const 
     if (element < 0)
         return;
     unsigned long last = ETgetLast(book->tree, (EtElement)target->root);
+    // The target is shown from its own first line, as a contents entry shows it: a line
+    // searched backward would be the last one before a chapter whose heading starts inside it.
     if ((unsigned long)element < target->root || (unsigned long)element > last)
         QVMbeep(view->context, 75, 2);
     else
-        QVMscrollView(target, (unsigned long)element, 0);
+        QVMscrollView(target, (unsigned long)element, 1);
 }
 
 } // namespace
@@ -165,6 +167,7 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     }
     if (root < 0)
         root = 1;
+    _QVMsnapshotView(view);
     char window[LINK_VALUE], name[LINK_VALUE], value[LINK_VALUE];
     linkAttr(text, "window", window);
     linkAttr2(text, "view", "stylesheet", name);

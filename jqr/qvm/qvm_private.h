@@ -437,6 +437,9 @@ void _QVMsetAnnotItemStatus(_QvmView* view, bool selected, bool copied);
 void _QVMrecordSimpleEvent(_QvmView* view, unsigned long element, const char* title, int genre);
 // The element's place, titled with the book's alias and the element's text.
 void _QVMrecordLocationEvent(_QvmView* view, unsigned long element);
+// Before a jump: the view's top place into its go-back list, unless it is the newest there.
+// -1 for a view without go-back list.
+int _QVMsnapshotView(_QvmView* view);
 // The element's script ran: titled with the alias, the script's name and its attributes.
 void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* script,
                            const char* attributes);

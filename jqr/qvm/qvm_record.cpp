@@ -9,6 +9,7 @@
 #include "engine/annot/his.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "jqr/browser/Browser.h"
 #include "jqr/qvm/qvm_book.h"
 
 namespace {
@@ -39,6 +40,17 @@ void recordGoBack(_QvmView* view, unsigned long element, const char* title)
     view->backMark = view->backMark <= 0 ? 1 : view->backMark + 1;
 }
 
+// A place's title: the book's alias and the start of the element's text.
+void locationTitle(_QvmView* view, unsigned long element, char* title, size_t size)
+{
+    char text[LOCATION_TEXT];
+    _QVMgetElementText(view->book->tree, element, text, sizeof text);
+    for (char* c = text; *c; c++)
+        if (isspace((unsigned char)*c))
+            *c = ' ';
+    snprintf(title, size, "%.*s: %s...", LOCATION_ALIAS, view->book->alias, text);
+}
+
 } // namespace
 
 void _QVMrecordSimpleEvent(_QvmView* view, unsigned long element, const char* title, int genre)
@@ -53,14 +65,31 @@ void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
 {
     if (!view->book)
         return;
-    char text[LOCATION_TEXT];
-    _QVMgetElementText(view->book->tree, element, text, sizeof text);
-    for (char* c = text; *c; c++)
-        if (isspace((unsigned char)*c))
-            *c = ' ';
     char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, "%.*s: %s...", LOCATION_ALIAS, view->book->alias, text);
+    locationTitle(view, element, title, sizeof title);
     _QVMrecordSimpleEvent(view, element, title, QVM_LOCATION_EVENT);
+}
+
+// Scrolling by lines records no place, so the place a jump leaves is taken first: going back
+// returns there. The place the view was last moved to (or gone back to) is not taken twice.
+int _QVMsnapshotView(_QvmView* view)
+{
+    if (!view || !view->book || !view->history || !view->browser)
+        return -1;
+    unsigned long top = view->browser->top.eid;
+    if (!top)
+        return -1;
+    int size = HISTinqSize(view->history);
+    int newest = view->backMark < 0 ? -view->backMark : size;
+    long root = 0;
+    if (newest >= 1 && newest <= size && HISTinqView(view->history, newest, &root) &&
+        (unsigned long)root == view->root &&
+        (unsigned long)HISTinqElement(view->history, newest) == top)
+        return 0;
+    char title[QVM_SCRATCH];
+    locationTitle(view, top, title, sizeof title);
+    recordGoBack(view, top, title);
+    return 0;
 }
 
 void QVMrecordScriptEvent(QvmViewId view, unsigned long element, const char* script,

@@ -263,11 +263,17 @@
 	<foreground>	blue	</>
 	<score>	under	</>
 </style>
+<!-- XREF and LINK go to the element whose ID their LINKEND names; XREF, which holds no text,
+     shows the label that element gives itself, else its title, else the name the XREF gives. -->
 <style name="XREF">
 	<foreground>	blue	</>
-	<text-before>[ATTR(linkend)]</>
+	<text-before>IF(ATTR(xreflabel,IDMATCH(ATTR(linkend))),ATTR(xreflabel,IDMATCH(ATTR(linkend))),IF(CONTENT(CHILD(TITLE,IDMATCH(ATTR(linkend)))),CONTENT(CHILD(TITLE,IDMATCH(ATTR(linkend)))),ATTR(linkend)))</>
+	<script>jqr-link tname=id tvalue=ATTR(linkend)</>
 </style>
-<style name="LINK"><foreground>	blue	</></style>
+<style name="LINK">
+	<foreground>	blue	</>
+	<script>jqr-link tname=id tvalue=ATTR(linkend)</>
+</style>
 <style name="SUPERSCRIPT"><font-size>	-=3	</><vertical-offset>	4	</></style>
 <style name="SUBSCRIPT"><font-size>	-=3	</><vertical-offset>	-3	</></style>
 <style name="INDEXTERM"><hide>	all	</></style>

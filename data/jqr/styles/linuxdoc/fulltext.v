@@ -241,9 +241,12 @@
 	<score>	under	</>
 	<text-before>ATTR(name)</>
 </style>
+<!-- A REF names its target by the id of a LABEL, an attribute of the same name as its own:
+     the link goes to the labelled heading or division, found by the LABEL alone. -->
 <style name="REF">
 	<foreground>	blue	</>
 	<text-before>IF(ATTR(name),ATTR(name),ATTR(id))</>
+	<script>jqr-link target=PARENT(QUERY(<label id="ATTR(id)">))</>
 </style>
 <style name="LABEL">
 	<hide>	all	</>
