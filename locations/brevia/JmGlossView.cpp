@@ -52,6 +52,16 @@ JmStr upper(JmStr text)
     return JmStr(s.c_str());
 }
 
+// A view that scrolls sideways lays its text out as wide as its widest style asks, which for
+// text without set widths is a column of a few letters: a reveal does so only when its link
+// asks for it, and is otherwise laid out at the window's width, where checkResize measures it.
+int revealViewFlags(int revealMode, int hscrollOn)
+{
+    if (!revealMode)
+        return 0;
+    return QVM_VIEW_REVEALING | (hscrollOn ? QVM_VIEW_WITH_HSCROLL : 0);
+}
+
 Widget viewWidget(QvmViewId view)
 {
     QvmGui* gui = view ? QVMinqViewGUI(view) : nullptr;
@@ -322,8 +332,8 @@ void JmGlossView::update(QvmBookId book, const char* styleSheet, unsigned long r
         QVMresetView(_vId, root, styleSheet);
     } else {
         QvmGui gui = {theApplication->display(), theApplication->appContext(), _form};
-        _vId =
-            QVMnewViewFromGUI(book, &gui, styleSheet, root, nullptr, nullptr, revealMode ? 384 : 0);
+        _vId = QVMnewViewFromGUI(book, &gui, styleSheet, root, nullptr, nullptr,
+                                 revealViewFlags(revealMode, hscrollOn));
         if (!_vId)
             return bell();
         QVMremoveViewScrollbars(_vId);

@@ -2,6 +2,8 @@
 
 #include "locations/framework/QueryNode.h"
 
+#include <cstdlib>
+
 namespace {
 
 const char* const stopWords[] = {
@@ -13,6 +15,13 @@ const char* const stopWords[] = {
 };
 
 const char quotesDoNotMatch[] = "Quotes do not match up.";
+
+// The text's characters in the locale's encoding; its bytes when it is no text of that encoding.
+size_t characters(const JmStr& text)
+{
+    size_t n = std::mbstowcs(nullptr, text, 0);
+    return n == static_cast<size_t>(-1) ? text.length() : n;
+}
 
 bool endsWith(const JmStr& word, char c)
 {
@@ -48,6 +57,13 @@ void QueryParser::freeQueryNodes(QueryNode* head)
 
 QueryNode* QueryParser::parse(const JmStr& text, JmStr& errorMessage) const
 {
+    size_t length = characters(text);
+    if (length > maxLength) {
+        errorMessage =
+            JmStr(static_cast<int>(length), "The query is too long: it holds %d characters") |
+            JmStr(static_cast<int>(maxLength), ", and a search takes at most %d.");
+        return nullptr;
+    }
     QueryNode* head = nullptr;
     QueryNode* tail = nullptr;
     bool phraseOpen = false;

@@ -14,10 +14,15 @@ class QueryParser {
 public:
     QueryParser();
 
-    // The head of a new chain owned by the caller, or null with errorMessage set when no
-    // significant word remains or an opening quotation mark is never closed.
+    // The head of a new chain owned by the caller, or null with errorMessage set when the text
+    // is longer than maxLength characters, no significant word remains or an opening quotation
+    // mark is never closed.
     QueryNode* parse(const JmStr& text, JmStr& errorMessage) const;
     static void freeQueryNodes(QueryNode* head);
+
+    // A longer text (a page pasted by mistake) is no query: the sources would refuse it, or
+    // take minutes over its words.
+    static constexpr unsigned int maxLength = 1024;
 
     // The message for a query of stop words alone; the keyword index gives it too.
     static const char noSignificantWords[];

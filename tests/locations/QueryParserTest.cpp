@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -124,6 +125,38 @@ TEST(QueryParser, EveryStopWordIsDroppedOnlyOutsidePhrases)
     QueryNode* near = parser.parse(JmStr("thee inn Also"), error);
     EXPECT_EQ("[thee][inn][Also]", describe(near));
     QueryParser::freeQueryNodes(near);
+}
+
+// A text longer than a query may be is refused with its length, counted in characters.
+TEST(QueryParser, ATextPastTheLongestQueryIsRefused)
+{
+    // As many characters as a query may hold, of two bytes each.
+    std::string wide;
+    while (wide.size() < 2 * QueryParser::maxLength)
+        wide += "\xc3\xa9";
+    const struct {
+        std::string text;
+        const char* error; // null when it is parsed
+    } cases[] = {
+        {std::string(QueryParser::maxLength, 'a'), nullptr},
+        {std::string(QueryParser::maxLength + 1, 'a'),
+         "The query is too long: it holds 1025 characters, and a search takes at most 1024."},
+        {std::string(102400, 'a'),
+         "The query is too long: it holds 102400 characters, and a search takes at most 1024."},
+        {wide, nullptr},
+    };
+    std::string locale = setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    QueryParser parser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        JmStr error("untouched");
+        QueryNode* head = parser.parse(JmStr(c.text.c_str()), error);
+        EXPECT_EQ(head == nullptr, c.error != nullptr);
+        EXPECT_EQ(error, c.error ? c.error : "untouched");
+        QueryParser::freeQueryNodes(head);
+    }
+    setlocale(LC_CTYPE, locale.c_str());
 }
 
 TEST(QueryParser, ParsersAreIndependentAndReusable)

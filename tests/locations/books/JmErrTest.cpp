@@ -3,6 +3,8 @@
 #include "BooksTestSupport.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
@@ -10,6 +12,7 @@
 #include "locations/books/JmErr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/XTestSupport.h"
 
@@ -79,14 +82,21 @@ TEST_F(JmErrTest, ARelayDestroyedAfterItsContextLeavesItAlone)
 }
 
 // A program of its own derives the relay, linked against the library alone, and destroys it
-// after its context.
+// after its context: run as it stands, and under valgrind, which sees every read or write of
+// freed memory (the address sanitizer's own tree cannot run under it, and checks it itself).
 TEST_F(JmErrTest, AProgramDerivesTheRelayFromTheLibraryAlone)
 {
-    EXPECT_EQ(
-        runProgramStatus({VORDIX_BINARY_DIR "/books_derived_relay", VORDIX_SOURCE_DIR "/data/jqr",
-                          dirs.file("private"), dirs.file("public")},
-                         SpawnStreams()),
-        0);
+    const std::vector<std::string> program = {VORDIX_BINARY_DIR "/books_derived_relay",
+                                              VORDIX_SOURCE_DIR "/data/jqr", dirs.file("private"),
+                                              dirs.file("public")};
+    EXPECT_EQ(runProgramStatus(program, SpawnStreams()), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> checked = {"valgrind", "-q", "--error-exitcode=3", "--leak-check=no"};
+    checked.insert(checked.end(), program.begin(), program.end());
+    SpawnStreams streams;
+    streams.errorFile = dirs.file("valgrind.txt");
+    EXPECT_EQ(runProgramStatus(checked, streams), 0) << readFile(streams.errorFile);
+#endif
 }
 
 TEST_F(JmErrTest, TheWarningOffersToKillFurtherMessages)

@@ -10,6 +10,7 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -332,6 +333,37 @@ TEST_F(GlossaryTest, ARevealShowsItsSubtreeWithAndWithoutALockedHeader)
     // The window goes with its header view.
     window->doDelete();
     EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
+}
+
+// A revealed entry is laid out at the width its height was taken at: every element of it lies
+// wholly inside the view, none cut off at the view's foot or in a narrow column of a few letters.
+TEST_F(GlossaryTest, ARevealedEntryIsShownWhole)
+{
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form()};
+    view = QVMnewViewFromGUI(glossary->bId(), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    ASSERT_NE(view, nullptr);
+    unsigned long half = entryOf("half");
+    BreviaLocMgr::revealView(view, &mgr, nullptr, half, "title=\"Half\"");
+    BzGlossView* window = mgr.glossView();
+    ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+    pumpPending();
+    ASSERT_EQ(window->root(), half);
+    Widget shown = QVMinqViewGUI(window->vId())->window;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(shown, XmNwidth, &width, XmNheight, &height, NULL);
+    QvmElemGeom* elements = nullptr;
+    int count = 0;
+    ASSERT_EQ(QVMreportViewElements(window->vId(), &elements, &count), 0);
+    ASSERT_GT(count, 0);
+    int right = 0, bottom = 0;
+    for (int i = 0; i < count; i++) {
+        right = std::max(right, elements[i].x + elements[i].width);
+        bottom = std::max(bottom, elements[i].y + elements[i].height);
+    }
+    QVMfreeElemGeoms(window->vId(), elements);
+    EXPECT_LE(bottom, height) << "the entry is cut off at the view's foot";
+    // "half: fraction one-half" takes more than a few letters' width on its line.
+    EXPECT_GT(right, 150) << "the entry is laid out in a narrow column";
 }
 
 // The window's title as the navigator's resource file gives it: the glossary's own name, a

@@ -27,6 +27,7 @@
 #include "locations/brevia/uxtBroker.h"
 #include "locations/framework/AttrValArray.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/CupsScheduler.h"
 #include "support/PrintSpool.h"
 #include "support/Spawn.h"
@@ -1757,5 +1758,85 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<QueryListCase>& info) {
         return std::string(info.param.name);
     });
+
+} // namespace
+
+namespace {
+
+// The words of a process's command line.
+std::vector<std::string> commandLine(pid_t pid)
+{
+    std::string words = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t start = 0, end; (end = words.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        args.push_back(words.substr(start, end - start));
+    return args;
+}
+
+// The sample library in a folder whose path holds every character a shelf list or the
+// navigator's settings give a meaning to: the navigator's source starts the viewer on it, and
+// the viewer's Library window lists its collections by their names, with their books.
+TEST_F(ViewerMediaTest, ALibraryWhosePathHoldsTheShelfListsCharactersListsItsBooks)
+{
+    if (access(VORDIX_MOTIF_TEXT_LOG, R_OK) != 0)
+        GTEST_SKIP() << "no text log";
+    std::string library = dir.file("x;y=z: a|b") + "/brevia";
+    ASSERT_EQ(runProgramStatus({"mkdir", "-p", library}, SpawnStreams()), 0);
+    ASSERT_EQ(runProgramStatus({"cp", "-a", VORDIX_BINARY_DIR "/samples/brevia/.", library},
+                               SpawnStreams()),
+              0);
+    std::string log = dir.file("texts");
+    AttrValArray config;
+    for (const std::pair<const char*, std::string>& setting :
+         std::vector<std::pair<const char*, std::string>> {
+             {"defaultLib", library},
+             {"dataDir", VORDIX_SOURCE_DIR "/data/jqr"},
+             {"privDir", dir.file("private")},
+             {"publicDir", dir.file("public")},
+             {"viewer", loggedViewer(dir, log)}})
+        config.append(AttrVal(setting.first, setting.second.c_str()));
+    BreviaLocMgr other;
+    JmStr rep = config.rep('|');
+    ASSERT_TRUE(other.init(nullptr, rep));
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "guides"));
+    attrs.append(AttrVal("Book", "guide"));
+    attrs.append(AttrVal("StartEid", "0"));
+    attrs.append(AttrVal("TitlePath", "Introduction"));
+    auto click = [&] {
+        InfoLoc* loc = other.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+        ASSERT_NE(loc, nullptr);
+        loc->launchView();
+        delete loc;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return other.breviaStarted() && KWBBreviaPending() == 0 && !KWBBreviaStarting();
+            },
+            30000));
+    };
+    click();
+    pid_t viewer = viewerTagged(dir.path());
+    ASSERT_NE(viewer, 0);
+    // The running-viewer check reads the library back from the viewer's command line, and
+    // finds it serves this one: a second click asks the same viewer, without a warning.
+    EXPECT_EQ(std::string(BreviaLocMgr::viewerLibrary(commandLine(viewer))), library);
+    ASSERT_TRUE(windowNamed("guide"));
+    click();
+    EXPECT_FALSE(getTheWarningDialog()->isPosted());
+    EXPECT_EQ(viewerTagged(dir.path()), viewer);
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("Library"));
+    pumpFor(1000);
+    std::vector<std::string> texts = textsLogged(log);
+    std::string all;
+    for (const std::string& t : texts)
+        all += "[" + t + "]";
+    for (const char* shown : {"glossary", "guides", "helpcards", "manuals", "Character Glossary"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end())
+            << shown << " in " << all;
+    for (const std::string& t : texts)
+        EXPECT_EQ(t.find(dir.path()), std::string::npos) << "a row reads " << t;
+}
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -432,3 +434,37 @@ TEST_F(FirstStart, TheUsersSashKeepsItsShare)
 }
 
 } // namespace
+// A page pasted into the search field by mistake (100 KB, with the middle button) and
+// searched is refused with its reason, before any source takes minutes over it or refuses it
+// with an error of its own; the results shown stay.
+TEST_F(FirstStart, AQueryPastedFarTooLongIsRefusedWithItsReason)
+{
+    search("copy");
+    const int shown = vord->infoListView()->numResults();
+    ASSERT_GT(shown, 0);
+    std::string page;
+    while (page.size() < 100 * 1024)
+        page += "the printer, and: a file. ";
+    Widget other = makeShell("pasteSource", 300, 40);
+    Widget source = XtVaCreateManagedWidget("source", xmTextFieldWidgetClass, other, nullptr);
+    XtRealizeWidget(other);
+    ASSERT_TRUE(waitViewable(source));
+    XmTextFieldSetString(source, &page[0]);
+    XmTextFieldSetSelection(source, 0, static_cast<XmTextPosition>(page.size()),
+                            XtLastTimestampProcessed(XtDisplay(source)));
+    Widget field = XtNameToWidget(vord->vordDeck()->searchView()->baseWidget(), "*svKeywordBox");
+    ASSERT_NE(field, nullptr);
+    XmTextFieldSetString(field, const_cast<char*>(""));
+    sendButton(field, ButtonPress, Button2, 5, 5);
+    sendButton(field, ButtonRelease, Button2, 5, 5, Button2Mask);
+    EXPECT_TRUE(pumpUntil([&] { return XmTextFieldGetLastPosition(field) > 0; }))
+        << "nothing was pasted";
+    PostingLog errors(getTheErrorDialog());
+    sendKey(field, XK_Return);
+    EXPECT_TRUE(pumpUntil([&] { return !errors.messages.empty(); }, 60000));
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("The query is too long: it holds"), std::string::npos)
+        << errors.messages[0];
+    EXPECT_EQ(vord->infoListView()->numResults(), shown);
+    XtDestroyWidget(other);
+}
