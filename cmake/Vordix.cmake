@@ -67,10 +67,11 @@ function(vordix_test_dirs)
       set(launcher ${CMAKE_SOURCE_DIR}/scripts/with-x)
     endif()
     # Playback keeps a movie's frame rate, which it can only do with the processors to itself:
-    # its tests run alone rather than beside the rest of the suite.
+    # the suite that checks it runs alone rather than beside the rest of the run. The folder's
+    # other suites check no timing (the stop race waits most of its minute) and run beside it.
     set(alone "")
-    if(rel MATCHES "^movie/playback")
-      set(alone RUN_SERIAL TRUE)
+    if(rel STREQUAL "movie/playback")
+      set(alone "^Playback$")
     endif()
     # Programs whose tests open a window, draw with GL or play media carry the label
     # window_media and build with target window_tests: scripts/test runs them in the quick
@@ -81,22 +82,23 @@ function(vordix_test_dirs)
       set(label LABELS window_media)
       add_dependencies(window_tests ${name})
     endif()
-    vordix_suite_tests(${name} "${launcher}" TIMEOUT 600 ${alone} ${label})
+    vordix_suite_tests(${name} "${launcher}" "${alone}" TIMEOUT 600 ${label})
   endforeach()
 endfunction()
 
 # Registers each GoogleTest suite of test program <name> as one CTest test, run by <launcher>
-# (if not empty), with the CTest properties that follow. A suite's tests share a process: under
+# (if not empty), with the CTest properties that follow; the suites whose names match <alone>
+# (a regular expression, or empty) run with no other test beside them. A suite's tests share a process: under
 # the sanitizers the start of a test program alone takes about half a second of processor time
 # (and a private X server as much again), which a process per test paid nearly three thousand
 # times. A test that needs a process to itself is a suite of its own. The list is asked of the
 # program each time it is linked, as gtest_discover_tests does.
-function(vordix_suite_tests name launcher)
+function(vordix_suite_tests name launcher alone)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(JOIN " " properties ${ARGN})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUT=${ctest_file}
-      -D LAUNCHER=${launcher} "-DPROPERTIES=${properties}"
+      -D LAUNCHER=${launcher} "-DALONE=${alone}" "-DPROPERTIES=${properties}"
       -P ${CMAKE_SOURCE_DIR}/cmake/vordix_suite_tests.cmake
     BYPRODUCTS ${ctest_file} VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)

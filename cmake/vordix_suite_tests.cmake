@@ -1,8 +1,9 @@
 # Run by the build once a test program is linked (cmake -P): asks the program for its tests and
 # writes the CTest file that registers each GoogleTest suite of it as one test, run as
 # "[<launcher>] <program> --gtest_filter=<suite>.*" in the build tree.
-# In: PROGRAM, OUT, LAUNCHER (may be empty), and PROPERTIES (the CTest properties of each
-# suite's test, as set_tests_properties takes them, separated by blanks).
+# In: PROGRAM, OUT, LAUNCHER (may be empty), PROPERTIES (the CTest properties of each suite's
+# test, as set_tests_properties takes them, separated by blanks), and ALONE (may be empty: a
+# regular expression of the suites that run with no other test beside them).
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
@@ -19,9 +20,14 @@ foreach(line IN LISTS lines)
   # A suite's line is its name and a dot (a typed suite's is followed by its type parameter);
   # its tests' lines are indented below it.
   if(line MATCHES "^([^ #]+)\\.( .*)?$")
-    set(test "[==[${CMAKE_MATCH_1}.*]==]")
-    string(APPEND script "add_test(${test} ${launcher} [==[${PROGRAM}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
-      "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY [==[${dir}]==] ${PROPERTIES})\n")
+    set(suite "${CMAKE_MATCH_1}")
+    set(test "[==[${suite}.*]==]")
+    set(serial "")
+    if(ALONE AND suite MATCHES "${ALONE}")
+      set(serial " RUN_SERIAL TRUE")
+    endif()
+    string(APPEND script "add_test(${test} ${launcher} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY [==[${dir}]==] ${PROPERTIES}${serial})\n")
   endif()
 endforeach()
 file(WRITE "${OUT}" "${script}")

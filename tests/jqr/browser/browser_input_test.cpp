@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 #include "browser_fixture.h"
 #include "jqr/browser/browser_private.h"
@@ -32,6 +34,17 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         run(argv);
     }
+    // Starts a program once cond holds, looked at on a timer of the event loop, or once the
+    // bound (some seconds) passes. A drag held outside the window runs the view's own loop
+    // until the pointer comes back or the button comes up, and a pump of the test gets no turn
+    // meanwhile: what ends the drag must come from inside that loop.
+    void whenThenRun(std::function<bool()> cond, std::vector<std::string> argv)
+    {
+        waited = {std::move(cond), std::move(argv), 800, nullptr};
+        pg->addTimeoutFunction(WAIT_STEP_MS, lookAgain, this);
+    }
+    // True once the program whenThenRun started has ended.
+    bool waitedRunEnded() { return waited.program && waited.program->finished(); }
     std::string window() const { return std::to_string(XtWindow(view->drawArea->widget)); }
     void moveTo(int x, int y)
     {
@@ -81,6 +94,24 @@ protected:
         while (end < line.size() && isalnum((unsigned char)line[end]))
             end++;
         return {i, end};
+    }
+
+private:
+    static const long WAIT_STEP_MS = 5;
+    struct Waited {
+        std::function<bool()> cond;
+        std::vector<std::string> argv;
+        int roundsLeft;
+        std::unique_ptr<DisplayProgram> program;
+    } waited;
+    static void lookAgain(void* data)
+    {
+        BrowserInputTest* test = static_cast<BrowserInputTest*>(data);
+        Waited& w = test->waited;
+        if (w.cond() || --w.roundsLeft <= 0)
+            w.program.reset(new DisplayProgram(test->display(), w.argv));
+        else
+            test->pg->addTimeoutFunction(WAIT_STEP_MS, lookAgain, test);
     }
 };
 
@@ -185,28 +216,14 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     std::string x = std::to_string(xAt(last, 2));
     // The press comes after the canvas's double-click interval, so that it is no double click
     // with a click of an earlier test.
-    xdo({"mousemove",
-         "--window",
-         w,
-         x,
-         std::to_string((last.y1 + last.y2) / 2),
-         "sleep",
-         "0.3",
-         "mousedown",
-         "1",
-         "mousemove",
-         "--window",
-         w,
-         x,
-         std::to_string(view->viewHeight + 6),
-         "mousemove",
-         "--window",
-         w,
-         x,
-         std::to_string(view->viewHeight - 20),
-         "mouseup",
-         "1"});
-    ASSERT_TRUE(pump([&] { return !view->dragging && view->isSelected(); }));
+    xdo({"mousemove", "--window", w, x, std::to_string((last.y1 + last.y2) / 2), "sleep", "0.3",
+         "mousedown", "1"});
+    // The pointer comes back inside and lets go once the view has scrolled.
+    whenThenRun([this, before] { return firstLine() > before; },
+                {"xdotool", "mousemove", "--window", w, x, std::to_string(view->viewHeight - 20),
+                 "mouseup", "1"});
+    xdo({"mousemove", "--window", w, x, std::to_string(view->viewHeight + 6)});
+    ASSERT_TRUE(pump([&] { return !view->dragging && view->isSelected() && waitedRunEnded(); }));
     EXPECT_GT(firstLine(), before);
     unsigned long startEid, endEid;
     long startOffset, endOffset;

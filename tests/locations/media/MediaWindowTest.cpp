@@ -30,10 +30,13 @@ char testProgram[] = "mediatest";
 char* testArgv[] = {testProgram, nullptr};
 
 // llvmpipe compiles with LLVM under the unwinder's lock, which the sanitizer's full unwinder
-// (needed for the X libraries) would wait for itself.
+// (needed for the X libraries) would wait for itself. Without the sanitizers the windows draw
+// with Mesa's usual software renderer, as on a user's machine.
 const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new XTestApplication([] {
+#if defined(__SANITIZE_ADDRESS__)
         setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
         new WfApp("Vordix", &testArgc, testArgv);
     }));
 
