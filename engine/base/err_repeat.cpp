@@ -47,7 +47,9 @@ bool _ERRadmit(_Err* err, int number, const char* key)
 void _ERRkeep(int messageClass, const char* text)
 {
     _errShared.run.messageClass = messageClass;
-    snprintf(_errShared.run.text, sizeof _errShared.run.text, "%s", text);
+    // A longer report is kept cut to the size of the line that counts its repeats.
+    const int kept = static_cast<int>(sizeof _errShared.run.text) - 1;
+    snprintf(_errShared.run.text, sizeof _errShared.run.text, "%.*s", kept, text);
 }
 
 void ERRtellLeftOut(_Err* err)

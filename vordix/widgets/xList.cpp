@@ -414,6 +414,8 @@ void xList::readSize(Widget w, int& width, int& height)
 
 void xList::expose()
 {
+    putOnTop(XmGetFocusWidget(_draw));
+    quietArea();
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         if (slot.row >= 0 && slot.row < _numRows)
@@ -467,12 +469,17 @@ void xList::expose()
     if (!hide.empty() || !manage.empty())
         XtChangeManagedSet(hide.data(), static_cast<Cardinal>(hide.size()), nullptr, nullptr,
                            manage.data(), static_cast<Cardinal>(manage.size()));
+    // Rows built for this layout came above the focused one.
+    if (!manage.empty())
+        putOnTop(XmGetFocusWidget(_draw));
     // The area gives the focus up once a shown row can take it, and the toolkit would pass
     // it on to the next group of the window: the list keeps it, on its first such row.
     if (areaFocused) {
         Widget row = shownRowToFocus();
-        if (row)
+        if (row) {
+            putOnTop(row);
             XmProcessTraversal(row, XmTRAVERSE_CURRENT);
+        }
     }
     setHorizontalBar();
 }
@@ -487,6 +494,27 @@ void xList::setHorizontalBar()
                   XmNpageIncrement, _areaWidth, XmNvalue,
                   std::min(_hOffset, _contentWidth - _areaWidth), nullptr);
     XtManageChild(_hsb);
+}
+
+// The toolkit checks that the row with the keyboard focus is still in view whenever a row
+// changes, asking the server about each sibling window stacked above it: with none above, that
+// is one question instead of one for every row on screen. Rows never overlap, so their
+// stacking shows nowhere.
+void xList::putOnTop(Widget w)
+{
+    if (w && XtParent(w) == _draw && XtIsRealized(w))
+        XRaiseWindow(XtDisplay(w), XtWindow(w));
+}
+
+// The drawing area draws nothing of its own (its rows are windows, its background the
+// server's), yet each row a scroll moves uncovers a strip of it, an exposure to dispatch for
+// nothing.
+void xList::quietArea()
+{
+    if (!XtIsRealized(_draw) || XtWindow(_draw) == _quietWindow)
+        return;
+    _quietWindow = XtWindow(_draw);
+    XSelectInput(XtDisplay(_draw), _quietWindow, XtBuildEventMask(_draw) & ~ExposureMask);
 }
 
 // The drawing area leaves its children where they are put, so a row's widget is moved
@@ -1093,8 +1121,10 @@ bool xList::focusRow(int row, int step)
     for (;;) {
         reveal(row);
         Widget w = rowFocusWidget(row);
-        if (w)
+        if (w) {
+            putOnTop(w);
             return XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+        }
         int next = stepVisible(row, step);
         if (next == row)
             return false;

@@ -187,11 +187,16 @@ private:
     void readSize(Widget w, int& width, int& height);
     static int lineHeight(Widget button);
     void place(Widget w, int x, int y);
+    // Stacks a row widget above its siblings.
+    void putOnTop(Widget w);
+    // Stops the exposures of the drawing area's own window.
+    void quietArea();
     void setHorizontalBar();
 
     Widget _draw;
     Widget _hsb;
     Widget _vsb;
+    Window _quietWindow = None; // the drawing area's window, once its exposures are off
 
     Row* _row;
     int _numRows;

@@ -625,6 +625,54 @@ TEST_F(XListTest, ArrowsGoWithTheirRowsAndAreShownAgainOnlyWhenMoreAreNeeded)
     }
 }
 
+// Scrolling with a row focused leaves the server only the rows' own work: the drawing area
+// draws nothing of its own, so the strips that moving rows uncover send it no exposures, and
+// the focused row stands above the other rows, as the toolkit checks at every change of the
+// rows that it is still in view, asking the server about each window stacked above it.
+TEST_F(XListTest, ScrollsSendTheAreaNoExposuresAndKeepTheFocusedRowOnTop)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, reuseText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 300; i++)
+        rowNames.push_back("r" + std::to_string(i));
+    for (int i = 0; i < 300; i++)
+        add(i % 10 ? (i / 10) * 10 + 1 : 0, rowNames[static_cast<size_t>(i)].c_str());
+    list->expose();
+    const int lines = barOf(list->verticalScrollBar()).slider;
+    ASSERT_GT(lines, 4);
+    Widget draw = list->drawArea();
+    Display* dpy = XtDisplay(draw);
+    std::vector<std::string> shown = shownRows(draw);
+    ASSERT_FALSE(shown.empty());
+    Widget first = XtNameToWidget(draw, shown.front().c_str());
+    ASSERT_TRUE(first && XmProcessTraversal(first, XmTRAVERSE_CURRENT));
+    pumpPending();
+    std::vector<int> values;
+    for (int v = 1; v <= 12; v++)
+        values.push_back(v);
+    for (int v = 12 + lines; v < 300 - lines; v += lines)
+        values.push_back(v);
+    for (int v : values) {
+        scrollTo(list->verticalScrollBar(), v);
+        XSync(dpy, False);
+        int exposures = 0;
+        XEvent event;
+        while (XCheckTypedWindowEvent(dpy, XtWindow(draw), Expose, &event))
+            exposures++;
+        EXPECT_EQ(0, exposures) << "at " << v;
+        Widget focused = XmGetFocusWidget(draw);
+        ASSERT_TRUE(focused && XtParent(focused) == draw) << "at " << v;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        ASSERT_TRUE(XQueryTree(dpy, XtWindow(draw), &root, &parent, &children, &count));
+        Window top = count ? children[count - 1] : None;
+        XFree(children);
+        EXPECT_EQ(XtWindow(focused), top) << XtName(focused) << " at " << v;
+        pumpPending();
+    }
+}
+
 TEST_F(XListTest, OutlineOffShowsNoArrows)
 {
     makeList();
