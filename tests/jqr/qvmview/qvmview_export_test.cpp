@@ -3,6 +3,9 @@
 // file stand one to a line.
 #include "qvmview_fixture.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,60 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     std::string expected;
     for (const std::string& title : titles)
         expected += title + "\n";
+    EXPECT_EQ(fileText(file), expected);
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
+}
+
+// A section exported as its text keeps the lines its view shows: the heading, then each
+// paragraph on a line of its own, the words of a paragraph's inline elements (a file name in
+// TT) in its line.
+TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfTheirOwn)
+{
+    QvmBookId book = nullptr;
+    QvmViewId view = framedGuide(&book);
+    ASSERT_NE(view, nullptr);
+    Ftwin* frame = view->frame;
+    frame->showPrintDialog(1);
+    Toc* list = view->sectionList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(list->widget); }));
+    _Et* tree = book->tree;
+    // A stored text as the screen shows it: its line ends as blanks.
+    auto shown = [&](EtElement top) {
+        std::string text;
+        for (EtElement e = top; e <= ETgetLast(tree, top); e++)
+            if (ETisCdata(tree, e))
+                text += ETgetText(tree, e);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    const std::string heading = "History of the LinuxDoc";
+    // That section alone is chosen (the list comes with the section shown chosen).
+    EtElement section = 0;
+    for (long line = 0; line < list->getSize(); line++) {
+        unsigned long eid = list->getElement(line);
+        bool chosen = !section && shown((EtElement)list->getTitleElement(eid)) == heading;
+        list->selectIdx(line, chosen);
+        if (chosen)
+            section = (EtElement)eid;
+    }
+    ASSERT_NE(section, 0u);
+    std::string expected;
+    int paragraphs = 0;
+    for (EtElement c = ETgetFChild(tree, section); c; c = ETgetRSister(tree, c)) {
+        expected += shown(c) + "\n";
+        paragraphs += strcasecmp(ETgetShortType(tree, c), "P") == 0;
+    }
+    ASSERT_EQ(expected.compare(0, heading.size() + 1, heading + "\n"), 0) << expected;
+    ASSERT_GE(paragraphs, 3);
+    ASSERT_NE(expected.find("Gordon, thomas.gordon@gmd.de. The target"), std::string::npos);
+
+    std::string file = dirs.file("section.txt");
+    frame->_item(FTWIN_EXPORT_CONTENT, 1);
+    frame->_chooseTarget(0);
+    frame->_fileField->setText(file.c_str());
+    frame->_dismissPrint(2);
     EXPECT_EQ(fileText(file), expected);
     QVMdestroyView(view);
     QVMdestroyBook(book);
