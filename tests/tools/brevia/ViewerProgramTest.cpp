@@ -309,7 +309,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     kill(viewer, SIGSTOP);
     for (std::vector<std::string> step : {std::vector<std::string> {"mousedown", "1"},
                                           {"mousemove", "--sync", "--window", window, "150", "80"},
-                                          {"mousemove", "--sync", "--window", window, "120", "135"},
+                                          {"mousemove", "--sync", "--window", window, "120", "111"},
                                           {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
         EXPECT_TRUE(runProgram(step));
@@ -1757,5 +1757,162 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<QueryListCase>& info) {
         return std::string(info.param.name);
     });
+
+} // namespace
+
+namespace {
+
+// A DocBook manual of chapters, each starting a page of its own under the DocBook sheets, which
+// number them ("Chapter 2. Going On"), its paragraphs with an inline element each.
+std::string chaptersManual()
+{
+    std::string text = "<!DOCTYPE book [\n"
+                       "<!ELEMENT book - - (title, chapter+)>\n"
+                       "<!ELEMENT chapter - - (title, para+)>\n"
+                       "<!ELEMENT title - - (#PCDATA)>\n"
+                       "<!ELEMENT para - - (#PCDATA|emphasis)*>\n"
+                       "<!ELEMENT emphasis - - (#PCDATA)>\n"
+                       "]>\n"
+                       "<book><title>Chapters Manual</title>";
+    for (const char* title : {"Starting", "Going On", "Ending"}) {
+        text += std::string("<chapter><title>") + title + "</title>";
+        for (int p = 1; p <= 30; p++)
+            text += "<para>Paragraph " + std::to_string(p) + " has <emphasis>one</emphasis> word " +
+                    "set apart.</para>";
+        text += "</chapter>";
+    }
+    return text + "</book>\n";
+}
+
+// The manual compiled and shelved as README says, with the DocBook sheets.
+class ViewerChaptersTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        if (!startTagged())
+            GTEST_SKIP() << "no X server or no viewer program";
+        std::string shelf = dir.file("lib") + "/KWB_bookshelves/manuals";
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        ASSERT_EQ(
+            runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", "toc=chapter:10", shelf,
+                              "chapters", dir.write("chapters.sgml", chaptersManual())},
+                             quiet),
+            0);
+        ASSERT_EQ(runProgramStatus({VORDIX_SOURCE_DIR "/scripts/books/sample-styles",
+                                    VORDIX_BINARY_DIR "/bookc", shelf,
+                                    VORDIX_SOURCE_DIR "/data/jqr/styles"},
+                                   quiet),
+                  0);
+        dir.write("lib/KWB_bookshelves/manuals/booklist.txt",
+                  "<BOOK name=chapters alias=\"Chapters Manual\">\n");
+        JmStr config(("defaultLib=" + dir.file("lib") +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    // A search result of the manual: its chapter of that title.
+    BreviaLoc* result(const char* title)
+    {
+        AttrValArray attrs;
+        attrs.append(AttrVal("Shelf", "manuals"));
+        attrs.append(AttrVal("Book", "chapters"));
+        attrs.append(AttrVal("StartEid", "0"));
+        attrs.append(AttrVal("TitlePath", title));
+        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    }
+};
+
+// The runs of rows with ink in a band of a window, as first and last row.
+std::vector<std::pair<int, int>> inkedRows(const std::string& window, int x, int top, int width,
+                                           int bottom)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (int y = top; y < bottom; y++) {
+        if (!inked(band(window, x, y, width, 1)))
+            continue;
+        if (rows.empty() || rows.back().second < y - 1)
+            rows.push_back({y, y});
+        else
+            rows.back().second = y;
+    }
+    return rows;
+}
+
+// The text area's pixels once they hold still, after they changed from `before`.
+std::vector<unsigned long> textAfter(const std::string& frame, int textX,
+                                     const std::vector<unsigned long>& before)
+{
+    auto now = [&] { return band(frame, textX, 40, 320, 260); };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<unsigned long> shown = now();
+    while ((shown == before || shown.empty()) && std::chrono::steady_clock::now() < end) {
+        pumpFor(50);
+        shown = now();
+    }
+    for (std::vector<unsigned long> again; (again = (pumpFor(200), now())) != shown;)
+        shown = again;
+    return shown;
+}
+
+// A search result's click and the chapter's contents entry show it from the same line, its
+// heading; two paragraphs dragged over read back from PRIMARY as two lines, each paragraph's
+// inline element inside its line.
+TEST_F(ViewerChaptersTest, AResultAndItsContentsEntryOpenAChapterAtItsHeading)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    BreviaLoc* loc = result("Going On");
+    ASSERT_NE(loc, nullptr);
+    ASSERT_TRUE(launched(loc));
+    ASSERT_TRUE(windowNamed("chapters"));
+    std::string frame = firstWindow("chapters");
+    const int textX = shownTextLeft(frame);
+    ASSERT_GT(textX, 0);
+    std::vector<unsigned long> fromResult = textAfter(frame, textX, {});
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-result.png"});
+
+    // The contents: an entry for each chapter, whose titles start a little in.
+    std::vector<std::pair<int, int>> entries = inkedRows(frame, 6, 45, textX - 42, 350);
+    ASSERT_EQ(entries.size(), 3u);
+    auto click = [&](size_t fromEnd) {
+        const std::pair<int, int>& entry = entries[entries.size() - fromEnd];
+        std::vector<unsigned long> before = band(frame, textX, 40, 320, 260);
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "120",
+                    std::to_string((entry.first + entry.second) / 2), "click", "1"});
+        return textAfter(frame, textX, before);
+    };
+    std::vector<unsigned long> first = click(3);
+    EXPECT_NE(first, fromResult);
+    std::vector<unsigned long> fromContents = click(2);
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-contents.png"});
+    EXPECT_TRUE(fromContents == fromResult) << "the result and the entry show different lines";
+
+    // The text's lines: the heading first, then a line for each paragraph.
+    std::vector<std::pair<int, int>> lines = inkedRows(frame, textX + 20, 45, 300, 300);
+    ASSERT_GE(lines.size(), 4u);
+    // From the heading's first word into the second paragraph.
+    auto middle = [](const std::pair<int, int>& line) {
+        return std::to_string((line.first + line.second) / 2);
+    };
+    std::string left = std::to_string(textX + 50), right = std::to_string(textX + 120);
+    for (std::vector<std::string> step :
+         {std::vector<std::string> {"mousemove", "--sync", "--window", frame, left,
+                                    middle(lines[0])},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "--window", frame, right, middle(lines[1])},
+          {"mousemove", "--sync", "--window", frame, right, middle(lines[2])},
+          {"mouseup", "1"}}) {
+        step.insert(step.begin(), "xdotool");
+        EXPECT_TRUE(runProgram(step));
+    }
+    std::string text;
+    EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, "Paragraph 2"));
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-selected.png"});
+    EXPECT_NE(text.find("Going On\nParagraph 1 has one word set apart.\nParagraph 2"),
+              std::string::npos)
+        << text;
+}
 
 } // namespace
