@@ -32,6 +32,22 @@ protected:
         QVMmapView(view);
         return laidOut(view) ? view : nullptr;
     }
+    // The frame's export dialog shown, and its section list; null when it does not show.
+    Toc* exportList(QvmViewId view)
+    {
+        view->frame->showPrintDialog(1);
+        Toc* list = view->sectionList;
+        return list && pumpPg(pg, [&] { return viewable(list->widget); }) ? list : nullptr;
+    }
+    // Exports the chosen sections in the format to the file, as the dialog's Export button does.
+    void exportTo(QvmViewId view, int format, const std::string& file)
+    {
+        Ftwin* frame = view->frame;
+        frame->_item(format, 1);
+        frame->_chooseTarget(0);
+        frame->_fileField->setText(file.c_str());
+        frame->_dismissPrint(2);
+    }
 };
 
 TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
@@ -40,10 +56,8 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
     Ftwin* frame = view->frame;
-    frame->showPrintDialog(1);
-    Toc* list = view->sectionList;
+    Toc* list = exportList(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(list->widget); }));
     pumpPg(
         pg, [] { return false; }, 100);
     screenshot("export-dialog", "qvmview");
@@ -56,17 +70,15 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     std::vector<std::string> titles;
     for (long line = 0; line < std::min(3L, list->getSize()); line++) {
         list->selectIdx(line, 1);
-        char* text = ETdupAllText(book->tree, (EtElement)list->getTitleElement(list->getElement(line)),
-                                  Toc::COPY_LIMIT);
+        char* text = ETdupAllText(
+            book->tree, (EtElement)list->getTitleElement(list->getElement(line)), Toc::COPY_LIMIT);
         ASSERT_TRUE(text);
         titles.push_back(text);
         free(text);
     }
     ASSERT_GE(titles.size(), 2u);
     std::string file = dirs.file("titles.txt");
-    frame->_chooseTarget(0);
-    frame->_fileField->setText(file.c_str());
-    frame->_dismissPrint(2);
+    exportTo(view, FTWIN_EXPORT_TITLES, file);
     std::string expected;
     for (const std::string& title : titles)
         expected += title + "\n";
@@ -83,11 +95,8 @@ TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfThei
     QvmBookId book = nullptr;
     QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
-    Ftwin* frame = view->frame;
-    frame->showPrintDialog(1);
-    Toc* list = view->sectionList;
+    Toc* list = exportList(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(list->widget); }));
     _Et* tree = book->tree;
     // A stored text as the screen shows it: its line ends as blanks.
     auto shown = [&](EtElement top) {
@@ -120,10 +129,7 @@ TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfThei
     ASSERT_NE(expected.find("Gordon, thomas.gordon@gmd.de. The target"), std::string::npos);
 
     std::string file = dirs.file("section.txt");
-    frame->_item(FTWIN_EXPORT_CONTENT, 1);
-    frame->_chooseTarget(0);
-    frame->_fileField->setText(file.c_str());
-    frame->_dismissPrint(2);
+    exportTo(view, FTWIN_EXPORT_CONTENT, file);
     EXPECT_EQ(fileText(file), expected);
     QVMdestroyView(view);
     QVMdestroyBook(book);
