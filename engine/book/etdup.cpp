@@ -1,4 +1,5 @@
-// Whole subtrees as one text or as SGML, cut at a size without ending inside a word.
+// Whole subtrees as one text, as text in the lines a caller's layout gives it, or as SGML, cut at
+// a size without ending inside a word.
 #include <string.h>
 #include <algorithm>
 #include <string>

@@ -1,5 +1,6 @@
-// The selection as text: plain or with tags, as stored or with the line ends and breaks of the
-// layout, walked element by element from the range's start to its end.
+// The selection as text: plain (the stored texts in the lines of the blocks shown) or with tags,
+// as stored or with the line ends and breaks of the layout, walked element by element from the
+// range's start to its end.
 #include <string.h>
 
 #include <string>
