@@ -1,4 +1,5 @@
-// Whole subtrees as one text or as SGML, cut at a size without ending inside a word.
+// Whole subtrees as one text, as text in the lines a caller's layout gives it, or as SGML, cut at
+// a size without ending inside a word.
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -17,6 +18,9 @@ struct DupState {
     EtElement visits; // a damaged book cannot make a copy visit more than every element
     const EtElement* without; // subtrees left out, in ascending order
     int withoutCount;
+    EtLinesProc lines; // with it, texts are joined as laid out: a line end only where it says
+    void* linesData;
+    int due; // the ends (ET_LINE_..., ET_WORD_...) that stand before the next text
 };
 
 static bool leftOut(const DupState& s, EtElement el)
@@ -37,11 +41,45 @@ static int add(DupState& s, std::string& out, const std::string& text)
     return 0;
 }
 
+// The table that turns line ends, tabs and other control blanks into spaces.
+static const char* blankTable()
+{
+    static char blanks[256];
+    if (!blanks[1])
+        xtabGen(blanks, "     ", "\r\n\t\f\v");
+    return blanks;
+}
+
+const char* ETlineJoint(int due, char last, char next)
+{
+    if (!last || last == '\n')
+        return "";
+    if (due & (ET_LINE_BEFORE | ET_LINE_AFTER))
+        return "\n";
+    bool blank =
+        (strItab_global[(unsigned char)last] | strItab_global[(unsigned char)next]) & STR_SPACE;
+    return (due & (ET_WORD_BEFORE | ET_WORD_AFTER)) && !blank ? " " : "";
+}
+
+// A text as the lines form adds it: its own blanks as spaces, after the ends due.
+static int addLine(DupState& s, std::string& out, std::string text)
+{
+    if (text.empty())
+        return 1;
+    strxlate(blankTable(), &text[0]);
+    if (!add(s, out, ETlineJoint(s.due, out.empty() ? 0 : out.back(), text[0])))
+        return 0;
+    s.due = 0;
+    return add(s, out, text);
+}
+
 static void dup(DupState& s, EtElement el, std::string& out, int depth)
 {
     if (depth > ET_DUP_DEPTH_MAX || ++s.visits > ETgetLast(s.et, 0) + 1)
         return;
     int kind = ETgetElementType(s.et, el);
+    int lines = s.lines ? s.lines(s.linesData, s.et, el) : 0;
+    s.due |= lines & ET_BEFORE;
     std::string own;
     if (kind & ET_KIND_TEXT) {
         const char* text = ETgetText(s.et, el);
@@ -52,19 +90,20 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
         if (ETgetStartTag(s.et, el, tag, sizeof tag))
             own = tag;
     }
-    if (!add(s, out, own))
+    if (!(s.lines ? addLine(s, out, own) : add(s, out, own)))
         return;
     int first = 1;
     for (EtElement c = ETgetFChild(s.et, el); c; c = ETgetRSister(s.et, c)) {
         if (leftOut(s, c))
             continue;
-        if (!first && !add(s, out, "\n"))
+        if (!first && !s.lines && !add(s, out, "\n"))
             return;
         first = 0;
         dup(s, c, out, depth + 1);
         if (s.cut)
             return;
     }
+    s.due |= lines & ET_AFTER;
     char end[ET_END_TAG_MAX];
     if (s.tags && ETgetEndTag(s.et, el, end, sizeof end)) {
         if (add(s, out, end))
@@ -73,11 +112,11 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
 }
 
 static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags, const EtElement* without,
-                           int withoutCount)
+                           int withoutCount, EtLinesProc lines = nullptr, void* linesData = nullptr)
 {
     if (!et || size < 1)
         return nullptr;
-    DupState s {et, (size_t)size - 1, tags, 0, 0, without, withoutCount};
+    DupState s {et, (size_t)size - 1, tags, 0, 0, without, withoutCount, lines, linesData, 0};
     std::string out;
     dup(s, el, out, 0);
     if (s.cut) {
@@ -99,13 +138,16 @@ char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElem
 {
     if (markup)
         return _ETdupAllText(et, el, size, 1, without, withoutCount);
-    static char blanks[256];
-    if (!blanks[1])
-        xtabGen(blanks, "     ", "\r\n\t\f\v");
     char* text = _ETdupAllText(et, el, size, 0, without, withoutCount);
     if (text)
-        strxlate(blanks, text);
+        strxlate(blankTable(), text);
     return text;
+}
+
+char* ETdupLinesWithout(_Et* et, EtElement el, int size, const EtElement* without, int withoutCount,
+                        EtLinesProc lines, void* data)
+{
+    return _ETdupAllText(et, el, size, 0, without, withoutCount, lines, data);
 }
 
 char* ETdupAllText(_Et* et, EtElement el, int size)

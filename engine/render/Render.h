@@ -12,6 +12,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #pragma GCC visibility push(default)
 
 struct _Et;
@@ -70,6 +71,14 @@ enum RenderCallbackSlot {
     RENDER_CB_SET_FONT = 9,
     RENDER_CB_COUNT = 10
 };
+
+// Where the layout ends a line around an element under the styles (a line or page break, or
+// space, there): ET_LINE_BEFORE and ET_LINE_AFTER (engine/book/et.h), or 0.
+int RENDERlineEnds(_Et* book, _Styles* styles, unsigned long eid);
+// The text of an element's subtree, without the subtrees in without (ascending), in the lines the
+// styles give it: its texts run on, and a line ends where the layout ends one around a block.
+char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,
+                     const uint32_t* without, int withoutCount);
 
 // Text kinds handed to drawText.
 enum { RENDER_KIND_BEFORE = 1, RENDER_KIND_TEXT = 0, RENDER_KIND_AFTER = -1 };

@@ -185,7 +185,7 @@ public:
     _BrowserGeomRec top;
     _BrowserGeomRec bottom;
     unsigned long reportEid;
-    char moving;
+    char moving; // an owner's move to an element is under way
     struct Target {
         int state;
         unsigned long wantedEid;
@@ -263,6 +263,8 @@ public:
     // A line starts at a breaking element, and the view's first line at its root.
     int _startsLine(unsigned long eid);
     unsigned long _getBreakingEid(unsigned long eid, int direction);
+    // The breaking element a move in that direction puts at the top to show `shown`.
+    unsigned long _getShownBreakingEid(unsigned long shown, int direction);
     unsigned long _getClosestCdata(unsigned long eid, char forward);
     int _canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,
                                      unsigned long shownEid, _StyleStruct* shownStyle,

@@ -106,6 +106,19 @@ unsigned long Browser::_getClosestCdata(unsigned long eid, char forward)
     return found;
 }
 
+unsigned long Browser::_getShownBreakingEid(unsigned long shown, int direction)
+{
+    // Shown at the owner's asking, an element whose first line starts inside it (a chapter at
+    // its heading) is shown from there whichever way the view moves; a scroll up by a line
+    // still goes to the line before.
+    if (direction < 0 && moving) {
+        unsigned long inside = _getBreakingEid(shown, 2);
+        if (ETisDescendant(et, (EtElement)inside, (EtElement)shown) && _startsLine(inside))
+            return inside;
+    }
+    return _getBreakingEid(shown, direction);
+}
+
 int Browser::_canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,
                                           unsigned long shown, _StyleStruct* shownStyle,
                                           unsigned long breaking, char forward)
@@ -131,7 +144,7 @@ void Browser::_moveToElement(unsigned long eid, char redraw_, char forward, char
         return;
     unsigned long shown = _elementIsHidden(eid) ? _getFurthestHiddenAncestor(eid) : eid;
     int direction = forward ? (wrap ? 1 : 2) : (wrap ? -1 : -2);
-    unsigned long breaking = _getBreakingEid(shown, direction);
+    unsigned long breaking = _getShownBreakingEid(shown, direction);
     _StyleStruct* shownStyle = _style(shown);
     if (_elementIsAllHidden(breaking) || !_startsLine(breaking) || !shownStyle)
         return;
@@ -279,8 +292,7 @@ int Browser::_notifyTop(unsigned long eid, int how)
 int Browser::moveToElement(unsigned long eid, char redraw_, char forward)
 {
     reportEid = 0;
-    if (forward)
-        moving = 1;
+    moving = 1;
     if (render)
         render->startEvent();
     _moveToElement(eid, redraw_, forward, 1);

@@ -1,5 +1,6 @@
-// The selection as text: plain or with tags, as stored or with the line ends and breaks of the
-// layout, walked element by element from the range's start to its end.
+// The selection as text: plain (the stored texts in the lines of the blocks shown) or with tags,
+// as stored or with the line ends and breaks of the layout, walked element by element from the
+// range's start to its end.
 #include <string.h>
 
 #include <string>
@@ -86,6 +87,10 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
     std::string out;
     char tag[TAG_BYTES];
     bool afterBreak = true, tooLong = false;
+    // The plain text runs on as the screen shows it: a line ends where the layout ends one
+    // around a block, once; words stand apart where the layout sets a text of its own.
+    bool plain = !withTags && !asLaidOut;
+    int due = 0;
     int state = start.kind == RENDER_TEXT_AFTER ? -1 : 1;
     _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)walkFrom, state, 1, 1);
     EtElement el;
@@ -98,6 +103,8 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
             out += "\n\n";
             afterBreak = true;
         }
+        if (plain)
+            due |= RENDERlineEnds(et, styles, el) & (opening ? ET_BEFORE : ET_AFTER);
         if (opening && withTags && ETgetStartTag(et, el, tag, sizeof tag))
             out += tag;
         bool container = ETgetElementType(et, el) & ET_KIND_TAGGED;
@@ -114,8 +121,11 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
             std::string separator;
             if (!piece.empty() && asLaidOut && !withTags)
                 markLineEnds(this, el, kind, piece, separator, afterBreak);
+            if (!piece.empty() && plain)
+                separator = ETlineJoint(due, out.empty() ? 0 : out.back(), piece[0]);
             if (!piece.empty()) {
                 afterBreak = false;
+                due = 0;
                 bool isStart = el == start.eid && kind == start.kind;
                 bool isEnd = el == end.eid && kind == end.kind;
                 auto cutAfterEnd = [&](std::string s, long from) {
@@ -130,7 +140,7 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
                     out += separator + cutAfterEnd(piece, 0);
                 } else if (el > start.eid && el < end.eid) {
                     out += separator + piece;
-                    if (withTags || !asLaidOut)
+                    if (withTags)
                         out += "\n";
                 }
             }

@@ -233,7 +233,7 @@ void exportSections(_QvmView* view, long form, const char* file)
         done = view->sectionList->copySgmlTitles(file);
         break;
     case FTWIN_EXPORT_CONTENT:
-        done = view->sectionList->copyContent(file);
+        done = view->sectionList->copyContent(file, view->styles);
         break;
     case FTWIN_EXPORT_CONTENT_SGML:
         done = view->sectionList->copySgmlContent(file);

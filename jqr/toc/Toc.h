@@ -138,7 +138,8 @@ public:
     int walkSections(char subsections, TocSectionProc fn, void* data);
     int copyTitles(const char* path);
     int copySgmlTitles(const char* path);
-    int copyContent(const char* path);
+    // With the sheet the book's text is laid out with, the content keeps that layout's lines.
+    int copyContent(const char* path, _Styles* lines = nullptr);
     int copySgmlContent(const char* path);
     // Why the last copy to a file failed: the file and the reason, for the user.
     const char* copyError() const { return _copyError.c_str(); }
@@ -275,7 +276,7 @@ private:
     void _pageUp();
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
-    int _copyText(const char* path, char markup, char content);
+    int _copyText(const char* path, char markup, char content, _Styles* lines = nullptr);
     std::string _copyError;
     // Owns CLIPBOARD with the text, beside cut buffer 0 that the copy writes.
     void _offerClipboard(const std::string& text);

@@ -452,9 +452,9 @@ int Toc::copySgmlTitles(const char* path)
 {
     return _copyText(path, 1, 0);
 }
-int Toc::copyContent(const char* path)
+int Toc::copyContent(const char* path, _Styles* lines)
 {
-    return _copyText(path, 0, 1);
+    return _copyText(path, 0, 1, lines);
 }
 int Toc::copySgmlContent(const char* path)
 {
@@ -464,7 +464,7 @@ int Toc::copySgmlContent(const char* path)
 // Each entry ends with a newline. To the clipboard, each is cut to what is left of COPY_LIMIT
 // characters, and the copy stops once nothing more fits; to a file every entry is written whole
 // up to that limit.
-int Toc::_copyText(const char* path, char markup, char content)
+int Toc::_copyText(const char* path, char markup, char content, _Styles* lines)
 {
     bool toFile = path || !pg || !pg->display;
     if (toFile && !path)
@@ -495,8 +495,10 @@ int Toc::_copyText(const char* path, char markup, char content)
         if (content && (node->flags & TOC_NODE_EXPANDED))
             for (unsigned long sub : _subEntryElements(node))
                 without.push_back((EtElement)sub);
-        char* text = ETdupTextWithout(book, (EtElement)element, room, markup, without.data(),
-                                      (int)without.size());
+        char* text =
+            lines ? RENDERdupLines(book, lines, element, room, without.data(), (int)without.size())
+                  : ETdupTextWithout(book, (EtElement)element, room, markup, without.data(),
+                                     (int)without.size());
         if (!text)
             continue;
         size_t length = strlen(text);

@@ -96,14 +96,13 @@ TEST_F(BrowserSelectionTest, RangesGiveTheirTextInEachForm)
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), std::make_tuple(1, 0, 0, 1, 0));
 
-    // Over three text elements: the middle one whole with a line end.
+    // Over three text elements (the title, and two author names the screen shows in one line
+    // with " and " between): the middle one whole, a line end where the author line begins and
+    // a blank where the sheet's " and " stands.
     unsigned long a = textElement(20, 1), b = textElement(20, 2), c = textElement(20, 3);
     ASSERT_TRUE(a < b && b < c);
     view->setSelectedRange(a, 5, c, 7);
-    std::string plain = text(0);
-    EXPECT_EQ(plain.substr(0, of(a).size() - 5), of(a).substr(5));
-    EXPECT_NE(plain.find(of(b) + "\n"), std::string::npos);
-    EXPECT_EQ(plain.substr(plain.size() - 8), of(c).substr(0, 8));
+    EXPECT_EQ(text(0), of(a).substr(5) + "\n" + of(b) + " " + of(c).substr(0, 8));
 
     // With tags, from the first character of a first child to the last of a text element.
     unsigned long first = 0;

@@ -106,10 +106,10 @@ TEST_F(BrowserTest, MoveToADeepElementShowsIt)
     EXPECT_EQ(view->getCurrentValue(MGR_VERTICAL), (long)(view->top.eid - view->rootEid));
 }
 
-// Opened from the contents (a move forward), a chapter or a section starts the view at its
-// heading: nothing of the text before it shows above. A chapter begins a page (its heading
-// begins the line), a section a line.
-TEST_F(BrowserTest, ASectionOpenedForwardStartsAtItsHeading)
+// Opened from the contents (a move forward) or from a search result or a link (a move
+// backward), a chapter or a section starts the view at its heading: nothing of the text before
+// it shows above. A chapter begins a page (its heading begins the line), a section a line.
+TEST_F(BrowserTest, ASectionOpenedEitherWayStartsAtItsHeading)
 {
     ASSERT_TRUE(open("guide"));
     std::string samples = VORDIX_BINARY_DIR "/samples";
@@ -132,22 +132,25 @@ TEST_F(BrowserTest, ASectionOpenedForwardStartsAtItsHeading)
                 unsigned long sect = firstOfType(type, n);
                 if (!sect)
                     continue;
-                view->moveToElement(sect, 1, 1);
-                ASSERT_TRUE(settle());
-                unsigned long shown = 0;
-                for (const _BrowserGeomRec& r : textRecords())
-                    if (r.y1 >= 0) {
-                        shown = r.eid;
-                        break;
-                    }
-                EXPECT_TRUE(shown >= sect && shown <= ETgetLast(book, sect))
-                    << (styles == sheet ? "" : "as chapters: ") << type << " " << n << " ("
-                    << sect << "): the view starts with " << shown;
-                moved++;
+                for (char forward : {1, 0}) {
+                    view->moveToElement(sect, 1, forward);
+                    ASSERT_TRUE(settle());
+                    unsigned long shown = 0;
+                    for (const _BrowserGeomRec& r : textRecords())
+                        if (r.y1 >= 0) {
+                            shown = r.eid;
+                            break;
+                        }
+                    EXPECT_TRUE(shown >= sect && shown <= ETgetLast(book, sect))
+                        << (styles == sheet ? "" : "as chapters: ") << type << " " << n << " ("
+                        << sect << (forward ? ") forward" : ") backward")
+                        << ": the view starts with " << shown;
+                    moved++;
+                }
             }
         }
     }
-    EXPECT_GE(moved, 12);
+    EXPECT_GE(moved, 24);
 }
 
 TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)

@@ -3,6 +3,9 @@
 // file stand one to a line.
 #include "qvmview_fixture.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,22 @@ protected:
         QVMmapView(view);
         return laidOut(view) ? view : nullptr;
     }
+    // The frame's export dialog shown, and its section list; null when it does not show.
+    Toc* exportList(QvmViewId view)
+    {
+        view->frame->showPrintDialog(1);
+        Toc* list = view->sectionList;
+        return list && pumpPg(pg, [&] { return viewable(list->widget); }) ? list : nullptr;
+    }
+    // Exports the chosen sections in the format to the file, as the dialog's Export button does.
+    void exportTo(QvmViewId view, int format, const std::string& file)
+    {
+        Ftwin* frame = view->frame;
+        frame->_item(format, 1);
+        frame->_chooseTarget(0);
+        frame->_fileField->setText(file.c_str());
+        frame->_dismissPrint(2);
+    }
 };
 
 TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
@@ -37,10 +56,8 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
     Ftwin* frame = view->frame;
-    frame->showPrintDialog(1);
-    Toc* list = view->sectionList;
+    Toc* list = exportList(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(list->widget); }));
     pumpPg(
         pg, [] { return false; }, 100);
     screenshot("export-dialog", "qvmview");
@@ -53,20 +70,66 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     std::vector<std::string> titles;
     for (long line = 0; line < std::min(3L, list->getSize()); line++) {
         list->selectIdx(line, 1);
-        char* text = ETdupAllText(book->tree, (EtElement)list->getTitleElement(list->getElement(line)),
-                                  Toc::COPY_LIMIT);
+        char* text = ETdupAllText(
+            book->tree, (EtElement)list->getTitleElement(list->getElement(line)), Toc::COPY_LIMIT);
         ASSERT_TRUE(text);
         titles.push_back(text);
         free(text);
     }
     ASSERT_GE(titles.size(), 2u);
     std::string file = dirs.file("titles.txt");
-    frame->_chooseTarget(0);
-    frame->_fileField->setText(file.c_str());
-    frame->_dismissPrint(2);
+    exportTo(view, FTWIN_EXPORT_TITLES, file);
     std::string expected;
     for (const std::string& title : titles)
         expected += title + "\n";
+    EXPECT_EQ(fileText(file), expected);
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
+}
+
+// A section exported as its text keeps the lines its view shows: the heading, then each
+// paragraph on a line of its own, the words of a paragraph's inline elements (a file name in
+// TT) in its line.
+TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfTheirOwn)
+{
+    QvmBookId book = nullptr;
+    QvmViewId view = framedGuide(&book);
+    ASSERT_NE(view, nullptr);
+    Toc* list = exportList(view);
+    ASSERT_NE(list, nullptr);
+    _Et* tree = book->tree;
+    // A stored text as the screen shows it: its line ends as blanks.
+    auto shown = [&](EtElement top) {
+        std::string text;
+        for (EtElement e = top; e <= ETgetLast(tree, top); e++)
+            if (ETisCdata(tree, e))
+                text += ETgetText(tree, e);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    const std::string heading = "History of the LinuxDoc";
+    // That section alone is chosen (the list comes with the section shown chosen).
+    EtElement section = 0;
+    for (long line = 0; line < list->getSize(); line++) {
+        unsigned long eid = list->getElement(line);
+        bool chosen = !section && shown((EtElement)list->getTitleElement(eid)) == heading;
+        list->selectIdx(line, chosen);
+        if (chosen)
+            section = (EtElement)eid;
+    }
+    ASSERT_NE(section, 0u);
+    std::string expected;
+    int paragraphs = 0;
+    for (EtElement c = ETgetFChild(tree, section); c; c = ETgetRSister(tree, c)) {
+        expected += shown(c) + "\n";
+        paragraphs += strcasecmp(ETgetShortType(tree, c), "P") == 0;
+    }
+    ASSERT_EQ(expected.compare(0, heading.size() + 1, heading + "\n"), 0) << expected;
+    ASSERT_GE(paragraphs, 3);
+    ASSERT_NE(expected.find("Gordon, thomas.gordon@gmd.de. The target"), std::string::npos);
+
+    std::string file = dirs.file("section.txt");
+    exportTo(view, FTWIN_EXPORT_CONTENT, file);
     EXPECT_EQ(fileText(file), expected);
     QVMdestroyView(view);
     QVMdestroyBook(book);

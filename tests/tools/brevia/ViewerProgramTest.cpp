@@ -48,23 +48,42 @@ const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
 const char kSampleMedia[] =
     VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
 
+// The elements of a book of divisions: the whole, a division, a paragraph and, when named, an
+// inline element that each paragraph holds.
+struct BookShape {
+    std::string top, division, paragraph, inlined;
+};
+
+// A book of three divisions long enough that each starts a screen of its own, each with its
+// title and paragraphs reading "<title> paragraph <n>" (and " has one word set apart." with the
+// inline element around "one").
+std::string divisionsBook(const BookShape& shape, const std::string& title,
+                          const std::vector<std::string>& titles, int paragraphs)
+{
+    const std::string& in = shape.inlined;
+    std::string text =
+        "<!DOCTYPE " + shape.top + " [\n<!ELEMENT " + shape.top + " - - (title, " + shape.division +
+        "+)>\n<!ELEMENT " + shape.division + " - - (title, " + shape.paragraph + "+)>\n" +
+        "<!ELEMENT title - - (#PCDATA)>\n<!ELEMENT " + shape.paragraph +
+        (in.empty() ? " - - (#PCDATA)>\n"
+                    : " - - (#PCDATA|" + in + ")*>\n<!ELEMENT " + in + " - - (#PCDATA)>\n") +
+        "]>\n<" + shape.top + "><title>" + title + "</title>";
+    for (const std::string& division : titles) {
+        text += "<" + shape.division + "><title>" + division + "</title>";
+        for (int p = 1; p <= paragraphs; p++)
+            text += "<" + shape.paragraph + ">" + division + " paragraph " + std::to_string(p) +
+                    (in.empty() ? "" : " has <" + in + ">one</" + in + "> word set apart.") + "</" +
+                    shape.paragraph + ">";
+        text += "</" + shape.division + ">";
+    }
+    return text + "</" + shape.top + ">\n";
+}
+
 // Three sections long enough that each starts a screen of its own.
 std::string longGuide()
 {
-    std::string text = "<!DOCTYPE doc [\n"
-                       "<!ELEMENT doc - - (title, sect+)>\n"
-                       "<!ELEMENT sect - - (title, p+)>\n"
-                       "<!ELEMENT title - - (#PCDATA)>\n"
-                       "<!ELEMENT p - - (#PCDATA)>\n"
-                       "]>\n"
-                       "<doc><title>Printing Guide</title>";
-    for (const char* title : {"Choosing a Printer", "Adding a Printer", "Removing a Printer"}) {
-        text += std::string("<sect><title>") + title + "</title>";
-        for (int p = 1; p <= 40; p++)
-            text += "<p>" + std::string(title) + " paragraph " + std::to_string(p) + "</p>";
-        text += "</sect>";
-    }
-    return text + "</doc>\n";
+    return divisionsBook({"doc", "sect", "p", ""}, "Printing Guide",
+                         {"Choosing a Printer", "Adding a Printer", "Removing a Printer"}, 40);
 }
 
 // The book's full-text sheet: each title and paragraph a line of its own.
@@ -112,6 +131,22 @@ int inked(const std::vector<unsigned long>& pixels)
     return pixels.empty() ? 0
                           : (int)std::count_if(pixels.begin(), pixels.end(),
                                                [&](unsigned long p) { return p != pixels[0]; });
+}
+
+// The runs of rows with ink in a band of a window, as first and last row.
+std::vector<std::pair<int, int>> inkedRows(const std::string& window, int x, int top, int width,
+                                           int bottom)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (int y = top; y < bottom; y++) {
+        if (!inked(band(window, x, y, width, 1)))
+            continue;
+        if (rows.empty() || rows.back().second < y - 1)
+            rows.push_back({y, y});
+        else
+            rows.back().second = y;
+    }
+    return rows;
 }
 
 // Where a book frame's text begins: right of the separator (a black line beside a white one)
@@ -180,10 +215,51 @@ bool pollOutput(const std::vector<std::string>& argv, std::string* output,
     return false;
 }
 
+// A location of a book's section, found again by its title, as a search result holds it.
+BreviaLoc* sectionOf(BreviaLocMgr& mgr, const char* shelf, const char* book, int element,
+                     const char* title)
+{
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", shelf));
+    attrs.append(AttrVal("Book", book));
+    attrs.append(AttrVal("StartEid", std::to_string(element).c_str()));
+    attrs.append(AttrVal("TitlePath", title));
+    return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+}
+
+// Runs a book tool quietly; true when it succeeded.
+bool ranQuietly(const std::vector<std::string>& argv)
+{
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    return runProgramStatus(argv, quiet) == 0;
+}
+
 // A viewer started by the test is marked by the test's own folder in its environment, and
 // ended with the test.
 class ViewerTest : public ::testing::Test {
 protected:
+    // The navigator's online-book source on the library, starting the viewer program given.
+    bool initOn(const std::string& library, const std::string& viewer)
+    {
+        JmStr config(("defaultLib=" + library +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=" + viewer)
+                         .c_str());
+        return mgr.init(nullptr, config);
+    }
+    // A book compiled onto the shelf with the options given, and the shelf's books given the
+    // sheets of their document types, as README says.
+    bool shelved(const std::string& shelf, const std::string& name, const std::string& source,
+                 const std::vector<std::string>& options)
+    {
+        std::vector<std::string> compile = {VORDIX_BINARY_DIR "/bookc", "compile"};
+        compile.insert(compile.end(), options.begin(), options.end());
+        compile.insert(compile.end(), {shelf, name, source});
+        return ranQuietly(compile) && ranQuietly({VORDIX_SOURCE_DIR "/scripts/books/sample-styles",
+                                                  VORDIX_BINARY_DIR "/bookc", shelf,
+                                                  VORDIX_SOURCE_DIR "/data/jqr/styles"});
+    }
     // False when the test cannot run here.
     bool startTagged()
     {
@@ -250,11 +326,7 @@ protected:
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf + "/books/pguide/styles"}, SpawnStreams()),
                   0);
         dir.write("lib/KWB_bookshelves/printing/books/pguide/styles/fulltext.v", kSheet);
-        JmStr config(("defaultLib=" + library +
-                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
-                      "|publicDir=" + dir.file("public") + "|viewer=" + viewerProgram())
-                         .c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        ASSERT_TRUE(initOn(library, viewerProgram()));
     }
     // Another book of the shelf, compiled from the same text; false when it could not be made.
     bool addBook(const std::string& name)
@@ -275,12 +347,7 @@ protected:
     }
     BreviaLoc* section(const char* title, const char* book = "pguide")
     {
-        AttrValArray attrs;
-        attrs.append(AttrVal("Shelf", "printing"));
-        attrs.append(AttrVal("Book", book));
-        attrs.append(AttrVal("StartEid", "0"));
-        attrs.append(AttrVal("TitlePath", title));
-        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+        return sectionOf(mgr, "printing", book, 0, title);
     }
 
     std::string library;
@@ -310,7 +377,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     kill(viewer, SIGSTOP);
     for (std::vector<std::string> step : {std::vector<std::string> {"mousedown", "1"},
                                           {"mousemove", "--sync", "--window", window, "150", "80"},
-                                          {"mousemove", "--sync", "--window", window, "120", "135"},
+                                          {"mousemove", "--sync", "--window", window, "120", "111"},
                                           {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
         EXPECT_TRUE(runProgram(step));
@@ -621,24 +688,14 @@ protected:
     // given.
     bool initOnSamples(const std::string& viewer)
     {
-        JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
-                      "/data/jqr|privDir=" +
-                      dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + viewer)
-                         .c_str());
-        return mgr.init(nullptr, config);
+        return initOn(VORDIX_BINARY_DIR "/samples/brevia", viewer);
     }
     // Opens the book of figures at a section as a reader's click does and takes a screenshot;
     // the viewer's frame window, empty when it did not show.
     std::string openedAt(const char* section, const std::string& shot)
     {
         runProgram({"mkdir", "-p", shot.substr(0, shot.rfind('/'))});
-        AttrValArray attrs;
-        attrs.append(AttrVal("Shelf", "manuals"));
-        attrs.append(AttrVal("Book", "media"));
-        attrs.append(AttrVal("StartEid", "0"));
-        attrs.append(AttrVal("TitlePath", section));
-        InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+        InfoLoc* loc = sectionOf(mgr, "manuals", "media", 0, section);
         if (!loc || !launched(loc))
             return "";
         bool shown = windowNamed("media");
@@ -689,15 +746,8 @@ TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMoves
     const int textX = shownTextLeft(frame);
     ASSERT_GT(textX, 0);
     const int paneTop = 45, paneBottom = 350, canvasLeft = 6, canvasWidth = textX - 42;
-    std::vector<std::pair<int, int>> rows; // first and last row of each band
-    for (int y = paneTop; y < paneBottom; y++) {
-        if (!inked(band(frame, canvasLeft, y, canvasWidth, 1)))
-            continue;
-        if (rows.empty() || rows.back().second < y - 1)
-            rows.push_back({y, y});
-        else
-            rows.back().second = y;
-    }
+    std::vector<std::pair<int, int>> rows =
+        inkedRows(frame, canvasLeft, paneTop, canvasWidth, paneBottom);
     ASSERT_GE(rows.size(), 2u);
     // The last entry ("A 3D Scene"), not marked: where its ink lies across.
     const int entryY = rows.back().first, entryHeight = rows.back().second - entryY + 1;
@@ -847,38 +897,16 @@ protected:
         if (!startTagged())
             GTEST_SKIP() << "no X server or no viewer program";
         std::string shelf = dir.file("lib") + "/KWB_bookshelves/docs";
-        SpawnStreams quiet;
-        quiet.quietErrors = true;
-        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t",
-                                    "toc=chapt,sect,sect1:10", shelf, "menu", kMenuManual},
-                                   quiet),
-                  0);
-        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", "toc=div:10",
-                                    shelf, "users", kUsersGuide},
-                                   quiet),
-                  0);
-        ASSERT_EQ(runProgramStatus({VORDIX_SOURCE_DIR "/scripts/books/sample-styles",
-                                    VORDIX_BINARY_DIR "/bookc", shelf,
-                                    VORDIX_SOURCE_DIR "/data/jqr/styles"},
-                                   quiet),
-                  0);
+        ASSERT_TRUE(shelved(shelf, "menu", kMenuManual, {"-t", "toc=chapt,sect,sect1:10"}));
+        ASSERT_TRUE(shelved(shelf, "users", kUsersGuide, {"-t", "toc=div:10"}));
         dir.write("lib/KWB_bookshelves/docs/booklist.txt",
                   "<BOOK name=menu alias=\"Debian Menu System\" titletag=HEADING>\n"
                   "<BOOK name=users alias=\"Users and Groups\" titletag=H1>\n");
-        JmStr config(("defaultLib=" + dir.file("lib") +
-                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
-                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
-                         .c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        ASSERT_TRUE(initOn(dir.file("lib"), kViewer));
     }
     BreviaLoc* result(const char* book, int element, const char* title)
     {
-        AttrValArray attrs;
-        attrs.append(AttrVal("Shelf", "docs"));
-        attrs.append(AttrVal("Book", book));
-        attrs.append(AttrVal("StartEid", std::to_string(element).c_str()));
-        attrs.append(AttrVal("TitlePath", title));
-        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+        return sectionOf(mgr, "docs", book, element, title);
     }
 };
 
@@ -1837,6 +1865,106 @@ TEST_F(ViewerMediaTest, ALibraryWhosePathHoldsTheShelfListsCharactersListsItsBoo
             << shown << " in " << all;
     for (const std::string& t : texts)
         EXPECT_EQ(t.find(dir.path()), std::string::npos) << "a row reads " << t;
+}
+
+// A DocBook manual of chapters, each starting a page of its own under the DocBook sheets, which
+// number them ("Chapter 2. Going On"), its paragraphs with an inline element each.
+std::string chaptersManual()
+{
+    return divisionsBook({"book", "chapter", "para", "emphasis"}, "Chapters Manual",
+                         {"Starting", "Going On", "Ending"}, 30);
+}
+
+// The manual compiled and shelved as README says, with the DocBook sheets.
+class ViewerChaptersTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        if (!startTagged())
+            GTEST_SKIP() << "no X server or no viewer program";
+        ASSERT_TRUE(shelved(dir.file("lib") + "/KWB_bookshelves/manuals", "chapters",
+                            dir.write("chapters.sgml", chaptersManual()),
+                            {"-t", "toc=chapter:10"}));
+        dir.write("lib/KWB_bookshelves/manuals/booklist.txt",
+                  "<BOOK name=chapters alias=\"Chapters Manual\">\n");
+        ASSERT_TRUE(initOn(dir.file("lib"), kViewer));
+    }
+};
+
+// The text area's pixels once they hold still, after they changed from `before`.
+std::vector<unsigned long> textAfter(const std::string& frame, int textX,
+                                     const std::vector<unsigned long>& before)
+{
+    auto now = [&] { return band(frame, textX, 40, 320, 260); };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<unsigned long> shown = now();
+    while ((shown == before || shown.empty()) && std::chrono::steady_clock::now() < end) {
+        pumpFor(50);
+        shown = now();
+    }
+    for (std::vector<unsigned long> again; (again = (pumpFor(200), now())) != shown;)
+        shown = again;
+    return shown;
+}
+
+// A search result's click and the chapter's contents entry show it from the same line, its
+// heading; two paragraphs dragged over read back from PRIMARY as two lines, each paragraph's
+// inline element inside its line.
+TEST_F(ViewerChaptersTest, AResultAndItsContentsEntryOpenAChapterAtItsHeading)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    BreviaLoc* loc = sectionOf(mgr, "manuals", "chapters", 0, "Going On");
+    ASSERT_NE(loc, nullptr);
+    ASSERT_TRUE(launched(loc));
+    ASSERT_TRUE(windowNamed("chapters"));
+    std::string frame = firstWindow("chapters");
+    const int textX = shownTextLeft(frame);
+    ASSERT_GT(textX, 0);
+    std::vector<unsigned long> fromResult = textAfter(frame, textX, {});
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-result.png"});
+
+    // The contents: an entry for each chapter, whose titles start a little in.
+    std::vector<std::pair<int, int>> entries = inkedRows(frame, 6, 45, textX - 42, 350);
+    ASSERT_EQ(entries.size(), 3u);
+    auto click = [&](size_t fromEnd) {
+        const std::pair<int, int>& entry = entries[entries.size() - fromEnd];
+        std::vector<unsigned long> before = band(frame, textX, 40, 320, 260);
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "120",
+                    std::to_string((entry.first + entry.second) / 2), "click", "1"});
+        return textAfter(frame, textX, before);
+    };
+    std::vector<unsigned long> first = click(3);
+    EXPECT_NE(first, fromResult);
+    std::vector<unsigned long> fromContents = click(2);
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-contents.png"});
+    EXPECT_TRUE(fromContents == fromResult) << "the result and the entry show different lines";
+
+    // The text's lines: the heading first, then a line for each paragraph.
+    std::vector<std::pair<int, int>> lines = inkedRows(frame, textX + 20, 45, 300, 300);
+    ASSERT_GE(lines.size(), 4u);
+    // From the heading's first word into the second paragraph.
+    auto middle = [](const std::pair<int, int>& line) {
+        return std::to_string((line.first + line.second) / 2);
+    };
+    std::string left = std::to_string(textX + 50), right = std::to_string(textX + 200);
+    for (std::vector<std::string> step :
+         {std::vector<std::string> {"mousemove", "--sync", "--window", frame, left,
+                                    middle(lines[0])},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "--window", frame, right, middle(lines[1])},
+          {"mousemove", "--sync", "--window", frame, right, middle(lines[2])},
+          {"mouseup", "1"}}) {
+        step.insert(step.begin(), "xdotool");
+        EXPECT_TRUE(runProgram(step));
+    }
+    std::string text;
+    EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, "paragraph 2"));
+    runProgram({"import", "-window", "root", shots + "/viewer-chapter-selected.png"});
+    EXPECT_NE(
+        text.find("Going On\nGoing On paragraph 1 has one word set apart.\nGoing On paragraph 2"),
+        std::string::npos)
+        << text;
 }
 
 } // namespace
