@@ -46,8 +46,12 @@ bool _ERRadmit(_Err* err, int number, const char* key)
 
 void _ERRkeep(int messageClass, const char* text)
 {
-    _errShared.run.messageClass = messageClass;
-    snprintf(_errShared.run.text, sizeof _errShared.run.text, "%s", text);
+    ErrRun& run = _errShared.run;
+    run.messageClass = messageClass;
+    /* The head of a long text is enough to name the run in the line with its count. */
+    size_t length = strnlen(text, sizeof run.text - 1);
+    memcpy(run.text, text, length);
+    run.text[length] = '\0';
 }
 
 void ERRtellLeftOut(_Err* err)
