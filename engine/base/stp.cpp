@@ -76,11 +76,23 @@ StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
     }
 }
 
+// A cleared table of count slots; a large one in huge pages, as its first writes land all over
+// it.
+StrpoolSlot* stpNewSlots(size_t count)
+{
+    size_t bytes = count * sizeof(StrpoolSlot);
+    if (bytes < OS_HUGE_PAGE / 2)
+        return static_cast<StrpoolSlot*>(OScalloc(bytes));
+    size_t whole = (bytes + OS_HUGE_PAGE - 1) / OS_HUGE_PAGE * OS_HUGE_PAGE;
+    void* slots = OSmallocHugePages(whole);
+    return static_cast<StrpoolSlot*>(slots ? memset(slots, 0, bytes) : nullptr);
+}
+
 // Doubles the table once it is half full; false when memory runs out.
 bool stpGrowSlots(_Strpool* pool)
 {
     size_t count = pool->slots ? (pool->slotMask + 1) * 2 : 64;
-    StrpoolSlot* slots = static_cast<StrpoolSlot*>(OScalloc(count * sizeof(StrpoolSlot)));
+    StrpoolSlot* slots = stpNewSlots(count);
     if (!slots)
         return false;
     StrpoolSlot* old = pool->slots;

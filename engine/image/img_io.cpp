@@ -1,7 +1,5 @@
 /* Reading helpers shared by the image readers. */
-#include <stdint.h>
 #include <string.h>
-#include <sys/mman.h>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -12,29 +10,14 @@ size_t _IMAGEfread(void* buffer, size_t length, FILE* file)
     return fread(buffer, 1, length, file);
 }
 
-namespace {
-
-const size_t HUGE_PAGE = 2u << 20;
-
-/* Asks for the whole huge pages inside a large buffer not yet touched: on a virtual machine the
- * first write to each small page of a fresh picture can cost more than decoding into it. */
-void adviseHugePages(unsigned char* buffer, size_t size)
-{
-    uintptr_t start = ((uintptr_t)buffer + HUGE_PAGE - 1) & ~(uintptr_t)(HUGE_PAGE - 1);
-    uintptr_t end = ((uintptr_t)buffer + size) & ~(uintptr_t)(HUGE_PAGE - 1);
-    if (end > start)
-        madvise((void*)start, end - start, MADV_HUGEPAGE);
-}
-
-} // namespace
-
 /* Cleared, so rows a short file leaves unfilled show as background, not old heap contents;
  * calloc clears large buffers for free with fresh pages. */
 unsigned char* _IMAGEfarmalloc(size_t size)
 {
     unsigned char* buffer = (unsigned char*)OScalloc(size);
-    if (buffer && size >= 2 * HUGE_PAGE)
-        adviseHugePages(buffer, size);
+    /* The first write to each small page of a fresh picture can cost more than decoding it. */
+    if (buffer && size >= 2 * OS_HUGE_PAGE)
+        OSadviseHugePages(buffer, size);
     return buffer;
 }
 
