@@ -76,15 +76,14 @@ StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
     }
 }
 
-// A cleared table of count slots; a large one in huge pages, as its first writes land all over
-// it.
+// A cleared table of count slots; one of whole huge pages in huge pages, as its first writes
+// land all over it.
 StrpoolSlot* stpNewSlots(size_t count)
 {
     size_t bytes = count * sizeof(StrpoolSlot);
-    if (bytes < OS_HUGE_PAGE / 2)
+    if (bytes < OS_HUGE_PAGE)
         return static_cast<StrpoolSlot*>(OScalloc(bytes));
-    size_t whole = (bytes + OS_HUGE_PAGE - 1) / OS_HUGE_PAGE * OS_HUGE_PAGE;
-    void* slots = OSmallocHugePages(whole);
+    void* slots = OSmallocHugePages(bytes);
     return static_cast<StrpoolSlot*>(slots ? memset(slots, 0, bytes) : nullptr);
 }
 
