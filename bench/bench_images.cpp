@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/err.h"
+#include "engine/base/os.h"
 #include "engine/image/img.h"
 #include "support/CpuTime.h"
 #include "support/ProgramCpu.h"
@@ -277,5 +278,6 @@ int main(int argc, char** argv)
     RatioReporter::printNoRatio("the other reference decoders",
                                 "they are whole programs that also start and write the picture "
                                 "out as Netpbm; ours decode in this process");
+    OSrmdir(files().dir.c_str(), 1);
     return 0;
 }
