@@ -4,7 +4,10 @@
 // the picture out, which ours, decoding in this process, does not do. For the Netpbm and GIF
 // decoders a ratio line follows: the peer's start-up is taken out (its run on a picture of one
 // pixel of the same kind from its run on the file), ours and its runs take turns, and the
-// median round of each is compared; the peer still writes the picture out.
+// median round of each is compared; the peer still writes the picture out. Last, one cold
+// decode a process: a small program of ours that opens one large picture and lets it go, run
+// as a process per decode in turns with the peer's process on the same file (both whole, start
+// included), where the first touch of a fresh picture buffer counts as it does for a user.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/err.h"
+#include "engine/base/os.h"
 #include "engine/image/img.h"
 #include "support/CpuTime.h"
 #include "support/ProgramCpu.h"
@@ -89,6 +93,12 @@ const Files& files()
             {{"pgmmake", "0.5", "1", "1"}, "pixel.pgm"},
             {{"ppmmake", "red", "1", "1"}, "pixel.ppm"},
             {{CONVERT, at("pixel.ppm"), "GIF87:" + at("pixel.gif")}, "convert.log"},
+            // The large pictures of the cold decodes, 6000 by 4500 pixels.
+            {{"pnmtile", "6000", "4500", at("t0.pbm")}, "large.pbm"},
+            {{"pgmramp", "-diag", "6000", "4500"}, "large.pgm"},
+            {{"pnmtile", "6000", "4500", at("colour.ppm")}, "large.ppm"},
+            {{"pnmtorast", "-rle", at("large.ppm")}, "large.ras"},
+            {{CONVERT, at("large.ppm"), "GIF87:" + at("large.gif")}, "convert.log"},
         };
         made.ready = true;
         for (const auto& step : steps)
@@ -191,6 +201,29 @@ void printRatio(const char* what, const std::string& file, const std::string& pi
         printf("%s: no figures (%s failed)\n", what, peer);
 }
 
+#ifdef VORDIX_IMAGE_OPEN_ONCE
+// One cold decode a process, ours and the peer's in turns: whole processes, start-up included.
+void printColdRatio(const char* what, const std::string& file, const char* peer)
+{
+    const Files& f = files();
+    if (!f.ready)
+        return;
+    PairedRounds decodes;
+    decodes.run(
+        ROUNDS,
+        [&] {
+            return programCpuSeconds({VORDIX_IMAGE_OPEN_ONCE, f.at(file)});
+        },
+        [&] {
+            return programCpuSeconds({peer, f.at(file)});
+        });
+    std::string line = std::string(what) + " cold decode of " + file +
+                       " in a process of its own (" + peer + " writes the picture out)";
+    if (!decodes.print(line, "ours", peer, 1, "pictures", 2))
+        printf("%s: no cold figures (a decoder failed)\n", what);
+}
+#endif
+
 } // namespace
 
 BENCHMARK_CAPTURE(decode, p4_bitmap, std::string("text.pbm"),
@@ -236,8 +269,15 @@ int main(int argc, char** argv)
     printRatio("PGM", "ramp.pgm", "pixel.pgm", "pamtopnm");
     printRatio("PPM", "colour.ppm", "pixel.ppm", "pamtopnm");
     printRatio("GIF", "colour.gif", "pixel.gif", "giftopnm");
+#ifdef VORDIX_IMAGE_OPEN_ONCE
+    printColdRatio("PBM", "large.pbm", "pamtopnm");
+    printColdRatio("PGM", "large.pgm", "pamtopnm");
+    printColdRatio("GIF", "large.gif", "giftopnm");
+    printColdRatio("Sun RLE", "large.ras", "rasttopnm");
+#endif
     RatioReporter::printNoRatio("the other reference decoders",
                                 "they are whole programs that also start and write the picture "
                                 "out as Netpbm; ours decode in this process");
+    OSrmdir(files().dir.c_str(), 1);
     return 0;
 }

@@ -1,5 +1,8 @@
 // Arena allocator: bump allocation from standard blocks, oversized requests in blocks of
-// their own, rewinding without returning the standard blocks.
+// their own, rewinding without returning the standard blocks. An arena grown large goes on in
+// bulk blocks of huge pages, kept by a rewind as the standard ones are: a large sheet or index
+// would otherwise fault its memory in a small page at a time, which costs more than filling it
+// on a virtual machine.
 #include "engine/base/fal.h"
 
 #include "engine/base/err.h"
@@ -12,6 +15,8 @@ namespace {
 
 const int32_t kLiveMagic = 47825;
 const int32_t kDeadMagic = -47826;
+// Bytes of standard blocks past which an arena takes its pieces from bulk blocks.
+const int64_t kBulkAfter = 1 << 20;
 
 } // namespace
 
@@ -25,6 +30,10 @@ struct _Falloc {
     char** oversized;
     int32_t oversizedCount;
     int32_t oversizedRoom;
+    char** bulk; // blocks of OS_HUGE_PAGE bytes, taken once the standard ones hold kBulkAfter
+    int32_t bulkCount;
+    int32_t bulkRoom;
+    int32_t bulkCurrent; // index of the bulk block in use, -1 before the first
     int32_t magic;
     int32_t blockSize;
     int32_t total;
@@ -57,6 +66,7 @@ void fallocReset(_Falloc* arena)
     arena->left = 0;
     arena->next = nullptr;
     arena->current = -1;
+    arena->bulkCurrent = -1;
     arena->standardCount = 0;
     arena->oversizedCount = 0;
     arena->total = 0;
@@ -75,10 +85,16 @@ void fallocFreeBlocks(_Falloc* arena)
     for (int32_t i = 0; i < arena->standardCount; i++)
         OSfree(arena->standard[i]);
     arena->standardCount = 0;
+    for (int32_t i = 0; i < arena->bulkCount; i++)
+        OSfree(arena->bulk[i]);
+    arena->bulkCount = 0;
     OSfree(arena->standard);
     OSfree(arena->oversized);
+    OSfree(arena->bulk);
     arena->standard = nullptr;
     arena->oversized = nullptr;
+    arena->bulk = nullptr;
+    arena->bulkRoom = 0;
 }
 
 // Makes room for one more entry in a block array; false when memory runs out.
@@ -98,13 +114,14 @@ bool fallocRoomForOne(char*** blocks, int32_t count, int32_t* room)
     return true;
 }
 
-// Appends a new block of size bytes to one of the block arrays; null (after error 6006) when
-// memory runs out, in which case the arena keeps what it held.
-char* fallocAddBlock(char*** blocks, int32_t* count, int32_t* room, int32_t size)
+// Appends a new block of size bytes (of huge pages when asked) to one of the block arrays; null
+// (after error 6006) when memory runs out, in which case the arena keeps what it held.
+char* fallocAddBlock(char*** blocks, int32_t* count, int32_t* room, int32_t size, bool huge = false)
 {
     char* block = nullptr;
     if (fallocRoomForOne(blocks, *count, room))
-        block = static_cast<char*>(OSmalloc(static_cast<size_t>(size)));
+        block = static_cast<char*>(huge ? OSmallocHugePages(static_cast<size_t>(size))
+                                        : OSmalloc(static_cast<size_t>(size)));
     if (!block) {
         ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
         return nullptr;
@@ -128,12 +145,35 @@ char* fallocOversized(_Falloc* arena, int32_t size)
     return block;
 }
 
-// Moves on to the next standard block, reusing one kept by FALLOCclear when there is one.
+// Moves on to the next bulk block, reusing one kept by FALLOCclear when there is one.
+bool fallocNextBulk(_Falloc* arena)
+{
+    char* block;
+    if (arena->bulkCurrent + 1 < arena->bulkCount) {
+        block = arena->bulk[arena->bulkCurrent + 1];
+    } else {
+        block =
+            fallocAddBlock(&arena->bulk, &arena->bulkCount, &arena->bulkRoom, OS_HUGE_PAGE, true);
+        if (!block)
+            return false;
+        fallocCount(arena, OS_HUGE_PAGE);
+    }
+    arena->bulkCurrent++;
+    arena->next = block;
+    arena->left = OS_HUGE_PAGE;
+    return true;
+}
+
+// Moves on to the next standard block, reusing one kept by FALLOCclear when there is one; past
+// kBulkAfter bytes of them, to a bulk block.
 bool fallocNextStandard(_Falloc* arena)
 {
     char* block;
     if (arena->current + 1 < arena->standardCount) {
         block = arena->standard[arena->current + 1];
+    } else if ((int64_t)arena->standardCount * arena->blockSize >= kBulkAfter &&
+               arena->blockSize <= OS_HUGE_PAGE) {
+        return fallocNextBulk(arena);
     } else {
         block = fallocAddBlock(&arena->standard, &arena->standardCount, &arena->standardRoom,
                                arena->blockSize);
@@ -219,6 +259,7 @@ void FALLOCclear(_Falloc* arena)
     fallocFreeOversized(arena);
     arena->total = 0;
     arena->current = -1;
+    arena->bulkCurrent = -1;
     arena->left = 0;
     arena->next = nullptr;
 }

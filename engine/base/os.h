@@ -17,6 +17,13 @@ void* OScalloc(size_t size);
 /* A null block gives null: no new block is made. */
 void* OSrealloc(void* block, size_t size);
 void OSfree(void* block);
+/* A block of whole huge pages (size a multiple of OS_HUGE_PAGE), advised to be faulted in as
+ * such, for memory written in bulk soon: on a virtual machine the first write to each small page
+ * can cost more than the work done there. Not cleared; freed with OSfree. */
+enum { OS_HUGE_PAGE = 2 << 20 };
+void* OSmallocHugePages(size_t size);
+/* Advises the whole huge pages inside a block not yet written to be faulted in as such. */
+void OSadviseHugePages(void* block, size_t size);
 void OSsetAllocDebugLevel(int level);
 void* OSmemmove(void* to, const void* from, size_t length);
 void* OSmemcpy(void* to, const void* from, size_t length);

@@ -2,8 +2,10 @@
 #include "engine/base/os.h"
 #include "engine/base/os_alloc_hook.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -41,6 +43,24 @@ void* OSrealloc(void* block, size_t size)
 void OSfree(void* block)
 {
     free(block);
+}
+
+void* OSmallocHugePages(size_t size)
+{
+    if (size % OS_HUGE_PAGE != 0 || !allocAllowed(size))
+        return nullptr;
+    void* block = aligned_alloc(OS_HUGE_PAGE, size);
+    if (block)
+        OSadviseHugePages(block, size);
+    return block;
+}
+
+void OSadviseHugePages(void* block, size_t size)
+{
+    uintptr_t start = ((uintptr_t)block + OS_HUGE_PAGE - 1) & ~(uintptr_t)(OS_HUGE_PAGE - 1);
+    uintptr_t end = ((uintptr_t)block + size) & ~(uintptr_t)(OS_HUGE_PAGE - 1);
+    if (end > start)
+        madvise((void*)start, end - start, MADV_HUGEPAGE);
 }
 
 void OSsetAllocDebugLevel(int)

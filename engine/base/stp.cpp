@@ -76,11 +76,22 @@ StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
     }
 }
 
+// A cleared table of count slots; one of whole huge pages in huge pages, as its first writes
+// land all over it.
+StrpoolSlot* stpNewSlots(size_t count)
+{
+    size_t bytes = count * sizeof(StrpoolSlot);
+    if (bytes < OS_HUGE_PAGE)
+        return static_cast<StrpoolSlot*>(OScalloc(bytes));
+    void* slots = OSmallocHugePages(bytes);
+    return static_cast<StrpoolSlot*>(slots ? memset(slots, 0, bytes) : nullptr);
+}
+
 // Doubles the table once it is half full; false when memory runs out.
 bool stpGrowSlots(_Strpool* pool)
 {
     size_t count = pool->slots ? (pool->slotMask + 1) * 2 : 64;
-    StrpoolSlot* slots = static_cast<StrpoolSlot*>(OScalloc(count * sizeof(StrpoolSlot)));
+    StrpoolSlot* slots = stpNewSlots(count);
     if (!slots)
         return false;
     StrpoolSlot* old = pool->slots;

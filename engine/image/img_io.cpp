@@ -10,11 +10,16 @@ size_t _IMAGEfread(void* buffer, size_t length, FILE* file)
     return fread(buffer, 1, length, file);
 }
 
-/* Cleared, so rows a short file leaves unfilled show as background, not old heap contents;
- * calloc clears large buffers for free with fresh pages. */
+/* Cleared, so rows a short file leaves unfilled show as background, not old heap contents. A
+ * picture of a huge page or more is made of huge pages: the first write to each small page of a
+ * fresh picture can cost more than decoding into it, and clearing a huge page costs little. */
 unsigned char* _IMAGEfarmalloc(size_t size)
 {
-    return (unsigned char*)OScalloc(size);
+    if (size < OS_HUGE_PAGE)
+        return (unsigned char*)OScalloc(size);
+    size_t whole = (size + OS_HUGE_PAGE - 1) / OS_HUGE_PAGE * OS_HUGE_PAGE;
+    void* buffer = OSmallocHugePages(whole);
+    return (unsigned char*)(buffer ? memset(buffer, 0, size) : nullptr);
 }
 
 int _IMAGEfarfree(void* pointer)

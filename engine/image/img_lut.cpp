@@ -18,18 +18,24 @@ enum { KNOWN_SLOTS = 1024, KNOWN_SHIFT = 22 };
  * photograph has tens of thousands of colours, and each is looked for once or twice. */
 enum { NEAREST_SLOTS = 1 << 14, NEAREST_SHIFT = 18 };
 
+/* Bytes of grey samples read at a time straight into the picture, when its rows allow. */
+enum { GREY_READ_BYTES = 256 << 10 };
+
 struct NearestSlot {
     int32_t key; /* -1 for none */
     unsigned char index;
 };
 
 /* Grey values index a table of their own directly; colours go through the hash, after a check
- * of the last colour looked up (neighbouring pixels mostly share it). */
+ * of the last colour looked up (neighbouring pixels mostly share it). While every grey value
+ * met is its own index (a ramp from black met in order), a row of values met before is its own
+ * indices already. */
 struct LutBuilder {
     _Image* image;
     int32_t keys[KNOWN_SLOTS]; /* the value (24 bits), or -1 for a free slot */
     unsigned char index[KNOWN_SLOTS];
     int16_t grey[256]; /* the index of each grey value, -1 until it appears */
+    bool greyRamp; /* grey[v] == v for every value met, and only colours 0..lutUsed-1 */
     int32_t lastKey = -1;
     int lastIndex = 0;
     int limit;
@@ -105,6 +111,14 @@ int scaled(int sample, int maxval)
     return (sample * 255 + maxval / 2) / maxval;
 }
 
+/* Scales count one-byte samples to 8 bits in place. */
+void scaleSamples(unsigned char* row, long count, int maxval, const unsigned char* scale)
+{
+    if (maxval != 255)
+        for (long i = 0; i < count; i++)
+            row[i] = scale[row[i]];
+}
+
 /* Reads one row of count sample values (two bytes each above maxval 255) in one read, and
    scales them to 8 bits in place; the raw bytes need count x 2 bytes of room above 255. */
 int readSamples(FILE* file, unsigned char* row, long count, int maxval, const unsigned char* scale)
@@ -115,9 +129,8 @@ int readSamples(FILE* file, unsigned char* row, long count, int maxval, const un
     if (maxval > 255) {
         for (long i = 0; i < count; i++)
             row[i] = (unsigned char)scaled(row[2 * i] << 8 | row[2 * i + 1], maxval);
-    } else if (maxval != 255) {
-        for (long i = 0; i < count; i++)
-            row[i] = scale[row[i]];
+    } else {
+        scaleSamples(row, count, maxval, scale);
     }
     return 1;
 }
@@ -175,31 +188,51 @@ void finishBuilder(LutBuilder& builder, const char* kind)
     builder.nearest = nullptr;
 }
 
-/* Stores the indices of one row of samples (1 grey or 3 RGB bytes a pixel). The pixel loop is
- * made for each kind: a grey pixel is then one look-up in the grey table. */
-template <int Channels>
-int storeRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out)
+/* The index of a grey value not met before: a new entry, or the nearest when the table is full. */
+int newGreyIndex(LutBuilder& builder, int grey)
+{
+    int index = greyIndexOf(builder, grey);
+    if (index < 0)
+        index = overflowIndex(builder, grey, grey, grey);
+    builder.greyRamp = builder.greyRamp && index == grey && builder.grey[grey] == grey;
+    return index;
+}
+
+unsigned char largestSample(const unsigned char* row, long width)
+{
+    unsigned char largest = 0;
+    for (long x = 0; x < width; x++)
+        largest = row[x] > largest ? row[x] : largest;
+    return largest;
+}
+
+/* Turns a row of grey samples into their indices in place. */
+void storeGreyRow(LutBuilder& builder, unsigned char* row)
+{
+    long width = builder.image->width;
+    if (builder.greyRamp && largestSample(row, width) < builder.image->lutUsed)
+        return;
+    const int16_t* known = builder.grey;
+    for (long x = 0; x < width; x++) {
+        int index = known[row[x]];
+        row[x] = (unsigned char)(index >= 0 ? index : newGreyIndex(builder, row[x]));
+    }
+}
+
+/* Stores the indices of one row of RGB samples (3 bytes a pixel). */
+int storeColourRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out)
 {
     _Image* image = builder.image;
     if (!isImageSpaceOK(out, image, 0, image->width))
         return 0;
     for (int x = 0; x < image->width; x++) {
-        const unsigned char* s = samples + (long)x * Channels;
-        int index = Channels == 1 ? builder.grey[s[0]] : -1;
+        const unsigned char* s = samples + (long)x * 3;
+        int index = colourIndexOf(builder, s[0], s[1], s[2]);
         if (index < 0)
-            index = Channels == 1 ? greyIndexOf(builder, s[0])
-                                  : colourIndexOf(builder, s[0], s[1], s[2]);
-        if (index < 0)
-            index = Channels == 1 ? overflowIndex(builder, s[0], s[0], s[0])
-                                  : overflowIndex(builder, s[0], s[1], s[2]);
+            index = overflowIndex(builder, s[0], s[1], s[2]);
         out[x] = (unsigned char)index;
     }
     return 1;
-}
-
-int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, unsigned char* out)
-{
-    return channels == 1 ? storeRow<1>(builder, samples, out) : storeRow<3>(builder, samples, out);
 }
 
 bool startBuilder(LutBuilder& builder, _Image* image)
@@ -207,9 +240,71 @@ bool startBuilder(LutBuilder& builder, _Image* image)
     builder.image = image;
     memset(builder.keys, 0xff, sizeof builder.keys);
     memset(builder.grey, 0xff, sizeof builder.grey);
+    builder.greyRamp = image->lutUsed == 0;
     int capacity = image->depth >= 8 ? 256 : 1 << image->depth;
     builder.limit = capacity < image->lutSize ? capacity : image->lutSize;
     return image->lut != nullptr;
+}
+
+/* Grey samples of one byte are read straight into the picture's rows and turned into indices
+ * there, as many rows a read as lie one after another in the buffer (a part of the picture that
+ * stays in the cache while its indices are stored). */
+int convertGreyInPlace(LutBuilder& builder, FILE* file, int maxval, const unsigned char* scale)
+{
+    _Image* image = builder.image;
+    long width = image->width;
+    long rowsPerRead = 1;
+    if (_IMAGEstride(image) == width && image->rowFormat != 1 && width > 0)
+        rowsPerRead = GREY_READ_BYTES / width > 1 ? GREY_READ_BYTES / width : 1;
+    for (long y = 0; y < image->height; y += rowsPerRead) {
+        long rows = image->height - y < rowsPerRead ? image->height - y : rowsPerRead;
+        unsigned char* out = _IMAGErowAt(image, y);
+        if (!isImageSpaceOK(out, image, 0, rows * width))
+            return 0;
+        size_t got = _IMAGEfread(out, (size_t)(rows * width), file);
+        long whole = (long)(got / (size_t)width);
+        for (long i = 0; i < whole; i++) {
+            builder.row = y + i;
+            scaleSamples(out + i * width, width, maxval, scale);
+            storeGreyRow(builder, out + i * width);
+        }
+        if (whole < rows) {
+            /* A row begun is dropped; cleared, should it be the one row a picture keeps. */
+            memset(out + whole * width, 0, got % (size_t)width);
+            _IMAGEkeepRows(image, y + whole);
+            _IMAGEreportDamage("greymap");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* Samples of two bytes, and RGB, go through a row of their own. */
+int convertThroughRow(LutBuilder& builder, FILE* file, int maxval, int channels,
+                      const unsigned char* scale)
+{
+    _Image* image = builder.image;
+    long count = (long)image->width * channels;
+    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
+    int ok = samples != nullptr;
+    for (long y = 0; ok && y < image->height; y++) {
+        unsigned char* out = _IMAGErowAt(image, y);
+        ok = isImageSpaceOK(out, image, 0, image->width);
+        if (ok && !readSamples(file, samples, count, maxval, scale)) {
+            _IMAGEkeepRows(image, y);
+            _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
+            ok = 0;
+        }
+        builder.row = y;
+        if (ok && channels == 1) {
+            memcpy(out, samples, (size_t)image->width);
+            storeGreyRow(builder, out);
+        } else if (ok) {
+            ok = storeColourRow(builder, samples, out);
+        }
+    }
+    OSfree(samples);
+    return ok;
 }
 
 int convertStream(_Image* image, FILE* file, int maxval, int channels)
@@ -220,19 +315,9 @@ int convertStream(_Image* image, FILE* file, int maxval, int channels)
     unsigned char scale[256];
     for (int v = 0; v < 256; v++)
         scale[v] = (unsigned char)scaled(v, maxval);
-    long count = (long)image->width * channels;
-    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
-    int ok = samples != nullptr;
-    for (long y = 0; ok && y < image->height; y++) {
-        ok = readSamples(file, samples, count, maxval, scale);
-        if (!ok) {
-            _IMAGEkeepRows(image, y);
-            _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
-        }
-        builder.row = y;
-        ok = ok && storeRow(builder, samples, channels, _IMAGErowAt(image, y));
-    }
-    OSfree(samples);
+    int ok = channels == 1 && maxval <= 255
+                 ? convertGreyInPlace(builder, file, maxval, scale)
+                 : convertThroughRow(builder, file, maxval, channels, scale);
     finishBuilder(builder, channels == 1 ? "greymap" : "pixmap");
     return ok;
 }
@@ -258,7 +343,7 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
     /* Rows past those the data reached are dropped afterwards: they cost nothing. */
     for (long y = 0; y < image->rowsFilled; y++) {
         builder.row = y;
-        storeRow(builder, rgbRows + y * rowBytes, 3, _IMAGErowAt(image, y));
+        storeColourRow(builder, rgbRows + y * rowBytes, _IMAGErowAt(image, y));
     }
     finishBuilder(builder, "TIFF");
     return 1;

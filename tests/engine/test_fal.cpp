@@ -111,6 +111,27 @@ TEST(Falloc, ClearReusesTheStandardBlocksInOrder)
     EXPECT_EQ(stats(arena).total, 4084);
 }
 
+// Past its first megabytes an arena takes its pieces from blocks of huge pages, which a rewind
+// returns: the pieces stay apart and keep what was written in them.
+TEST(Falloc, ALargeArenaGoesOnInBulkBlocks)
+{
+    Arena arena;
+    std::vector<char*> pieces;
+    for (int i = 0; i < 3000; i++) {
+        pieces.push_back(alloc(arena, 3000));
+        ASSERT_NE(pieces.back(), nullptr);
+        memset(pieces.back(), i & 0xff, 3000);
+    }
+    for (int i = 0; i < 3000; i++)
+        ASSERT_EQ(pieces[i][i % 3000], (char)(i & 0xff)) << i;
+    _FallocStats s = stats(arena);
+    EXPECT_LT((long)s.standardCount * s.blockSize, 2L << 20);
+    EXPECT_GE(s.total, 3000 * 3000);
+    FALLOCclear(arena);
+    EXPECT_EQ(stats(arena).standardCount, s.standardCount);
+    EXPECT_EQ(alloc(arena, 3000), pieces[0]);
+}
+
 TEST(Falloc, ClearAllMakesTheArenaNewWithItsBlockSize)
 {
     Arena arena;

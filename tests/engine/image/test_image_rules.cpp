@@ -297,6 +297,51 @@ TEST(ImageColourTable, TooManyColoursStopAndReport)
     IMAGEdestroy(image);
 }
 
+// Grey pictures are read into the picture's rows and indexed there: while the values met run
+// from black up in order they are their own indices, and the rows met after that are not.
+TEST(ImageColourTable, GreyIndicesInOrderOfFirstAppearance)
+{
+    struct {
+        const char* name;
+        std::string file;
+        int mode;
+        std::string indices; // in the buffer's order
+        std::string greys; // of the table's entries
+        bool damaged;
+    } cases[] = {
+        {"a ramp", "P5\n4 2\n255\n" + std::string("\0\1\2\3\3\2\1\0", 8), 0,
+         std::string("\0\1\2\3\3\2\1\0", 8), std::string("\0\1\2\3", 4), false},
+        {"a ramp broken", "P5\n4 2\n255\n" + std::string("\0\1\5\2\1\0\5\3", 8), 0,
+         std::string("\0\1\2\3\1\0\2\4", 8), std::string("\0\1\5\2\3", 5), false},
+        {"rows bottom-up, padded", "P5\n5 2\n255\n" + std::string("\0\1\2\3\4\7\0\1\2\3", 10), 1,
+         std::string("\5\0\1\2\3\0\0\0\0\1\2\3\4\0\0\0", 16), std::string("\0\1\2\3\4\7", 6),
+         false},
+        {"four bits", "P5\n3 1\n15\n" + std::string("\0\x0f\7", 3), 0, std::string("\0\1\2", 3),
+         std::string("\0\xff\x77", 3), false},
+        {"two bytes", "P5\n2 1\n65535\n" + std::string("\xff\xff\0\0", 4), 0,
+         std::string("\0\1", 2), std::string("\xff\0", 2), false},
+        {"the first row short", "P5\n4 2\n255\n" + std::string("\5\6", 2), 0, std::string(4, '\0'),
+         "", true},
+        {"the second row short", "P5\n2 3\n255\n" + std::string("\0\1\1", 3), 0,
+         std::string("\0\1", 2), std::string("\0\1", 2), true},
+    };
+    for (const auto& c : cases) {
+        ErrorLog log;
+        _Image* image = openBytes(c.file, c.mode);
+        ASSERT_NE(image, nullptr) << c.name;
+        long bytes = (long)IMAGEinqStride(image) * IMAGEinqHeight(image);
+        EXPECT_EQ(std::string((char*)IMAGEinqBits(image), bytes), c.indices) << c.name;
+        int size = 0, used = 0;
+        unsigned char* lut = IMAGEinqLut(image, &size, &used);
+        std::string greys;
+        for (int i = 0; i < used; i++)
+            greys += (char)lut[i * 4];
+        EXPECT_EQ(greys, c.greys) << c.name;
+        EXPECT_EQ(log.has(2201), c.damaged) << c.name;
+        IMAGEdestroy(image);
+    }
+}
+
 TEST(ImageConversions, DitherIsAFixedThreshold)
 {
     _Image* image = openBytes("P6\n2 1\n255\n" + std::string("\xc8\xc8\x63\xc8\xc8\x64", 6), 0);
