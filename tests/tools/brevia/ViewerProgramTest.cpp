@@ -28,6 +28,7 @@
 #include "locations/framework/AttrValArray.h"
 #include "platform/wf/WfApp.h"
 #include "support/CupsScheduler.h"
+#include "support/FileKind.h"
 #include "support/PrintSpool.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -1470,6 +1471,13 @@ bool damageBookHead(const std::string& shelf)
     return bool(directory);
 }
 
+// A file of the book "broken" (by its ending) made a thing of the kind, past the bound for one.
+bool spoilBookFile(const std::string& shelf, const char* ending, FileKind kind, size_t bound = 0)
+{
+    makeFileKind(shelf + "/books/broken/jqr/broken" + ending, kind, "", bound);
+    return !::testing::Test::HasFatalFailure();
+}
+
 // Where the icon of the picture of the book of figures stands when its section is at the top.
 const char kFigureIconY[] = "259";
 
@@ -1571,6 +1579,9 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
+    // And where the viewer was started.
+    std::string terminal = readAll(dir.file("terminal"));
+    EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
     if (c.alsoSaid) {
         EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
     }
@@ -1590,6 +1601,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "Book broken in /.*/printing is damaged: its element directory holds"},
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
+        // A file of the book that the reading door refuses: named with the reason.
+        NoticeCase {"BookDataAPipe",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".dat", FileKind::Fifo);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/printing/books/broken/jqr/broken.dat: is a named "
+                    "pipe, not a file"},
+        NoticeCase {"BookDirectoryAFolder",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".edr", FileKind::Folder);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/broken/jqr/broken.edr: is a folder"},
+        NoticeCase {"BookTagsADevice",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".tag", FileKind::Device);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/broken/jqr/broken.tag: is a device, not a file"},
+        NoticeCase {"BookTagsPastBound",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".tag", FileKind::PastBound, 64u << 20);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/broken/jqr/broken.tag: larger than 67108864 bytes"},
+        NoticeCase {"BookDataNuls",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".dat", FileKind::Nuls, 4096);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "/printing/books/broken/jqr/broken.dat is no compiled-book file"},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
