@@ -50,6 +50,8 @@ const struct {
     {"Menu", ENGINE_ERR_FILE_UNREADABLE},
     // A file of a book that cannot be opened (a named pipe, a folder, no permission).
     {"Et", ENGINE_ERR_FILE_UNREADABLE},
+    // The user's settings file that cannot be read: the viewer starts with the defaults.
+    {"Pg", ENGINE_ERR_FILE_UNREADABLE},
 };
 
 bool shown(int number, const char* package)

@@ -1478,6 +1478,13 @@ bool spoilBookFile(const std::string& shelf, const char* ending, FileKind kind, 
     return !::testing::Test::HasFatalFailure();
 }
 
+// The user's settings file (in the viewer's home, the test's) made a thing of the kind.
+bool spoilSettings(FileKind kind, size_t bound = 0)
+{
+    makeFileKind(std::string(getenv("HOME")) + "/.Xjqr", kind, "", bound);
+    return !::testing::Test::HasFatalFailure();
+}
+
 // Where the icon of the picture of the book of figures stands when its section is at the top.
 const char kFigureIconY[] = "259";
 
@@ -1633,6 +1640,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.dat is no compiled-book file"},
+        // The user's settings file that cannot be read: the viewer goes on with the defaults.
+        NoticeCase {"SettingsAPipe",
+                    [](const std::string&) { return spoilSettings(FileKind::Fifo); }, "pguide",
+                    "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/\\.Xjqr: is a named pipe, not a file"},
+        NoticeCase {"SettingsADevice",
+                    [](const std::string&) { return spoilSettings(FileKind::Device); }, "pguide",
+                    "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/\\.Xjqr: is a device, not a file"},
+        NoticeCase {"SettingsPastBound",
+                    [](const std::string&) {
+                        return spoilSettings(FileKind::PastBound, 64ull << 30);
+                    },
+                    "pguide", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
