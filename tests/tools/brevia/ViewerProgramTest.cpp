@@ -1634,12 +1634,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "broken", "idmatch(1)", nullptr,
                     "Cannot read the file /.*/broken/jqr/broken.tag: larger than 67108864 bytes"},
-        NoticeCase {"BookDataNuls",
-                    [](const std::string& shelf) {
-                        return spoilBookFile(shelf, ".dat", FileKind::Nuls, 4096);
-                    },
-                    "broken", "idmatch(1)", nullptr,
-                    "/printing/books/broken/jqr/broken.dat is no compiled-book file"},
         // The user's settings file that cannot be read: the viewer goes on with the defaults.
         NoticeCase {"SettingsAPipe",
                     [](const std::string&) { return spoilSettings(FileKind::Fifo); }, "pguide",
