@@ -1401,6 +1401,9 @@ struct NoticeCase {
     // failed); and a text that is shown besides (a pattern), if any.
     bool (*prepareData)(const std::string& data) = nullptr;
     const char* alsoSaid = nullptr;
+    // Whether the report is also said on the terminal (the engine's reports are; a box of the
+    // figure that was asked for is the answer to the reader's click).
+    bool onTerminal = true;
 };
 
 bool keepLibrary(const std::string&)
@@ -1488,20 +1491,38 @@ bool spoilSettings(FileKind kind, size_t bound = 0)
 // Where the icon of the picture of the book of figures stands when its section is at the top.
 const char kFigureIconY[] = "259";
 
+// The sample book of figures on the shelf; its GIF picture's path.
+std::string addBookOfFigures(const std::string& shelf)
+{
+    std::string book = shelf + "/books/media";
+    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+    list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
+    bool copied =
+        list && access(kSampleMedia, R_OK) == 0 &&
+        runProgramStatus(
+            {"cp", "-r", VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
+             book},
+            SpawnStreams()) == 0;
+    return copied ? book + "/figures/penguin.gif" : "";
+}
+
 // The sample book of figures on the shelf, its GIF picture cut after half its bytes.
 bool addBookWithCutPicture(const std::string& shelf)
 {
-    std::string book = shelf + "/books/media";
-    std::string picture = book + "/figures/penguin.gif";
+    std::string picture = addBookOfFigures(shelf);
     struct stat st;
-    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
-    list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
-    return list && access(kSampleMedia, R_OK) == 0 &&
-           runProgramStatus(
-               {"cp", "-r", VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
-                book},
-               SpawnStreams()) == 0 &&
-           stat(picture.c_str(), &st) == 0 && truncate(picture.c_str(), st.st_size / 2) == 0;
+    return !picture.empty() && stat(picture.c_str(), &st) == 0 &&
+           truncate(picture.c_str(), st.st_size / 2) == 0;
+}
+
+// The sample book of figures on the shelf, its GIF picture made a thing of the kind.
+bool addBookWithPictureOfKind(const std::string& shelf, FileKind kind)
+{
+    std::string picture = addBookOfFigures(shelf);
+    if (picture.empty())
+        return false;
+    makeFileKind(picture, kind);
+    return !::testing::Test::HasFatalFailure();
 }
 
 // The book's query forms, their second line an element that has no place there.
@@ -1588,7 +1609,9 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
                                << "; in the log: " << readAll(log);
     // And where the viewer was started.
     std::string terminal = readAll(dir.file("terminal"));
-    EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
+    if (c.onTerminal) {
+        EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
+    }
     if (c.alsoSaid) {
         EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
     }
@@ -1649,6 +1672,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "pguide", "idmatch(1)", nullptr,
                     "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
+        NoticeCase {"PictureAPipe",
+                    [](const std::string& shelf) {
+                        return addBookWithPictureOfKind(shelf, FileKind::Fifo);
+                    },
+                    "media", "idmatch(picture)", "^(Error|Warning)$",
+                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file",
+                    nullptr, nullptr, false},
+        NoticeCase {"PictureAFolder",
+                    [](const std::string& shelf) {
+                        return addBookWithPictureOfKind(shelf, FileKind::Folder);
+                    },
+                    "media", "idmatch(picture)", "^(Error|Warning)$",
+                    "Cannot open /.*/media/figures/penguin.gif: is a folder", nullptr, nullptr,
+                    false},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
