@@ -205,13 +205,14 @@ static bool openDTD(char* name, bool tell)
 // folder, a named pipe, no permission).
 static void tellDtdUnopened(const char* name)
 {
-    int fd = OSfile(name) != 0 ? OSopen(name, O_RDONLY) : 0;
-    if (fd < 0) {
-        Printnl(message(MARKVET_MSG_DTD_UNREADABLE), name, RDreason(name).c_str());
-        return;
-    }
-    if (fd > 0)
+    if (OSfile(name) != 0) {
+        int fd = OSopen(name, O_RDONLY);
+        if (fd < 0) {
+            Printnl(message(MARKVET_MSG_DTD_UNREADABLE), name, RDreason(name).c_str());
+            return;
+        }
         close(fd);
+    }
     Printnl(message(MARKVET_MSG_DTD_UNOPENED), name);
 }
 

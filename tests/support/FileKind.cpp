@@ -20,10 +20,9 @@ const char* fileKindName(FileKind kind)
 
 const char* fileKindRefusal(FileKind kind)
 {
-    static const char* reasons[] = {"is a named pipe, not a file", "is a folder",
-                                    "Permission denied",           nullptr,
-                                    "larger than",                 "is a device, not a file",
-                                    nullptr};
+    static const char* reasons[] = {
+        "is a named pipe, not a file", "is a folder", "Permission denied", nullptr, "larger than",
+        "is a device, not a file",     nullptr};
     return reasons[static_cast<int>(kind)];
 }
 

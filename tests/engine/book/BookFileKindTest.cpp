@@ -58,7 +58,10 @@ TEST_F(BookFileKind, ToolsEndAndFailOnABookFileThatIsNotOne)
         {"jqr/manual.dat", {idxquery, "@", "manual", "frob"}, notFiles},
         {"index/index.dat", {idxquery, "@", "manual", "frob"}, notFiles},
         {"index/vocab.dat", {idxquery, "@", "manual", "frob"}, notFiles},
-        {"index/vocab.dat", {idxquery, "@", "manual", "frob*"}, {FileKind::Nuls}, 4096,
+        {"index/vocab.dat",
+         {idxquery, "@", "manual", "frob*"},
+         {FileKind::Nuls},
+         4096,
          " is damaged: an entry cannot be read"},
     };
     for (const auto& use : uses) {
@@ -128,7 +131,8 @@ TEST_F(BookFileKind, ToolsNameTheCatalogueDocumentOrDtdTheyCannotRead)
                 std::string said = std::string(c.said) + path;
                 said += std::string(c.name) == "catalogue" ? ": " : " cannot be read: ";
                 EXPECT_NE(run.errors.find(said + reason), std::string::npos)
-                    << said + reason << "\n" << run.errors;
+                    << said + reason << "\n"
+                    << run.errors;
             });
     }
 }

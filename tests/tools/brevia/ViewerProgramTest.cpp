@@ -1499,10 +1499,10 @@ std::string addBookOfFigures(const std::string& shelf)
     list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
     bool copied =
         list && access(kSampleMedia, R_OK) == 0 &&
-        runProgramStatus(
-            {"cp", "-r", VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
-             book},
-            SpawnStreams()) == 0;
+        runProgramStatus({"cp", "-r",
+                          VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
+                          book},
+                         SpawnStreams()) == 0;
     return copied ? book + "/figures/penguin.gif" : "";
 }
 
@@ -1632,25 +1632,22 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
         // A file of the book that the reading door refuses: named with the reason.
-        NoticeCase {"BookDataAPipe",
-                    [](const std::string& shelf) {
-                        return spoilBookFile(shelf, ".dat", FileKind::Fifo);
-                    },
-                    "broken", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/printing/books/broken/jqr/broken.dat: is a named "
-                    "pipe, not a file"},
-        NoticeCase {"BookDirectoryAFolder",
-                    [](const std::string& shelf) {
-                        return spoilBookFile(shelf, ".edr", FileKind::Folder);
-                    },
-                    "broken", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/broken/jqr/broken.edr: is a folder"},
-        NoticeCase {"BookTagsADevice",
-                    [](const std::string& shelf) {
-                        return spoilBookFile(shelf, ".tag", FileKind::Device);
-                    },
-                    "broken", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/broken/jqr/broken.tag: is a device, not a file"},
+        NoticeCase {
+            "BookDataAPipe",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".dat", FileKind::Fifo); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/printing/books/broken/jqr/broken.dat: is a named "
+            "pipe, not a file"},
+        NoticeCase {
+            "BookDirectoryAFolder",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".edr", FileKind::Folder); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/broken/jqr/broken.edr: is a folder"},
+        NoticeCase {
+            "BookTagsADevice",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".tag", FileKind::Device); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/broken/jqr/broken.tag: is a device, not a file"},
         NoticeCase {"BookTagsPastBound",
                     [](const std::string& shelf) {
                         return spoilBookFile(shelf, ".tag", FileKind::PastBound, 64u << 20);
@@ -1666,12 +1663,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string&) { return spoilSettings(FileKind::Device); }, "pguide",
                     "idmatch(1)", nullptr,
                     "Cannot read the file /.*/\\.Xjqr: is a device, not a file"},
-        NoticeCase {"SettingsPastBound",
-                    [](const std::string&) {
-                        return spoilSettings(FileKind::PastBound, 64ull << 30);
-                    },
-                    "pguide", "idmatch(1)", nullptr,
-                    "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
+        NoticeCase {
+            "SettingsPastBound",
+            [](const std::string&) { return spoilSettings(FileKind::PastBound, 64ull << 30); },
+            "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
         NoticeCase {"PictureAPipe",
                     [](const std::string& shelf) {
                         return addBookWithPictureOfKind(shelf, FileKind::Fifo);
