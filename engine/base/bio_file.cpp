@@ -3,6 +3,7 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stddef.h>
@@ -86,8 +87,10 @@ _Bio* BIOnew(_BioPool* pool, const char* path, int flags, int)
     int append = flags & O_APPEND;
     flags &= ~O_APPEND;
     if (openDescriptor(file, path, flags) < 0) {
+        int error = errno; // the open's reason, for the caller to tell
         OSfree(file);
         _BIOsysClean();
+        errno = error;
         return nullptr;
     }
     file->pool = pool;

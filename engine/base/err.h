@@ -45,6 +45,9 @@ void ERRerrNumText(_Err* err, int number, const char* builtIn, ...)
     __attribute__((format(printf, 3, 4)));
 /* Raises a catalogue number by its name: ERRraise(err, TOK_ERR_ENTITY_UNDEFINED, name). */
 #define ERRraise(err, name, ...) ERRerrNumText((err), (name), name##_TEXT, ##__VA_ARGS__)
+/* Reports that the file at path cannot be read, with the reason errno holds as the reading door
+ * names it: "Cannot read the file PATH: is a named pipe, not a file". */
+void ERRraiseUnreadable(_Err* err, const char* path);
 /* Reports a caller's text under number, which is also its class. */
 void ERRerr(_Err* err, int number, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void ERRlineBreak(_Err* err);

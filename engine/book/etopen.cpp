@@ -1,6 +1,9 @@
 // Opening and closing compiled books, and the fields of a book's head.
 #include <fcntl.h>
 #include <string.h>
+
+#include <string>
+
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -10,6 +13,7 @@
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/etpriv.h"
+#include "platform/ostrel/readdoor.h"
 
 static int readMagic(_Bio* file, const char* magic)
 {
@@ -23,7 +27,7 @@ static int openData(_Et* et, EtDir* dir, char* path)
     PATHsprintf(path, 13, et->dbase, et->name, et->name);
     dir->data = BIOnew(etShared.dataPool, path, O_RDONLY);
     if (!dir->data) {
-        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        ERRraiseUnreadable(et->err, path);
         return 0;
     }
     if (!readMagic(dir->data, ET_MAGIC_DATA)) {
@@ -69,44 +73,33 @@ static int _ETreadHeader(_Et* et, const char* path)
     return 1;
 }
 
+// The element tags are read whole: a file past this is no book's.
+static const size_t ET_TAGS_BOUND = 64u << 20;
+
 static int _ETreadTagsFile(_Et* et, const char* path)
 {
     int fd = OSopen(path, O_RDONLY);
     if (fd < 0) {
-        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        ERRraiseUnreadable(et->err, path);
         return 0;
     }
-    long size = OSseek(fd, 0, SEEK_END);
-    char magic[ET_MAGIC_SIZE];
-    OSseek(fd, 0, SEEK_SET);
-    if (size < ET_MAGIC_SIZE || OSread(fd, magic, ET_MAGIC_SIZE) != ET_MAGIC_SIZE ||
-        memcmp(magic, ET_MAGIC_TAGS, ET_MAGIC_SIZE) != 0) {
+    std::string bytes, why;
+    if (!RDreadWholeFrom(fd, path, ET_TAGS_BOUND, bytes, &why)) {
+        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
+        return 0;
+    }
+    if (bytes.size() < ET_MAGIC_SIZE || memcmp(bytes.data(), ET_MAGIC_TAGS, ET_MAGIC_SIZE) != 0) {
         ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
-        OSclose(fd);
         return 0;
     }
-    char* text = (char*)OSmalloc(size + 1);
+    char* text = (char*)OSmalloc(bytes.size() + 1);
     if (!text) {
         ERRraise(et->err, ENGINE_ERR_CANNOT_ALLOCATE, "element tags");
-        OSclose(fd);
         return 0;
     }
-    OSseek(fd, 0, SEEK_SET);
-    long done = 0;
-    while (done < size) {
-        long n = OSread(fd, text + done, size - done < 32768 ? size - done : 32768);
-        if (n <= 0) {
-            ERRraise(et->err, ET_ERR_TAG_FILE_UNREADABLE, "can't read tags");
-            OSfree(text);
-            OSclose(fd);
-            return 0;
-        }
-        done += n;
-    }
-    text[size] = 0;
-    OSclose(fd);
+    memcpy(text, bytes.data(), bytes.size() + 1);
     et->dir->tags = text;
-    et->dir->tagSize = size;
+    et->dir->tagSize = (long)bytes.size();
     return 1;
 }
 
@@ -125,7 +118,7 @@ static int _ETinitEdir(_Et* et)
     PATHsprintf(path, 12, et->dbase, et->name, et->name);
     dir->edir = BIOnew(etShared.edirPool, path, O_RDONLY);
     if (!dir->edir) {
-        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        ERRraiseUnreadable(et->err, path);
         return 0;
     }
     if (!_ETreadHeader(et, path))

@@ -28,7 +28,7 @@ int etTocOpenOne(_Et* et, const char* tocName)
         // A book need not have every table of contents asked for; one there but unreadable
         // (not a file, no permission) is said.
         if (errno != ENOENT)
-            ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+            ERRraiseUnreadable(et->err, path);
         return 0;
     }
     unsigned char head[ET_TDIR_HEAD_SIZE];

@@ -135,7 +135,7 @@ int DVIloadFile(_Dvi* dvi, const char* path)
     // Read through one descriptor, opened only if the name still leads to the file checked.
     int fd = OSopenChecked(path, O_RDONLY);
     if (fd < 0) {
-        ERRraise(dvi->errors, ENGINE_ERR_FILE_UNREADABLE, path);
+        ERRraiseUnreadable(dvi->errors, path);
         return -2;
     }
     long size = 0;

@@ -25,6 +25,7 @@ enum {
     IBASE_ERR_SEEK = 6,
     IBASE_ERR_WRITE = 7,
     IBASE_ERR_POOL = 8,
+    IBASE_ERR_OPEN = 9, // the file itself could not be opened: errno says why
     IBASE_ERR_REMOVE = 10,
     IBASE_ERR_RENAME = 11,
     IBASE_ERR_ARGUMENT = 12,

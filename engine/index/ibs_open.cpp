@@ -125,12 +125,14 @@ _Ibase* _IBASEopen(const char* path, int flags)
     if (store && store->path)
         store->file = _IBASEopenFile(path, flags);
     if (!store || !store->file) {
+        int error = errno;
         if (store)
-            _IBASE__ERRNO = IBASE_ERR_READ;
+            _IBASE__ERRNO = store->path ? IBASE_ERR_OPEN : IBASE_ERR_READ;
         if (store)
             OSfree(store->path);
         OSfree(store);
         givePool();
+        errno = error;
         return nullptr;
     }
     long size = BIOsetSeek(store->file, 0, 2);

@@ -91,8 +91,13 @@ bool openPart(_Index* index, int part, bool store)
         index->store = IBASEnewRead(path, 1);
     else
         index->vocabFile = BIOnew(nullptr, path, O_RDONLY);
-    if (store ? !index->store : !index->vocabFile) {
+    // A store opened but refused for its head has no reason in errno.
+    if (store && !index->store && _IBASE__ERRNO != IBASE_ERR_OPEN) {
         ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
+        return false;
+    }
+    if (store ? !index->store : !index->vocabFile) {
+        ERRraiseUnreadable(nullptr, path);
         return false;
     }
     return true;

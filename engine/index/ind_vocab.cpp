@@ -75,7 +75,7 @@ long _INDEXloadWord(_Bio* vocabFile, char* buffer, int size, long offset, int* k
 long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength)
 {
     long size = vocabFile ? BIOsetSeek(vocabFile, 0, 2) : -1;
-    // Said by the caller, which knows the file's name.
+    // Failures are said by the caller, which knows the file's name.
     if (size < 2)
         return -1;
     long lo = 0, hi = size;
@@ -85,10 +85,8 @@ long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength)
         long start = entryStart(vocabFile, middle);
         int length = 0;
         long next = start < 0 ? -1 : readEntry(vocabFile, start, entry, (int)sizeof entry, &length);
-        if (next < 0 || start < lo) {
-            ERRraise(nullptr, IND_ERR_CANNOT_READ, "vocabulary");
+        if (next < 0 || start < lo)
             return -1;
-        }
         if (IBASEbcomp(entry, length, key, keyLength) < 0)
             lo = next;
         else
@@ -109,15 +107,18 @@ int INDEXsetVocab(_Index* index, int kind, const char* prefix)
     if (prefixLength)
         memcpy(key + 1, prefix, prefixLength);
     // A vocabulary too short to hold an entry has nothing to find; it is said with its name.
+    char path[4096];
+    if (!PATHsnprintf(path, sizeof path, 20, index->path))
+        path[0] = '\0';
     if (BIOsetSeek(index->vocabFile, 0, 2) < 2) {
-        char path[4096];
-        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT,
-                 PATHsnprintf(path, sizeof path, 20, index->path) ? path : "", 2);
+        ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT, path, 2);
         return -1;
     }
     long offset = _INDEXbisectText(index->vocabFile, key, (int)prefixLength + 1);
-    if (offset < 0)
+    if (offset < 0) {
+        ERRraise(nullptr, IND_ERR_CANNOT_READ, path);
         return -1;
+    }
     if (BIOsetSeek(index->vocabFile, offset, 0) != offset) {
         ERRraise(nullptr, IND_ERR_VOCABULARY_SEEK, offset, "seeking vocab");
         return -1;

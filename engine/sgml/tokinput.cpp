@@ -17,6 +17,7 @@
 #include "engine/base/os.h"
 #include "engine/sgml/tok.h"
 #include "engine/sgml/tokpriv.h"
+#include "platform/ostrel/readdoor.h"
 
 static bool gzipped(FILE* f)
 {
@@ -148,8 +149,9 @@ FILE* _TOKunpack(_Tok* tok, const char* path, long long bound)
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
 {
     FILE* f = OSfopen(path, "rb");
+    // Found, but not a file that can be read (a named pipe, a folder, no permission).
     if (!f)
-        ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, entity);
+        ERRraise(tok->err, TOK_ERR_ENTITY_FILE_UNREADABLE, entity, RDwhy(path).c_str());
     // The frame reloads a little at a time: a larger stream buffer saves most of the reads
     // from the system.
     if (f)

@@ -439,8 +439,8 @@ void _TOKtellWideCharRefs(_Tok* tok, const char* text);
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
 // The entity's file opened for reading, unpacked when gzip-compressed; null, reported, when it
-// cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
-// not unpacked (6525 to 6528).
+// cannot be read: not a file that can be read (5513), or compressed and cut short, damaged, too
+// large to unpack or not unpacked (6525 to 6528).
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
 // The gzip-compressed file `path` unpacked into an anonymous temporary file (TOKunpackTo);
 // null, reported, when it cannot be unpacked whole.

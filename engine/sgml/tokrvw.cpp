@@ -1,11 +1,9 @@
 // The command-line SGML checker: reads a document and its DTD through the tokenizer, prints a
 // line per token with the nesting shown by indentation, and counts what it met.
-#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include "engine/base/err.h"
@@ -16,6 +14,7 @@
 #include "engine/base/strfn.h"
 #include "engine/base/utlattr.h"
 #include "engine/sgml/tokrvwpriv.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace tokrvw {
 
@@ -73,14 +72,13 @@ static void closeStream()
 // the tokenizer would look for it as an entity in every public entity folder.
 static bool documentReadable(const char* document)
 {
-    int fd = OSopen(document, O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    int why = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (fd >= 0)
+    int fd = OSopen(document, O_RDONLY);
+    if (fd >= 0) {
         close(fd);
-    if (why)
-        Printnl(message(MARKVET_MSG_DOCUMENT_UNREADABLE), document, strerror(why));
-    return why == 0;
+        return true;
+    }
+    Printnl(message(MARKVET_MSG_DOCUMENT_UNREADABLE), document, RDreason(document).c_str());
+    return false;
 }
 
 static bool setupStream()
@@ -203,6 +201,21 @@ static bool openDTD(char* name, bool tell)
            TOK_ENTopen(state.tok, "#DTD", 'S', nullptr, 1);
 }
 
+// Why the DTD was not opened: the reason, for a thing of that name that the door refuses (a
+// folder, a named pipe, no permission).
+static void tellDtdUnopened(const char* name)
+{
+    if (OSfile(name) != 0) {
+        int fd = OSopen(name, O_RDONLY);
+        if (fd < 0) {
+            Printnl(message(MARKVET_MSG_DTD_UNREADABLE), name, RDreason(name).c_str());
+            return;
+        }
+        close(fd);
+    }
+    Printnl(message(MARKVET_MSG_DTD_UNOPENED), name);
+}
+
 static int nextToken()
 {
     return TOKnextWithPI(state.tok, state.aux, state.token, state.attrs, state.jqr, state.newJQRid,
@@ -229,8 +242,10 @@ static bool handleToken()
         // and none is looked for when the subset declares the document element.
         bool internal = state.stats.types[TOKEN_ELEMENT] > 0;
         bool opened = openDTD(name, !flag('q') || !internal);
-        if ((!flag('q') && name[0]) || (!opened && !internal))
-            Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
+        if (opened && !flag('q') && name[0])
+            Printnl(message(MARKVET_MSG_DTD_OPENED), name);
+        else if (!opened && ((!flag('q') && name[0]) || !internal))
+            tellDtdUnopened(name);
         state.dtdMissing = !opened && !internal;
         // With the document type's declarations read, an element none declares is an error.
         TOKsetOption(state.tok, 48, !state.dtdMissing);

@@ -127,6 +127,8 @@ public:
     _Strpool* bitmapCache;
     _Strpool* cursorCache;
     XrmDatabase resourceDb;
+    // The settings file was there but refused (said once): it is not read again.
+    bool settingsRefused = false;
     int ownContext;
 
     // Used by the help callback and the timeouts.

@@ -7,6 +7,7 @@
 #include <X11/StringDefs.h>
 #include <X11/Xresource.h>
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,12 +36,13 @@ const int CLASS_NAME_MAX = 64;
 const size_t SETTINGS_FILE_BOUND = 4u << 20;
 
 // The settings file through the reading door: one in place of it that is no file (a named
-// pipe) is refused, never waited on. Null when it cannot be read.
-XrmDatabase readSettings(const char* path)
+// pipe) is refused, never waited on. Null when it cannot be read, why then naming it and the
+// reason.
+XrmDatabase readSettings(const char* path, std::string* why = nullptr)
 {
     std::string text;
-    return RDreadWhole(path, SETTINGS_FILE_BOUND, text) ? XrmGetStringDatabase(text.c_str())
-                                                        : nullptr;
+    return RDreadWhole(path, SETTINGS_FILE_BOUND, text, why) ? XrmGetStringDatabase(text.c_str())
+                                                             : nullptr;
 }
 
 void copyOut(const char* text, char* value, int size)
@@ -127,8 +129,14 @@ const char* Pg::_settingsPath(char* buffer, int size, const char* suffix)
 void Pg::_readSettingsFile()
 {
     char path[4096];
-    if (_settingsPath(path, sizeof path, ""))
-        resourceDb = readSettings(path);
+    if (settingsRefused || !_settingsPath(path, sizeof path, ""))
+        return;
+    std::string why;
+    resourceDb = readSettings(path, &why);
+    // No settings file yet is the usual start; one there that cannot be read is said.
+    settingsRefused = !resourceDb && errno != ENOENT && errno != ENOTDIR;
+    if (settingsRefused)
+        ERRraise(err, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
 }
 
 char* Pg::getResource(const char* name, char* value, int size)

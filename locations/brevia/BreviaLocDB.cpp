@@ -92,13 +92,16 @@ BreviaLocDB::~BreviaLocDB()
     deleteDict();
 }
 
-unsigned char BreviaLocDB::init(JmStr dbName)
+unsigned char BreviaLocDB::init(JmStr dbName, std::string* why)
 {
     deleteDict();
-    std::string text, why;
-    if (!RDreadWhole(dbName | ".ildb", ILDB_FILE_BOUND, text, &why)) {
+    std::string text, reason;
+    if (!RDreadWhole(dbName | ".ildb", ILDB_FILE_BOUND, text, &reason)) {
         // The books' locations are then looked up without it.
-        fprintf(stderr, "%s\n", why.c_str());
+        if (why)
+            *why = reason;
+        else
+            fprintf(stderr, "%s\n", reason.c_str());
         return 0;
     }
     parse(text.data(), text.size());

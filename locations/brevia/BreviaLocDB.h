@@ -9,6 +9,7 @@
 #define LOCATIONS_BREVIA_BREVIALOCDB_H
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "jmds/JmStr.h"
@@ -41,8 +42,9 @@ public:
     BreviaLocDB& operator=(const BreviaLocDB&) = delete;
     ~BreviaLocDB();
 
-    // Reads dbName + ".ildb"; false (with a line on standard error) when it cannot be read.
-    unsigned char init(JmStr dbName);
+    // Reads dbName + ".ildb"; false when it cannot be read, why then naming the file and the
+    // reason (a line on standard error when why is null).
+    unsigned char init(JmStr dbName, std::string* why = nullptr);
     // Reads an index from its text.
     void parse(const char* text, size_t size);
     // The cookies of the stored locations holding the element, innermost first.

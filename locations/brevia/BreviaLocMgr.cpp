@@ -8,6 +8,7 @@
 #include <X11/Intrinsic.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,7 +146,11 @@ void BreviaLocMgr::readIndex(InfoLocDB* db)
 {
     _locDB = db;
     _ildb = new BreviaLocDB(this);
-    if (!_ildb->init(db->dbName())) {
+    std::string why;
+    if (!_ildb->init(db->dbName(), &why)) {
+        // A library need not have the books' index; one there but unreadable is told.
+        if (errno != ENOENT)
+            db->refused(why);
         delete _ildb;
         _ildb = nullptr;
         _locDB = nullptr;

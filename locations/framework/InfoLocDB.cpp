@@ -73,6 +73,7 @@ bool InfoLocDB::init(JmStr dbName)
     // Kept open while the navigator runs: the programs it starts do not inherit it.
     std::string why;
     _error = "";
+    _refused.clear();
     _dbFile = RDfopen(dbName, &why);
     if (!_dbFile || !loadKeys(dbName | ".keys", why)) {
         shutdown();
@@ -114,6 +115,12 @@ void InfoLocDB::parseKeys(const char* text, size_t size)
         }
         item++;
     });
+}
+
+void InfoLocDB::refused(const std::string& why)
+{
+    fprintf(stderr, "%s\n", why.c_str());
+    _refused.push_back(why);
 }
 
 void InfoLocDB::shutdown()

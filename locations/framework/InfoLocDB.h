@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 #pragma GCC visibility push(default)
 
 class InfoLoc;
@@ -27,6 +28,10 @@ public:
     // then naming the file and the reason.
     bool init(JmStr dbName);
     const JmStr& error() const { return _error; }
+    // A table beside the database that its source could not read (why names the file and the
+    // reason): the source goes on without it, and the program tells the user.
+    void refused(const std::string& why);
+    const std::vector<std::string>& refusedTables() const { return _refused; }
     void shutdown();
     // A new location read from the line the key file names for cookie, or null.
     InfoLoc* find(JmStr cookie);
@@ -49,6 +54,7 @@ private:
     bool _initialized;
     JmStr _dbName;
     JmStr _error;
+    std::vector<std::string> _refused;
     FILE* _dbFile;
     InfoTypeMgr* _infoTypeMgr;
     JmStrArray _keys;

@@ -21,14 +21,14 @@ bool InfoLocHash::load(const char* suffix)
         // The source works on without its table, which a library need not have; one there but
         // unreadable is said where the others are.
         if (errno != ENOENT)
-            fprintf(stderr, "%s\n", why.c_str());
+            _db->refused(why);
         return false;
     }
     setDataFile(_db->dbFile());
     bool read = readTable(table);
     fclose(table);
     if (!read)
-        fprintf(stderr, "%s: not a table of locations\n", static_cast<char*>(name));
+        _db->refused(std::string(name) + ": not a table of locations");
     return read;
 }
 

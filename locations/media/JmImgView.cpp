@@ -24,6 +24,7 @@
 #include "platform/wf/WfIconButton.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "platform/ostrel/readdoor.h"
 
 JmImgView::JmImgView(const char* name)
     : WfWindow(name), _bHasGl(0), _bWarned(0), _bInline(0), _errCode(0), _initializedTessaly(0),
@@ -173,7 +174,7 @@ int JmImgView::determineType()
 {
     int fd = OSopenChecked(_fname, O_RDONLY);
     if (fd < 0) {
-        _err = JmMediaFormat("objOpenErr", _fname);
+        _err = JmMediaFormat("objOpenErr", RDwhy(_fname).c_str());
         return UNKNOWN;
     }
     unsigned char word[4] = {0, 0, 0, 0};

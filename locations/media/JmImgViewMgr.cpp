@@ -16,6 +16,7 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -220,10 +221,13 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     else
         path = figurePath(view, element, parm);
     if (path.empty() || access(path.c_str(), R_OK) != 0) {
-        const char* message =
-            !path.empty() && access(path.c_str(), F_OK) != 0 ? "objMissingErr" : "objOpenErr";
-        refuse(view, JmMediaFormat(message, path.empty() ? parm.c_str() : path.c_str()), gui,
-               outGui, outData);
+        // A file there that cannot be read is named with the reason.
+        std::string why = path.empty() ? parm : RDwhy(path.c_str());
+        bool missing = !path.empty() && access(path.c_str(), F_OK) != 0;
+        refuse(view,
+               missing ? JmMediaFormat("objMissingErr", path.c_str())
+                       : JmMediaFormat("objOpenErr", why.c_str()),
+               gui, outGui, outData);
         return nullptr;
     }
     if (!gui)

@@ -65,7 +65,7 @@ bool sizeWithin(int fd, const char* path, size_t bound, std::string* why, size_t
 
 } // namespace
 
-std::string RDwhy(const char* path)
+std::string RDreason(const char* path)
 {
     int error = errno;
     std::string reason = strerror(error);
@@ -75,7 +75,12 @@ std::string RDwhy(const char* path)
         !S_ISREG(st.st_mode))
         reason = notAFile(st.st_mode);
     errno = error;
-    return std::string(path ? path : "") + ": " + reason;
+    return reason;
+}
+
+std::string RDwhy(const char* path)
+{
+    return std::string(path ? path : "") + ": " + RDreason(path);
 }
 
 int RDadopt(int fd, const char* path, std::string* why)

@@ -41,6 +41,8 @@ bool RDcheckWhole(const char* path, size_t bound, std::string* why = nullptr);
 // The line RDopen and the others give in why: "path: reason", the reason from errno (for a
 // refusal of the door, the kind of what path names).
 std::string RDwhy(const char* path);
+// The reason alone, for a line that puts the path elsewhere.
+std::string RDreason(const char* path);
 
 #pragma GCC visibility pop
 #endif

@@ -148,7 +148,8 @@ TEST_F(TokEntities, ExternalEntitiesAreReadFromFiles)
     EXPECT_TRUE(reports.empty());
 }
 
-// A socket is found by the search but cannot be opened as a file, even by the superuser.
+// A socket is found by the search but cannot be opened as a file, even by the superuser: said
+// with its kind.
 TEST_F(TokEntities, AFoundFileThatCannotBeReadFailsTheOpen)
 {
     std::string socketPath = dir + "/socket.ent";
@@ -164,7 +165,7 @@ TEST_F(TokEntities, AFoundFileThatCannotBeReadFailsTheOpen)
     close(fd);
     EXPECT_EQ(got.back(), ")A");
     EXPECT_NE(std::find(got.begin(), got.end(), "4:xy"), got.end());
-    EXPECT_EQ(numbers(), std::vector<int> {5511});
+    EXPECT_EQ(numbers(), std::vector<int> {TOK_ERR_ENTITY_FILE_UNREADABLE});
 }
 
 TEST_F(TokEntities, ControlZAndNulBytesInFiles)

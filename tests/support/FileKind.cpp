@@ -18,6 +18,14 @@ const char* fileKindName(FileKind kind)
     return names[static_cast<int>(kind)];
 }
 
+const char* fileKindRefusal(FileKind kind)
+{
+    static const char* reasons[] = {
+        "is a named pipe, not a file", "is a folder", "Permission denied", nullptr, "larger than",
+        "is a device, not a file",     nullptr};
+    return reasons[static_cast<int>(kind)];
+}
+
 void makeFileKind(const std::string& path, FileKind kind, const std::string& text, size_t bound)
 {
     std::error_code gone;

@@ -13,6 +13,9 @@
 enum class FileKind { Fifo, Folder, Unreadable, Empty, PastBound, Device, Nuls };
 
 const char* fileKindName(FileKind kind);
+// The reason the reading door gives when it refuses a thing of the kind ("larger than" for one
+// past a bound); null for a kind it opens (an empty file, NULs).
+const char* fileKindRefusal(FileKind kind);
 
 // Puts a thing of the kind at path, in place of what is there: a named pipe, a folder, a
 // file holding text that no user but root may read, an empty file, a sparse file one byte

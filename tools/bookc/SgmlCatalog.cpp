@@ -60,11 +60,11 @@ std::string absolute(const std::string& dir, const std::string& file)
 }
 } // namespace
 
-void SgmlCatalog::load(const std::string& path, int depth)
+bool SgmlCatalog::load(const std::string& path, std::string* why, int depth)
 {
     std::string text;
-    if (depth > 8 || !RDreadWhole(path.c_str(), CATALOG_FILE_BOUND, text))
-        return;
+    if (depth > 8 || !RDreadWhole(path.c_str(), CATALOG_FILE_BOUND, text, why))
+        return false;
     if (depth == 0)
         given_.push_back(path);
     else
@@ -73,7 +73,7 @@ void SgmlCatalog::load(const std::string& path, int depth)
     std::string dir = path.substr(0, path.rfind('/') + 1);
     for (size_t i = 0; i + 1 < words.size(); i++) {
         if (words[i] == "CATALOG") {
-            load(absolute(dir, words[++i]), depth + 1);
+            load(absolute(dir, words[++i]), nullptr, depth + 1);
         } else if (words[i] == "DOCTYPE" && i + 2 < words.size()) {
             std::string name = words[i + 1];
             for (char& ch : name)
@@ -85,6 +85,7 @@ void SgmlCatalog::load(const std::string& path, int depth)
             i += 2;
         }
     }
+    return true;
 }
 
 std::string SgmlCatalog::findPublic(const std::string& publicId) const

@@ -8,7 +8,8 @@
 class SgmlCatalog {
 public:
     // Loads a catalogue and those it names (at most 8 deep); the first entry of a key wins.
-    void load(const std::string& path, int depth = 0);
+    // False, with why naming the file and the reason, when the catalogue itself cannot be read.
+    bool load(const std::string& path, std::string* why = nullptr, int depth = 0);
     std::string findPublic(const std::string& publicId) const;
     // The DTD of a document type named without identifiers.
     std::string findDoctype(const std::string& doctype) const;

@@ -217,10 +217,14 @@ int compile(int argc, char** argv)
     while ((c = nextOption(argc, argv, "C:zt:k:nN")) != -1) {
         BookToc toc;
         switch (c) {
-        case 'C':
-            catalog.load(optarg);
+        case 'C': {
+            // The compile goes on: the document may need nothing from it.
+            std::string why;
+            if (!catalog.load(optarg, &why))
+                fprintf(stderr, "bookc: the catalogue cannot be read: %s\n", why.c_str());
             catalogs = true;
             break;
+        }
         case 'z':
             huffman = true;
             break;

@@ -28,6 +28,7 @@ const int kShown[] = {
     ET_ERR_TOC_DAMAGED,
     IBS_ERR_DAMAGED,
     IND_ERR_VOCABULARY_SHORT,
+    IND_ERR_CANNOT_READ,
     IND_ERR_RECORD,
     TOK_ERR_GZIP_CUT,
     TOK_ERR_GZIP_DAMAGED,
@@ -47,6 +48,10 @@ const struct {
 } kShownFrom[] = {
     // A menu file that cannot be opened: its window stands without those menus.
     {"Menu", ENGINE_ERR_FILE_UNREADABLE},
+    // A file of a book that cannot be opened (a named pipe, a folder, no permission).
+    {"Et", ENGINE_ERR_FILE_UNREADABLE},
+    // The user's settings file that cannot be read: the viewer starts with the defaults.
+    {"Pg", ENGINE_ERR_FILE_UNREADABLE},
 };
 
 bool shown(int number, const char* package)
@@ -96,9 +101,11 @@ int BreviaNotices::onReport(QvmContextId, void* self, void* text, void* number, 
 
 void BreviaNotices::add(const char* text, int number, const char* package)
 {
-    if (number < kWarningClass || number >= kSevereClass)
+    // What the box says is also said on the terminal, for a reader who started the viewer there.
+    bool boxed = shown(number, package);
+    if (boxed || number < kWarningClass || number >= kSevereClass)
         fprintf(stderr, "%s\n", text);
-    if (!shown(number, package) || _lines >= kMaxLines)
+    if (!boxed || _lines >= kMaxLines)
         return;
     std::string line = std::string(text) + "\n";
     // A report made again while the first is waiting (a missing book listed twice) is said once.

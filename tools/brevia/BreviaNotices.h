@@ -1,9 +1,9 @@
 // The book engine's reports in the viewer's own window. Without a window of their own they
 // would reach the terminal at best: a book the library lists that is not there, a damaged book
 // or picture, a note that cannot be stored. Those are collected and shown in one message box
-// once the viewer is idle, so that a library with several missing books says so once; the
-// reports the engine writes on the terminal without windows (notes, severe errors) still go
-// there, and every report to the message log.
+// once the viewer is idle, so that a library with several missing books says so once, and
+// said on the terminal too; the reports the engine writes on the terminal without windows
+// (notes, severe errors) still go there, and every report to the message log.
 #ifndef TOOLS_BREVIA_BREVIANOTICES_H
 #define TOOLS_BREVIA_BREVIANOTICES_H
 

@@ -156,6 +156,9 @@ public:
     // asked for them.
     void applySettingsWhenFree(bool startup, VordPrefs record, bool save);
     bool openInfoMgr();
+    // The library's tables that its sources could not read, in the error box: the searches go
+    // on without them.
+    void tellRefusedTables();
     bool openStructs();
     bool getOSList();
     JmStr curOS();

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoLocDB.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
 #include "vordix/views/HowToView.h"
@@ -321,6 +322,7 @@ bool Vord::openInfoMgr()
     _webBrowser = WebBrowser::fromSetting(_prefs.browser);
     _webBrowser->addCallback(WebBrowser::failedCallback, this, &Vord::browserFailed);
     _db = _infoTypeMgr->db();
+    tellRefusedTables();
     _searchView->setInfoMgr(_infoTypeMgr);
     if (whichVord() == VordDeckTabbedDeck::SearchTab)
         _searchView->setupContentTypes();
@@ -328,6 +330,16 @@ bool Vord::openInfoMgr()
         _searchView->setCurState(searchState);
     theApplication->notBusy();
     return true;
+}
+
+void Vord::tellRefusedTables()
+{
+    if (!_db || _db->refusedTables().empty())
+        return;
+    std::string why;
+    for (const std::string& line : _db->refusedTables())
+        why += (why.empty() ? "" : "\n") + line;
+    getTheErrorDialog()->post(messageWithReason("locTableErr", why).c_str());
 }
 
 bool Vord::openStructs()

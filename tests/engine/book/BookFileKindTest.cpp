@@ -25,37 +25,48 @@ protected:
     }
 
     // A copy of the database with file (of the book's folder) spoiled; the copy's folder.
-    std::string spoiledCopy(const std::string& file, FileKind kind)
+    std::string spoiledCopy(const std::string& file, FileKind kind, size_t bound)
     {
         std::string copy = dir + "/copy";
         std::filesystem::remove_all(copy);
         std::filesystem::create_directories(copy);
         std::filesystem::copy(dir + "/books", copy + "/books",
                               std::filesystem::copy_options::recursive);
-        makeFileKind(copy + "/books/manual/" + file, kind, "bytes");
+        makeFileKind(copy + "/books/manual/" + file, kind, "bytes", bound);
         return copy;
     }
 };
 
+// The tools end, fail and name the file with the reason the door gave, or what is wrong in it.
 TEST_F(BookFileKind, ToolsEndAndFailOnABookFileThatIsNotOne)
 {
     const std::string bookc = VORDIX_BOOKC, idxquery = VORDIX_BINARY_DIR "/idxquery";
+    const std::vector<FileKind> notFiles = {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable,
+                                            FileKind::Empty, FileKind::Device};
     const struct {
         const char* file;
         std::vector<std::string> args; // "@" stands for the spoiled copy's database
+        std::vector<FileKind> kinds;
+        size_t bound = 0;
+        const char* said = nullptr; // after the file's name, when the door did not refuse it
     } uses[] = {
-        {"jqr/manual.dat", {bookc, "dump", "@", "manual"}},
-        {"jqr/manual.edr", {bookc, "dump", "@", "manual"}},
-        {"jqr/manual.tag", {bookc, "dump", "@", "manual"}},
-        {"jqr/toc.tdr", {bookc, "dump", "-t", "toc", "@", "manual"}},
-        {"jqr/manual.dat", {idxquery, "@", "manual", "frob"}},
-        {"index/index.dat", {idxquery, "@", "manual", "frob"}},
-        {"index/vocab.dat", {idxquery, "@", "manual", "frob"}},
+        {"jqr/manual.dat", {bookc, "dump", "@", "manual"}, notFiles},
+        {"jqr/manual.edr", {bookc, "dump", "@", "manual"}, notFiles},
+        {"jqr/manual.tag", {bookc, "dump", "@", "manual"}, notFiles},
+        {"jqr/manual.tag", {bookc, "dump", "@", "manual"}, {FileKind::PastBound}, 64u << 20},
+        {"jqr/toc.tdr", {bookc, "dump", "-t", "toc", "@", "manual"}, notFiles},
+        {"jqr/manual.dat", {idxquery, "@", "manual", "frob"}, notFiles},
+        {"index/index.dat", {idxquery, "@", "manual", "frob"}, notFiles},
+        {"index/vocab.dat", {idxquery, "@", "manual", "frob"}, notFiles},
+        {"index/vocab.dat",
+         {idxquery, "@", "manual", "frob*"},
+         {FileKind::Nuls},
+         4096,
+         " is damaged: an entry cannot be read"},
     };
     for (const auto& use : uses) {
-        for (FileKind kind :
-             {FileKind::Fifo, FileKind::Folder, FileKind::Unreadable, FileKind::Empty}) {
-            std::string copy = spoiledCopy(use.file, kind);
+        for (FileKind kind : use.kinds) {
+            std::string copy = spoiledCopy(use.file, kind, use.bound);
             std::vector<std::string> args = use.args;
             for (std::string& a : args)
                 if (a == "@")
@@ -69,8 +80,60 @@ TEST_F(BookFileKind, ToolsEndAndFailOnABookFileThatIsNotOne)
             ASSERT_TRUE(run.ended) << "hung";
             EXPECT_EQ(run.status, 1) << run.errors;
             std::string file = std::filesystem::path(use.file).filename().string();
-            EXPECT_NE(run.errors.find(file), std::string::npos) << run.errors;
+            const char* reason = fileKindRefusal(kind);
+            std::string said = use.said ? file + use.said : reason ? file + ": " + reason : file;
+            EXPECT_NE(run.errors.find(said), std::string::npos) << said << "\n" << run.errors;
         }
+    }
+}
+
+// A catalogue given with -C, a document to check or the DTD it is checked against that cannot be
+// read is named with the reason the door gave, the catalogue past its bound too.
+TEST_F(BookFileKind, ToolsNameTheCatalogueDocumentOrDtdTheyCannotRead)
+{
+    std::string document = write("vet.sgm", "<!DOCTYPE doc SYSTEM \"vet.dtd\">\n<doc>x</doc>\n");
+    const std::string markvet = VORDIX_BINARY_DIR "/markvet";
+    const struct {
+        const char* name;
+        std::vector<std::string> args; // "@" stands for the thing of the kind
+        const char* said; // before the thing's path
+        size_t bound; // 0: read as a stream, no bound
+    } cases[] = {
+        {"catalogue",
+         {VORDIX_BOOKC, "compile", "-n", "-C", "@", "/nonexistent/db", "manual",
+          dir + "/manual.sgml"},
+         "bookc: the catalogue cannot be read: ",
+         16u << 20},
+        {"document", {markvet, "-q", "-f", "@"}, "Document ", 0},
+        {"DTD", {markvet, "-q", "-f", document, "-d", "@"}, "DTD ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forEachFileKind(
+            "thing", "<!ELEMENT doc - - (#PCDATA)>\n", c.bound,
+            [&](const std::string& path) {
+                std::vector<std::string> args = c.args;
+                for (std::string& a : args)
+                    if (a == "@")
+                        a = path;
+                // The checker reports on standard output: both are read as one.
+                std::string output;
+                SpawnStreams streams;
+                streams.output = &output;
+                int status = runProgramStatus(args, streams);
+                fputs(output.c_str(), stderr);
+                return status;
+            },
+            [&](FileKind kind, const std::string& path, const BoundedRun& run) {
+                const char* reason = fileKindRefusal(kind);
+                if (!reason || (kind == FileKind::PastBound && !c.bound))
+                    return;
+                std::string said = std::string(c.said) + path;
+                said += std::string(c.name) == "catalogue" ? ": " : " cannot be read: ";
+                EXPECT_NE(run.errors.find(said + reason), std::string::npos)
+                    << said + reason << "\n"
+                    << run.errors;
+            });
     }
 }
 

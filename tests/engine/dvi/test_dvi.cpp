@@ -10,6 +10,7 @@
 #include "engine/dvi/dvi.h"
 #include "dvi_support.h"
 #include "support/CheckedThenSwapped.h"
+#include "support/FileKind.h"
 #include "support/ReadFile.h"
 
 namespace {
@@ -329,6 +330,19 @@ TEST(DviBuilt, AFileThatCannotBeOpenedIsError2000)
         _Dvi* reader = DVInew(nullptr, nullptr);
         EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
         EXPECT_TRUE(log.has(2000));
+        DVIdestroy(reader);
+    }
+    // What is no file in the document's place is named with the reason, never waited on.
+    for (FileKind kind : {FileKind::Fifo, FileKind::Folder, FileKind::Device}) {
+        SCOPED_TRACE(fileKindName(kind));
+        std::string path = dir.file("kind.dvi");
+        makeFileKind(path, kind);
+        ErrorLog log;
+        _Dvi* reader = DVInew(nullptr, nullptr);
+        EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
+        ASSERT_EQ(log.numbers, std::vector<int> {2000});
+        EXPECT_NE(log.texts[0].find(path + ": " + fileKindRefusal(kind)), std::string::npos)
+            << log.texts[0];
         DVIdestroy(reader);
     }
 }

@@ -29,6 +29,7 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "support/CupsScheduler.h"
+#include "support/FileKind.h"
 #include "support/PrintSpool.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -1429,6 +1430,9 @@ struct NoticeCase {
     // failed); and a text that is shown besides (a pattern), if any.
     bool (*prepareData)(const std::string& data) = nullptr;
     const char* alsoSaid = nullptr;
+    // Whether the report is also said on the terminal (the engine's reports are; a box of the
+    // figure that was asked for is the answer to the reader's click).
+    bool onTerminal = true;
 };
 
 bool keepLibrary(const std::string&)
@@ -1499,23 +1503,55 @@ bool damageBookHead(const std::string& shelf)
     return bool(directory);
 }
 
+// A file of the book "broken" (by its ending) made a thing of the kind, past the bound for one.
+bool spoilBookFile(const std::string& shelf, const char* ending, FileKind kind, size_t bound = 0)
+{
+    makeFileKind(shelf + "/books/broken/jqr/broken" + ending, kind, "", bound);
+    return !::testing::Test::HasFatalFailure();
+}
+
+// The user's settings file (in the viewer's home, the test's) made a thing of the kind.
+bool spoilSettings(FileKind kind, size_t bound = 0)
+{
+    makeFileKind(std::string(getenv("HOME")) + "/.Xjqr", kind, "", bound);
+    return !::testing::Test::HasFatalFailure();
+}
+
 // Where the icon of the picture of the book of figures stands when its section is at the top.
 const char kFigureIconY[] = "259";
+
+// The sample book of figures on the shelf; its GIF picture's path.
+std::string addBookOfFigures(const std::string& shelf)
+{
+    std::string book = shelf + "/books/media";
+    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+    list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
+    bool copied =
+        list && access(kSampleMedia, R_OK) == 0 &&
+        runProgramStatus({"cp", "-r",
+                          VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
+                          book},
+                         SpawnStreams()) == 0;
+    return copied ? book + "/figures/penguin.gif" : "";
+}
 
 // The sample book of figures on the shelf, its GIF picture cut after half its bytes.
 bool addBookWithCutPicture(const std::string& shelf)
 {
-    std::string book = shelf + "/books/media";
-    std::string picture = book + "/figures/penguin.gif";
+    std::string picture = addBookOfFigures(shelf);
     struct stat st;
-    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
-    list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
-    return list && access(kSampleMedia, R_OK) == 0 &&
-           runProgramStatus(
-               {"cp", "-r", VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media",
-                book},
-               SpawnStreams()) == 0 &&
-           stat(picture.c_str(), &st) == 0 && truncate(picture.c_str(), st.st_size / 2) == 0;
+    return !picture.empty() && stat(picture.c_str(), &st) == 0 &&
+           truncate(picture.c_str(), st.st_size / 2) == 0;
+}
+
+// The sample book of figures on the shelf, its GIF picture made a thing of the kind.
+bool addBookWithPictureOfKind(const std::string& shelf, FileKind kind)
+{
+    std::string picture = addBookOfFigures(shelf);
+    if (picture.empty())
+        return false;
+    makeFileKind(picture, kind);
+    return !::testing::Test::HasFatalFailure();
 }
 
 // The book's query forms, their second line an element that has no place there.
@@ -1600,6 +1636,11 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
+    // And where the viewer was started.
+    std::string terminal = readAll(dir.file("terminal"));
+    if (c.onTerminal) {
+        EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
+    }
     if (c.alsoSaid) {
         EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
     }
@@ -1619,6 +1660,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "Book broken in /.*/printing is damaged: its element directory holds"},
         NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
                     "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
+        // A file of the book that the reading door refuses: named with the reason.
+        NoticeCase {
+            "BookDataAPipe",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".dat", FileKind::Fifo); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/printing/books/broken/jqr/broken.dat: is a named "
+            "pipe, not a file"},
+        NoticeCase {
+            "BookDirectoryAFolder",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".edr", FileKind::Folder); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/broken/jqr/broken.edr: is a folder"},
+        NoticeCase {
+            "BookTagsADevice",
+            [](const std::string& shelf) { return spoilBookFile(shelf, ".tag", FileKind::Device); },
+            "broken", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/broken/jqr/broken.tag: is a device, not a file"},
+        NoticeCase {"BookTagsPastBound",
+                    [](const std::string& shelf) {
+                        return spoilBookFile(shelf, ".tag", FileKind::PastBound, 64u << 20);
+                    },
+                    "broken", "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/broken/jqr/broken.tag: larger than 67108864 bytes"},
+        // The user's settings file that cannot be read: the viewer goes on with the defaults.
+        NoticeCase {"SettingsAPipe",
+                    [](const std::string&) { return spoilSettings(FileKind::Fifo); }, "pguide",
+                    "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/\\.Xjqr: is a named pipe, not a file"},
+        NoticeCase {"SettingsADevice",
+                    [](const std::string&) { return spoilSettings(FileKind::Device); }, "pguide",
+                    "idmatch(1)", nullptr,
+                    "Cannot read the file /.*/\\.Xjqr: is a device, not a file"},
+        NoticeCase {
+            "SettingsPastBound",
+            [](const std::string&) { return spoilSettings(FileKind::PastBound, 64ull << 30); },
+            "pguide", "idmatch(1)", nullptr,
+            "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
+        NoticeCase {"PictureAPipe",
+                    [](const std::string& shelf) {
+                        return addBookWithPictureOfKind(shelf, FileKind::Fifo);
+                    },
+                    "media", "idmatch(picture)", "^(Error|Warning)$",
+                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file",
+                    nullptr, nullptr, false},
+        NoticeCase {"PictureAFolder",
+                    [](const std::string& shelf) {
+                        return addBookWithPictureOfKind(shelf, FileKind::Folder);
+                    },
+                    "media", "idmatch(picture)", "^(Error|Warning)$",
+                    "Cannot open /.*/media/figures/penguin.gif: is a folder", nullptr, nullptr,
+                    false},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,

@@ -1,6 +1,7 @@
-// Whatever lies at the name of a release's structure file, the navigator starts and a release
-// switch goes through: a structure file that is not a regular file it can read (a directory, a
-// FIFO, a file without read permission) is named in the error dialog, and the other tabs load.
+// Whatever lies at the name of a release's structure file or of a table of locations beside its
+// database, the navigator starts and a release switch goes through: a file that is not a
+// regular file it can read (a directory, a FIFO, a device, a file without read permission or
+// past its bound) is named with the reason in the error dialog, and the other tabs load.
 // The files are read as the user nobody, whom a file's permissions bind.
 #include <gtest/gtest.h>
 
@@ -14,18 +15,20 @@
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
+#include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/FileKind.h"
 #include "support/Unprivileged.h"
+#include "vordix_build_paths.h"
 #include "vordix/controller/Vord.h"
 
 namespace {
 
-enum class Kind { Directory, Fifo, Unreadable };
-
 struct StructsKindCase {
     const char* name;
     const char* file;
-    Kind kind;
+    FileKind kind;
+    size_t bound = 0; // for a file past it
 };
 
 class StructsFileKind : public NavigatorFixture,
@@ -34,41 +37,30 @@ protected:
     void SetUp() override
     {
         NavigatorFixture::SetUp();
+        // The online books' source reads its index of the library only with the engine's data.
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmPutLineResource(&db, "*breviaDataDir: " VORDIX_BINARY_DIR "/data/jqr");
         makeLibrary(lib(), {"9.4", "9.5"});
         for (const char* release : {"9.4", "9.5"})
-            spoil(lib() + "/" + release + "/" + GetParam().file);
+            makeFileKind(lib() + "/" + release + "/" + GetParam().file, GetParam().kind,
+                         "0|top| |Topics|\n", GetParam().bound);
     }
     void TearDown() override
     {
         getTheErrorDialog()->unpost();
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmPutLineResource(&db, "*breviaDataDir:");
         NavigatorFixture::TearDown();
     }
-    static void spoil(const std::string& path)
-    {
-        ASSERT_EQ(remove(path.c_str()), 0);
-        switch (GetParam().kind) {
-        case Kind::Directory:
-            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-            break;
-        case Kind::Fifo:
-            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-            break;
-        case Kind::Unreadable:
-            FILE* f = fopen(path.c_str(), "w");
-            ASSERT_NE(f, nullptr);
-            fputs("0|top| |Topics|\n", f);
-            fclose(f);
-            ASSERT_EQ(chmod(path.c_str(), 0), 0);
-            break;
-        }
-    }
-    // The postings that named the structure file of that release.
+    // The postings that named the file of that release with the reason.
     int namings(const PostingLog& log, const char* release) const
     {
-        std::string path = lib() + "/" + release + "/" + GetParam().file;
+        std::string said = lib() + "/" + release + "/" + GetParam().file;
+        if (const char* reason = fileKindRefusal(GetParam().kind))
+            said += std::string(": ") + reason;
         int n = 0;
         for (const std::string& m : log.messages)
-            n += m.find("Can't open") != std::string::npos && m.find(path) != std::string::npos;
+            n += m.find(said) != std::string::npos;
         return n;
     }
 };
@@ -80,10 +72,10 @@ TEST_P(StructsFileKind, TheFileIsNamedAndTheNavigatorGoesOn)
     {
         PostingLog errors(getTheErrorDialog());
         vord->applySettings(true, libraryRecord(lib(), "9.4"));
-        EXPECT_EQ(namings(errors, "9.4"), 1);
+        EXPECT_EQ(namings(errors, "9.4"), 1) << ::testing::PrintToString(errors.messages);
         // The release switched while running reads its files through the same path.
         vord->applySettings(false, libraryRecord(lib(), "9.5"));
-        EXPECT_EQ(namings(errors, "9.5"), 1);
+        EXPECT_EQ(namings(errors, "9.5"), 1) << ::testing::PrintToString(errors.messages);
         EXPECT_STREQ(vord->prefs().os, "9.5");
         getTheErrorDialog()->unpost();
     }
@@ -96,15 +88,32 @@ TEST_P(StructsFileKind, TheFileIsNamedAndTheNavigatorGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StructsFileKind,
-    ::testing::Values(StructsKindCase {"treeDirectory", "structs.tree", Kind::Directory},
-                      StructsKindCase {"treeFifo", "structs.tree", Kind::Fifo},
-                      StructsKindCase {"treeUnreadable", "structs.tree", Kind::Unreadable},
-                      StructsKindCase {"indexDirectory", "structs.index", Kind::Directory},
-                      StructsKindCase {"indexFifo", "structs.index", Kind::Fifo},
-                      StructsKindCase {"indexUnreadable", "structs.index", Kind::Unreadable},
-                      StructsKindCase {"howtoDirectory", "structs.howto", Kind::Directory},
-                      StructsKindCase {"howtoFifo", "structs.howto", Kind::Fifo},
-                      StructsKindCase {"howtoUnreadable", "structs.howto", Kind::Unreadable}),
+    ::testing::Values(
+        StructsKindCase {"treeDirectory", "structs.tree", FileKind::Folder},
+        StructsKindCase {"treeFifo", "structs.tree", FileKind::Fifo},
+        StructsKindCase {"treeUnreadable", "structs.tree", FileKind::Unreadable},
+        StructsKindCase {"indexDirectory", "structs.index", FileKind::Folder},
+        StructsKindCase {"indexFifo", "structs.index", FileKind::Fifo},
+        StructsKindCase {"indexUnreadable", "structs.index", FileKind::Unreadable},
+        StructsKindCase {"howtoDirectory", "structs.howto", FileKind::Folder},
+        StructsKindCase {"howtoFifo", "structs.howto", FileKind::Fifo},
+        StructsKindCase {"howtoUnreadable", "structs.howto", FileKind::Unreadable},
+        // The tables of locations beside the database: its sources go on without
+        // them.
+        StructsKindCase {"bookIndexFifo", "structs.refs.ildb", FileKind::Fifo},
+        StructsKindCase {"bookIndexFolder", "structs.refs.ildb", FileKind::Folder},
+        StructsKindCase {"bookIndexUnreadable", "structs.refs.ildb", FileKind::Unreadable},
+        StructsKindCase {"bookIndexDevice", "structs.refs.ildb", FileKind::Device},
+        StructsKindCase {"bookIndexPastBound", "structs.refs.ildb", FileKind::PastBound,
+                         256u << 20},
+        StructsKindCase {"manpagesFifo", "structs.refs.manpage.hash", FileKind::Fifo},
+        StructsKindCase {"manpagesFolder", "structs.refs.manpage.hash", FileKind::Folder},
+        StructsKindCase {"manpagesUnreadable", "structs.refs.manpage.hash", FileKind::Unreadable},
+        StructsKindCase {"manpagesDevice", "structs.refs.manpage.hash", FileKind::Device},
+        StructsKindCase {"taskCardsFifo", "structs.refs.taskcard.hash", FileKind::Fifo},
+        StructsKindCase {"taskCardsFolder", "structs.refs.taskcard.hash", FileKind::Folder},
+        StructsKindCase {"taskCardsUnreadable", "structs.refs.taskcard.hash", FileKind::Unreadable},
+        StructsKindCase {"taskCardsNuls", "structs.refs.taskcard.hash", FileKind::Nuls, 4096}),
     [](const ::testing::TestParamInfo<StructsKindCase>& info) {
         return std::string(info.param.name);
     });
