@@ -45,12 +45,11 @@ function(vordix_test_dirs)
     # header of the folder (or of tests/support).
     vordix_unity(${name})
     # In the sanitizer tree the test code itself is not optimised: a folder's unit compiles in
-    # half the time at -O0, and the time a test runs is spent in the library it tests. Nor is it
-    # checked for undefined behaviour, whose checks on every assertion macro cost a folder's unit
-    # as much again as the rest of its compile: the library's code keeps them, and the test code
-    # the address checks.
+    # half the time at -O0, and the time a test runs is spent in the library it tests. It keeps
+    # the undefined-behaviour checks, dear as they are to compile: the library's templates and
+    # inline functions that a test instantiates are compiled here, and only here.
     if(VORDIX_SANITIZE)
-      target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
+      target_compile_options(${name} PRIVATE -O0)
     endif()
     target_link_libraries(${name} PRIVATE vordix_test_support GTest::gtest_main GTest::gmock)
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
@@ -142,7 +141,7 @@ function(vordix_benchmarks)
     # The figures come from a Release tree (bench/figures.sh); in the sanitizer tree a benchmark
     # only answers the command-line test, and compiles as a test program does, in half the time.
     if(VORDIX_SANITIZE)
-      target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
+      target_compile_options(${name} PRIVATE -O0)
     endif()
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

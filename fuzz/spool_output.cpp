@@ -1,6 +1,7 @@
 // Feeds untrusted spooler configuration and command output to the spooler library: the
 // input is cut at lines "%%" into a capability file, an interface file, a ".vqprc", and
-// what lpstat, lpq, lpc, lp and the remote shell print; stand-in programs print their part.
+// what lpstat, lpq, lpc, lp and the remote shell print; stand-in programs print their part
+// (links to fuzz/standins/spool_standin, which prints the file of its name with ".out").
 
 #include "print/spool.h"
 #include "print/spoolI.h"
@@ -49,15 +50,12 @@ void setUp()
     write(dir + "/spool/member/p", "/dev/null\n");
     write(dir + "/spool/class/c", "p\n");
     write(dir + "/lpd.lock", std::to_string(getpid()) + "\n");
-    std::string script = dir + "/program";
-    write(script, "#!/bin/sh\nexec /bin/cat \"$0.out\"\n");
-    chmod(script.c_str(), 0755);
     const std::pair<SLPathKey, const char*> programs[] = {
         {SL_PATH_LPSTAT, "lpstat"}, {SL_PATH_LPQ, "lpq"}, {SL_PATH_LPC, "lpc"},
         {SL_PATH_LP, "lp"},         {SL_PATH_LPR, "lp"},  {SL_PATH_RSH, "rsh"}};
     for (const auto& p : programs) {
         std::string link = dir + "/" + p.second;
-        symlink(script.c_str(), link.c_str());
+        symlink(VORDIX_SPOOL_STANDIN, link.c_str());
         SLSetPath(p.first, link.c_str());
     }
     SLSetPath(SL_PATH_PRINTCAP, (dir + "/printcap.out").c_str());

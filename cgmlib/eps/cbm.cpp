@@ -13,11 +13,6 @@ namespace cgm {
 
 namespace {
 
-// The hex writer's row state; every complete row returns it to zero.
-int row_pixels = 0;
-int byte_bits = 0;
-unsigned byte_value = 0;
-
 void outline(int16_t* cbm, cl_point* pts, int n)
 {
     if (!pts)
@@ -186,37 +181,35 @@ int arc_centre(const cl_point& p1, const cl_point& p2, const cl_point& p3, doubl
     return 1;
 }
 
-void accum_hex(FILE* f, int bit)
-{
-    if (row_pixels == 0)
-        std::fputs("\n% ", f);
-    byte_value = (byte_value << 1) | unsigned(bit & 1);
-    byte_bits++;
-    row_pixels++;
-    if (byte_bits == 8) {
-        std::fprintf(f, "%.2X", byte_value & 0xff);
-        byte_bits = 0;
-        byte_value = 0;
-    }
-    if (row_pixels == CBM_SIZE) {
-        // 551 = 68 * 8 + 7: the last byte is padded with one clear bit.
-        std::fprintf(f, "%.2X", (byte_value << 1) & 0xff);
-        row_pixels = 0;
-        byte_bits = 0;
-        byte_value = 0;
-    }
-}
-
 int pixel_off(int value)
 {
     return int16_t(value) == 0;
 }
 
+// Each row is made whole and written at once: a call a byte cost as much as the drawing.
 void cbmtoepsiprev(eps_writer* w)
 {
-    for (int y = CBM_SIZE - 1; y >= 0; y--)
-        for (int x = 0; x < CBM_SIZE; x++)
-            accum_hex(w->target, pixel_off(w->cbm[x * CBM_SIZE + y]) ? 0 : 1);
+    static const char digits[] = "0123456789ABCDEF";
+    // "\n% ", then two digits for every eight cells; a last byte short of eight is padded
+    // with clear bits (551 = 68 * 8 + 7: one).
+    char row[3 + 2 * ((CBM_SIZE + 7) / 8)];
+    for (int y = CBM_SIZE - 1; y >= 0; y--) {
+        char* at = row;
+        *at++ = '\n';
+        *at++ = '%';
+        *at++ = ' ';
+        unsigned byte = 0;
+        for (int x = 0; x < CBM_SIZE; x++) {
+            byte = (byte << 1) | (pixel_off(w->cbm[x * CBM_SIZE + y]) ? 0u : 1u);
+            if (x % 8 == 7 || x == CBM_SIZE - 1) {
+                byte <<= 7 - x % 8;
+                *at++ = digits[(byte >> 4) & 0xf];
+                *at++ = digits[byte & 0xf];
+                byte = 0;
+            }
+        }
+        std::fwrite(row, 1, size_t(at - row), w->target);
+    }
 }
 
 void prt_cbm(const int16_t* cbm)

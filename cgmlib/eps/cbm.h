@@ -28,7 +28,6 @@ void get_circ_arc_points(cl_point* out, double start, double radius, double step
 void get_ellip_arc_points(cl_point* out, double start, double rx, double ry, double step, int n,
                           const cl_point* centre);
 void cbmtoepsiprev(eps_writer* w);
-void accum_hex(FILE* f, int bit);
 int pixel_off(int value);
 void prt_cbm(const int16_t* cbm);
 

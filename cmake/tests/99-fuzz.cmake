@@ -38,18 +38,33 @@ if(VORDIX_FUZZ_TARGETS AND NOT VORDIX_FUZZ)
   add_library(vordix_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay/replay_main.cpp)
 endif()
 
+# The stand-in programs of spool_output, which it starts about a dozen times an input: static
+# and free of the sanitizers, each start costs a third of a shell's with a cat under it.
+if(VORDIX_FUZZ_TARGETS)
+  add_executable(spool_standin ${CMAKE_SOURCE_DIR}/fuzz/standins/spool_standin.cpp)
+  target_compile_options(spool_standin PRIVATE -fno-sanitize=all)
+  target_link_options(spool_standin PRIVATE -static -fno-sanitize=all)
+endif()
+
 foreach(src IN LISTS VORDIX_FUZZ_TARGETS)
   get_filename_component(name ${src} NAME_WE)
   if(VORDIX_FUZZ)
     add_executable(fuzz_${name} ${src})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     vordix_fuzz_link(fuzz_${name} ${name})
+    set(target fuzz_${name})
   else()
     add_executable(replay_${name} ${src} $<TARGET_OBJECTS:vordix_fuzz_replay>)
     vordix_fuzz_link(replay_${name} ${name})
+    set(target replay_${name})
     add_test(NAME fuzz_replay_${name}
       COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
               ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
     set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+  if(name STREQUAL "spool_output")
+    target_compile_definitions(${target} PRIVATE
+      VORDIX_SPOOL_STANDIN="$<TARGET_FILE:spool_standin>")
+    add_dependencies(${target} spool_standin)
   endif()
 endforeach()

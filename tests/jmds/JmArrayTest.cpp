@@ -509,4 +509,16 @@ TEST(JmAddressArithmetic, BytesAndOrder)
     EXPECT_EQ(nullptr, static_cast<void*>(JmAddress()));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer tree checks the library's templates for undefined behaviour in the test
+// programs as well, where they are instantiated for the tests' own element types.
+TEST(JmArrayChecks, ElementCopiedFromOutOfAlignmentIsReported)
+{
+    alignas(Tracked) unsigned char from[2 * sizeof(Tracked)] = {};
+    alignas(Tracked) unsigned char to[sizeof(Tracked)];
+    EXPECT_DEATH(JmCopyElements<Tracked>(from + 1, to, sizeof(Tracked)),
+                 "JmTypedArray\\.h:[0-9]+:[0-9]+: runtime error: .*misaligned address");
+}
+#endif
+
 } // namespace

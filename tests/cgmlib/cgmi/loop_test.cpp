@@ -115,8 +115,9 @@ TEST(CgmLoop, LongPointListsOverPartitions)
         EXPECT_EQ(run(m.bytes, loopTable()), 0);
         bool whole = at == 2800;
         ASSERT_EQ(polylines.size(), whole ? 2u : 1u) << sizes.size();
-        if (whole)
+        if (whole) {
             EXPECT_EQ(polylines[0], want);
+        }
         EXPECT_EQ(polylines.back(), (std::vector<double> {7, 7, 8, 8}));
         EXPECT_EQ(rec().messages.empty(), whole);
     }

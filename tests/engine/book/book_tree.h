@@ -104,8 +104,9 @@ inline void expectBookIs(_Et* et, const Esis& esis, Attributes attributes = Attr
         const EsisElement &a = ours.elements[i], &b = esis.elements[i];
         ASSERT_EQ(a.name, b.name) << "element " << i;
         ASSERT_EQ(a.depth, b.depth) << "element " << i << " " << a.name;
-        if (attributes == Attributes::Compared)
+        if (attributes == Attributes::Compared) {
             EXPECT_EQ(comparable(a.attrs), comparable(b.attrs)) << "element " << i << " " << a.name;
+        }
         EXPECT_EQ(difference(squeezed(a.text), squeezed(b.text)), "")
             << "text of element " << i << " " << a.name;
     }

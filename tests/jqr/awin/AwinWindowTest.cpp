@@ -135,10 +135,11 @@ TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUse
         window->_item(c.item, 1);
         if (c.radio)
             window->_item(c.radio, 1);
-        if (c.planted)
+        if (c.planted) {
             EXPECT_TRUE(boxShown(pg, window->widget,
                                  "Cannot use the folder " + folder +
                                      ": the folder belongs to another user (nobody)."));
+        }
         EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
         window->_fileAnswer("mine", 1);
         if (c.planted) {

@@ -193,9 +193,10 @@ TEST_F(HwinTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
         c.make();
         window->save();
         window->_item(HWIN_PUBLIC_PATH, 1);
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(boxShown(pg, window->widget,
                                  "Cannot use the folder " + paths + ": " + c.reason + "."));
+        }
         EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
         window->_fileAnswer("kept", 1);
         std::string saved = paths + "/kept";

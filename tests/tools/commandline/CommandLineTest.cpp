@@ -317,8 +317,9 @@ TEST(CommandLine, EveryProgramNamesAWrongLongOrShortOptionWithItsUsage)
             EXPECT_TRUE(first.find(option) != std::string::npos ||
                         (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
                 << wrong.errors;
-            if (p.usage)
+            if (p.usage) {
                 EXPECT_NE(wrong.errors.find(p.usage), std::string::npos) << wrong.errors;
+            }
             EXPECT_EQ(wrong.output, "");
             EXPECT_EQ(tripwires.tripped(), "");
         }
