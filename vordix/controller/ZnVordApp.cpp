@@ -53,6 +53,10 @@ void ZnVordApp::createWindows()
 {
     // Context help from every window goes to the help server of this display.
     KWBHelpInit(display(), className(), nullptr);
+    // A navigator ended by its user or the session saves its settings and state as on Exit,
+    // from the moment its window can be seen: the signal is taken by the event loop, which
+    // runs once the windows are made.
+    WfQuitOnSignals(appContext(), quitOnSignal, this);
     _mainWindow = new VordixMainWindow("vordIx");
     _mainWindow->show();
     std::vector<char*> words;
@@ -61,8 +65,6 @@ void ZnVordApp::createWindows()
     XSetCommand(display(), XtWindow(_mainWindow->baseWidget()), words.data(),
                 static_cast<int>(words.size()));
     _mainWindow->openDefault();
-    // A navigator ended by its user or the session saves its settings and state as on Exit.
-    WfQuitOnSignals(appContext(), quitOnSignal, this);
 }
 
 void ZnVordApp::quitOnSignal(void* self)
