@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -148,9 +149,12 @@ void BreviaLocMgr::readIndex(InfoLocDB* db)
     _ildb = new BreviaLocDB(this);
     std::string why;
     if (!_ildb->init(db->dbName(), &why)) {
-        // A library need not have the books' index; one there but unreadable is told.
+        // A library need not have the books' index, so its absence is only noted on the
+        // terminal; one there but unreadable is told in the box as well.
         if (errno != ENOENT)
             db->refused(why);
+        else
+            fprintf(stderr, "%s\n", why.c_str());
         delete _ildb;
         _ildb = nullptr;
         _locDB = nullptr;
