@@ -1,6 +1,7 @@
 #include "locations/brevia/BreviaLocDB.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -97,11 +98,14 @@ unsigned char BreviaLocDB::init(JmStr dbName, std::string* why)
     deleteDict();
     std::string text, reason;
     if (!RDreadWhole(dbName | ".ildb", ILDB_FILE_BOUND, text, &reason)) {
-        // The books' locations are then looked up without it.
+        // The books' locations are then looked up without it. The caller may tell a missing
+        // index from an unreadable one by errno, which the text kept here must not change.
+        int failure = errno;
         if (why)
             *why = reason;
         else
             fprintf(stderr, "%s\n", reason.c_str());
+        errno = failure;
         return 0;
     }
     parse(text.data(), text.size());

@@ -43,7 +43,7 @@ public:
     ~BreviaLocDB();
 
     // Reads dbName + ".ildb"; false when it cannot be read, why then naming the file and the
-    // reason (a line on standard error when why is null).
+    // reason (a line on standard error when why is null) and errno holding the open's error.
     unsigned char init(JmStr dbName, std::string* why = nullptr);
     // Reads an index from its text.
     void parse(const char* text, size_t size);
