@@ -25,13 +25,14 @@
 // windows and movie playback); the scene toolkit keeps its per-display GL records and the
 // nodes of a scene file it could not read. Motif drops its default font list of a display
 // that a test opened beside the application's and closed again. The RPC library's pmap_set
-// drops the address it parsed from the portmapper's reply. (One list for every test program: a
+// and pmap_unset drop the address they parsed from the portmapper's reply (now and then, as
+// the reply comes). (One list for every test program: a
 // second definition of this function would clash with this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
            "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__glDispatchMakeCurrent\n"
-           "leak:libInventor\nleak:XmeGetDefaultRenderTable\nleak:pmap_set\n";
+           "leak:libInventor\nleak:XmeGetDefaultRenderTable\nleak:pmap_set\nleak:pmap_unset\n";
 }
 
 // libX11 looks a quark's name up with memcmp over the length of the name sought, which may run

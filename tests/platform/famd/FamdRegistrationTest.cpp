@@ -8,10 +8,11 @@
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
-// libtirpc's pmap_set, called here to fake a stale entry, loses a small address record.
+// libtirpc's pmap_set, called here to fake a stale entry, loses a small address record, and
+// pmap_unset now and then another.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:__rpc_uaddr2taddr_af\n";
+    return "leak:__rpc_uaddr2taddr_af\nleak:pmap_unset\n";
 }
 #endif
 
