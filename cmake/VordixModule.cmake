@@ -119,12 +119,4 @@ function(vordix_link_modules target)
   endwhile()
   list(TRANSFORM done PREPEND vordix_)
   target_link_libraries(${target} PRIVATE ${done})
-  # A tool linked from the modules loads no sanitized library of ours: in the sanitizer tree it
-  # carries the runtimes itself (see the top-level list). A test program may load sanitized
-  # plug-ins, which need the shared runtimes.
-  get_property(tests GLOBAL PROPERTY VORDIX_TEST_PROGRAMS)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST tests)
-    set_property(TARGET ${target} PROPERTY VORDIX_OWN_RUNTIMES ON)
-  endif()
 endfunction()
