@@ -556,6 +556,76 @@ TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
     EXPECT_EQ(40, barOf(list->horizontalScrollBar()).value);
 }
 
+// The horizontal bar spans the rows on screen, whatever rows were laid out before: a long row
+// seen only while the window was large, or scrolled past, leaves no bar (which would take a
+// row's line) and no sideways offset behind. A long row on the line that the bar covers keeps
+// the bar, rather than showing and hiding it by turns.
+TEST_F(XListTest, HorizontalBarFollowsTheRowsOnScreen)
+{
+    const char* longName =
+        "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area";
+    struct Case {
+        const char* what;
+        int longRow; // the row with the long name, -1 for the one on the last line shown
+        bool widen; // the window is made large and restored
+        int scrollSideways; // the rows are scrolled this far left first
+        int scrollDown; // then the top row becomes this one
+        bool bar; // the horizontal bar shows at the end
+    } cases[] = {
+        {"widened and restored", 30, true, 0, 0, false},
+        {"scrolled past", 2, false, 40, 30, false},
+        {"on the line the bar covers", -1, false, 0, 0, true},
+    };
+    Display* dpy = XtDisplay(shell);
+    auto resize = [&](int width, int height) {
+        XResizeWindow(dpy, XtWindow(shell), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return shell->core.width == width && shell->core.height == height; }, 5000));
+        pumpPending();
+    };
+    auto fill = [&](int longRow) {
+        list->reset();
+        for (int i = 0; i < 60; i++)
+            add(0, i == longRow ? longName : "row");
+        list->expose();
+        pumpPending();
+    };
+    makeList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(-1);
+        ASSERT_FALSE(XtIsManaged(list->horizontalScrollBar()));
+        Dimension fullHeight = list->drawArea()->core.height;
+        int lines = static_cast<int>(shownRows(list->drawArea()).size());
+        // The last line, partly shown, is the only one that the bar covers.
+        fill(c.longRow >= 0 ? c.longRow : lines - 1);
+        if (c.widen) {
+            resize(3000, 2000);
+            resize(300, 400);
+        }
+        if (c.scrollSideways) {
+            scrollTo(list->horizontalScrollBar(), c.scrollSideways);
+            scrollTo(list->verticalScrollBar(), c.scrollDown);
+            pumpPending();
+        }
+        EXPECT_EQ(c.bar, static_cast<bool>(XtIsManaged(list->horizontalScrollBar())));
+        if (c.bar)
+            continue;
+        EXPECT_EQ(fullHeight, list->drawArea()->core.height);
+        EXPECT_EQ(lines, static_cast<int>(shownRows(list->drawArea()).size()));
+        // Every text starts where it does when the list was never scrolled sideways.
+        WidgetList children = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n; i++) {
+            if (!XmIsPushButton(children[i]) || !XtIsManaged(children[i]))
+                continue;
+            EXPECT_EQ(10 + 15 + 3, children[i]->core.x) << XtName(children[i]);
+        }
+    }
+}
+
 // The shown arrows by the name of the row on their line (the row whose text has its middle).
 std::map<std::string, Widget> arrowsByRow(Widget draw)
 {
