@@ -456,13 +456,7 @@ void xList::expose()
     _wanted.clear();
     _plannedSlot.clear();
     _layoutLine = -1;
-    // The lines the horizontal bar covers count as they were when it did not: the bar then
-    // does not show and hide by turns as the area's height changes under it.
-    for (int under = _areaHeight + barBand() - margin; y < under && i < _numRows;
-         i = nextVisible(i)) {
-        _contentWidth = std::max(_contentWidth, _row[i].width);
-        y += std::max(1, _rowHeight);
-    }
+    measureUnderBar(i, y);
     keepOffsetInRange(shown);
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
@@ -493,6 +487,17 @@ void xList::expose()
         }
     }
     setHorizontalBar();
+}
+
+// The lines the horizontal bar covers count as they were when it did not: the bar then does
+// not show and hide by turns as the area's height changes under it.
+void xList::measureUnderBar(int row, int y)
+{
+    for (int under = _areaHeight + barBand() - margin; y < under && row < _numRows;
+         row = nextVisible(row)) {
+        _contentWidth = std::max(_contentWidth, _row[row].width);
+        y += std::max(1, _rowHeight);
+    }
 }
 
 int xList::barBand() const

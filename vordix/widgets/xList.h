@@ -192,6 +192,9 @@ private:
     void putOnTop(Widget w);
     // Stops the exposures of the drawing area's own window.
     void quietArea();
+    // Widens the content by the rows from row on, the first at y, that the horizontal bar
+    // covers, as they were when last laid out.
+    void measureUnderBar(int row, int y);
     // The height the horizontal bar takes from the area below it, 0 while it does not show.
     int barBand() const;
     // Brings the horizontal offset within what the rows laid out need, moving them with it.
