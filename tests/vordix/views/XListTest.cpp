@@ -18,6 +18,7 @@
 #include "platform/fy/FyScrollBar.h"
 #include "ListKeys.h"
 #include "ViewsTestSupport.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/xList.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Client {
     std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
+    bool rowButtons = false; // texts are the navigator's row buttons
     int destroyedFocused = 0; // row widgets that still held the keyboard focus when destroyed
 };
 Client* client = nullptr;
@@ -44,8 +46,9 @@ Widget buildText(Widget parent, int row, void* data)
     client->live++;
     client->maxLive = std::max(client->maxLive, client->live);
     // Rows named "grey…" cannot be chosen.
-    return XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNsensitive,
-                            strncmp(name, "grey", 4) ? True : False, nullptr);
+    return XtVaCreateWidget(name,
+                            client->rowButtons ? rowButtonWidgetClass : xmPushButtonWidgetClass,
+                            parent, XmNsensitive, strncmp(name, "grey", 4) ? True : False, nullptr);
 }
 
 std::string labelOfRow(int, void* data)
@@ -467,6 +470,57 @@ TEST_F(XListTest, AReusedRowButtonTakesTheWidthOfItsNewText)
         checked++;
     }
     EXPECT_GT(checked, 3);
+}
+
+// The window of a row button as the server has it.
+std::vector<char> windowPixels(Widget w)
+{
+    XImage* image = XGetImage(XtDisplay(w), XtWindow(w), 0, 0, w->core.width, w->core.height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) *
+                                                            static_cast<size_t>(image->height));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// After a page, every row button on screen shows its new text as a whole exposure of its
+// window draws it: the row buttons, which draw their exposures as they come, miss none.
+TEST_F(XListTest, RowButtonsRelabelledByAPageDrawTheirNewText)
+{
+    state.rowButtons = true;
+    makeList();
+    list->setReuseCallbacks(nullptr, relabelText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 100; i++)
+        rowNames.push_back("row " + std::to_string(i) +
+                           std::string(static_cast<size_t>(i % 7), 'W'));
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    pumpPending();
+    int page = barOf(list->verticalScrollBar()).slider;
+    for (int top : {page, 3 * page + 1}) {
+        scrollTo(list->verticalScrollBar(), top);
+        XSync(XtDisplay(shell), False);
+        pumpPending();
+        std::vector<Widget> rows;
+        for (const std::string& name : shownRows(list->drawArea()))
+            rows.push_back(XtNameToWidget(list->drawArea(), name.c_str()));
+        ASSERT_GT(rows.size(), 3u);
+        EXPECT_EQ(rowNames[static_cast<size_t>(top)], XtName(rows.front()));
+        std::vector<std::vector<char>> shown;
+        for (Widget w : rows) {
+            ASSERT_TRUE(w && XtIsRealized(w));
+            shown.push_back(windowPixels(w));
+            XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
+        }
+        XSync(XtDisplay(shell), False);
+        pumpPending();
+        for (size_t i = 0; i < rows.size(); i++)
+            EXPECT_TRUE(shown[i] == windowPixels(rows[i])) << XtName(rows[i]);
+    }
 }
 
 // A focused row button goes without the focus, whether its row scrolls off onto a row its
