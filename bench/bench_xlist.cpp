@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/wf/WfApp.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/xList.h"
 
 namespace {
@@ -36,10 +37,10 @@ Widget motifList = nullptr;
 std::vector<std::string> rowNames;
 std::vector<XmString> rowStrings;
 
+// A row's button, of the class the navigator's lists build theirs of.
 Widget buildText(Widget parent, int, void* data)
 {
-    return XtVaCreateWidget(static_cast<const char*>(data), xmPushButtonWidgetClass, parent,
-                            nullptr);
+    return XtVaCreateWidget(static_cast<const char*>(data), rowButtonWidgetClass, parent, nullptr);
 }
 
 // A row's button shown again for another row, as the navigator's views do.

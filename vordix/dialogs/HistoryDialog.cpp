@@ -8,6 +8,7 @@
 #include "jmds/JmStr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/RowButtonRebind.h"
 #include "vordix/widgets/xList.h"
 
@@ -88,7 +89,7 @@ Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
     JmStr name = rowName(row);
     JmStr text = self->_history->event(row).description(1);
     XmString label = XmStringCreateLocalized(static_cast<char*>(text));
-    Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0,
+    Widget button = XtVaCreateWidget(name, rowButtonWidgetClass, parent, XmNmarginWidth, 0,
                                      XmNshadowThickness, 0, XmNlabelType, XmSTRING, XmNlabelString,
                                      label, XmNuserData, self, nullptr);
     XmStringFree(label);

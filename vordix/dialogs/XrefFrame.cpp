@@ -10,6 +10,7 @@
 #include "jmds/JmStr.h"
 #include "platform/wf/WfTabPanel.h"
 #include "vordix/models/XrefModel.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/RowButtonRebind.h"
 #include "vordix/widgets/xList.h"
 
@@ -133,9 +134,9 @@ Widget XrefFrame::textRender(Widget parent, int row, void* data)
     JmStr name = rowName(row);
     JmStr text = event->description(0);
     XmString label = XmStringCreateLocalized(static_cast<char*>(text));
-    Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginHeight, 0,
-                                     XmNmarginWidth, 0, XmNlabelType, XmSTRING, XmNlabelString,
-                                     label, XmNuserData, self, nullptr);
+    Widget button =
+        XtVaCreateWidget(name, rowButtonWidgetClass, parent, XmNmarginHeight, 0, XmNmarginWidth, 0,
+                         XmNlabelType, XmSTRING, XmNlabelString, label, XmNuserData, self, nullptr);
     XmStringFree(label);
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));

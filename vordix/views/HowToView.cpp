@@ -5,6 +5,7 @@
 
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/models/StructsFile.h"
+#include "vordix/widgets/RowButton.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -127,7 +128,7 @@ Widget HowToView::makeRowButton(Widget parent, const char* kind, int i, const Jm
     JmStr name = kind | JmStr(i, "%d");
     XmString label = XmStringCreateLocalized(static_cast<char*>(word));
     Widget button =
-        XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNlabelString, label,
+        XtVaCreateWidget(name, rowButtonWidgetClass, parent, XmNlabelString, label,
                          XmNshadowThickness, 0, XmNmarginHeight, 0, XmNmarginWidth, 0, XmNuserData,
                          reinterpret_cast<XtPointer>(static_cast<long>(i)), nullptr);
     XmStringFree(label);

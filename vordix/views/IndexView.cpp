@@ -5,6 +5,7 @@
 
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/models/StructsFile.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/RowButtonRebind.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
@@ -160,7 +161,7 @@ Widget IndexView::textRenderCB(Widget parent, int, void* data)
     IndexRow* row = static_cast<IndexRow*>(data);
     IndexConcept* concept = row->concept();
     XmString text = rowLabel(concept);
-    Widget button = XtVaCreateWidget(concept->uniqueID(), xmPushButtonWidgetClass, parent,
+    Widget button = XtVaCreateWidget(concept->uniqueID(), rowButtonWidgetClass, parent,
                                      XmNlabelString, text, XmNmarginWidth, 0, XmNmarginHeight, 0,
                                      XmNhighlightOnEnter, False, nullptr);
     XmStringFree(text);

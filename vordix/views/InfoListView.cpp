@@ -21,6 +21,7 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfOptionMenu.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/WfSetHighlightingPixmap.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/widgets/xList.h"
@@ -370,7 +371,7 @@ Widget InfoListView::makeRowButton(Widget parent, const char* stem, HierLoc* nod
 {
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
-    Widget b = XtVaCreateWidget(rowButtonName(stem, node), xmPushButtonWidgetClass, parent,
+    Widget b = XtVaCreateWidget(rowButtonName(stem, node), rowButtonWidgetClass, parent,
                                 XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0,
                                 XmNbackground, background, nullptr);
     XtAddCallback(b, XmNactivateCallback, refClickedCB, node);

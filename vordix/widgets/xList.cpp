@@ -167,7 +167,7 @@ int xList::addRow(int parentHandle, void* clientData)
     if (_numRows == _capacity)
         growRows();
 
-    Row r = {0, 0, -1, 1, _numRows + 1, -1, clientData, 0};
+    Row r = {0, 0, -1, 1, _numRows + 1, -1, clientData, 0, 0};
     int pos = _numRows;
     if (parent >= 0) {
         r.level = _row[parent].level + 1;
@@ -429,13 +429,16 @@ void xList::expose()
     std::vector<Widget> shown;
     int y = margin;
     int line = 0;
-    for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
+    _contentWidth = 0;
+    int i = _top;
+    for (; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
         Widget arrow = getArrow(line);
         _layoutLine = line;
         Widget icon = getIcon(i);
         Widget text = getText(i);
         y += drawRow(arrow, icon, text, y, _row[i].level);
         _row[i].drawn = 1;
+        _row[i].width = text ? _hOffset + text->core.x + text->core.width : 0;
         unsigned char direction = _row[i].open ? XmARROW_DOWN : XmARROW_RIGHT;
         _Cache& lineSlot = _cache[line];
         if (lineSlot.arrowDirection != direction) {
@@ -453,6 +456,8 @@ void xList::expose()
     _wanted.clear();
     _plannedSlot.clear();
     _layoutLine = -1;
+    measureUnderBar(i, y);
+    keepOffsetInRange(shown);
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
@@ -484,6 +489,39 @@ void xList::expose()
     setHorizontalBar();
 }
 
+// The lines the horizontal bar covers count as they were when it did not: the bar then does
+// not show and hide by turns as the area's height changes under it.
+void xList::measureUnderBar(int row, int y)
+{
+    for (int under = _areaHeight + barBand() - margin; y < under && row < _numRows;
+         row = nextVisible(row)) {
+        _contentWidth = std::max(_contentWidth, _row[row].width);
+        y += std::max(1, _rowHeight);
+    }
+}
+
+int xList::barBand() const
+{
+    if (!XtIsManaged(_hsb))
+        return 0;
+    int barFoot = _hsb->core.y + _hsb->core.height + 2 * _hsb->core.border_width;
+    return std::max(0, barFoot - (_draw->core.y + _areaHeight));
+}
+
+// The rows go no further left than the widest of those laid out needs, and back home once none
+// is wider than the area: rows wider than the rest, scrolled away or shown only while the area
+// was larger, leave no offset that no bar can undo.
+void xList::keepOffsetInRange(const std::vector<Widget>& shown)
+{
+    int offset = std::max(0, std::min(_hOffset, _contentWidth - _areaWidth));
+    if (offset == _hOffset)
+        return;
+    for (Widget w : shown)
+        place(w, w->core.x + _hOffset - offset, w->core.y);
+    _hOffset = offset;
+}
+
+// The bar spans the rows laid out, not every row laid out since the list was filled.
 void xList::setHorizontalBar()
 {
     if (_contentWidth < _areaWidth) {
@@ -491,8 +529,7 @@ void xList::setHorizontalBar()
         return;
     }
     XtVaSetValues(_hsb, XmNminimum, 0, XmNmaximum, _contentWidth, XmNsliderSize, _areaWidth,
-                  XmNpageIncrement, _areaWidth, XmNvalue,
-                  std::min(_hOffset, _contentWidth - _areaWidth), nullptr);
+                  XmNpageIncrement, _areaWidth, XmNvalue, _hOffset, nullptr);
     XtManageChild(_hsb);
 }
 

@@ -82,6 +82,7 @@ protected:
         int annotation;
         void* clientData;
         int drawn;
+        int width; // from the list's left edge to the end of the text, when last laid out
     };
 
     // One slot: the widgets of one row (by row) and the arrow of one screen line (by line).
@@ -191,6 +192,13 @@ private:
     void putOnTop(Widget w);
     // Stops the exposures of the drawing area's own window.
     void quietArea();
+    // Widens the content by the rows from row on, the first at y, that the horizontal bar
+    // covers, as they were when last laid out.
+    void measureUnderBar(int row, int y);
+    // The height the horizontal bar takes from the area below it, 0 while it does not show.
+    int barBand() const;
+    // Brings the horizontal offset within what the rows laid out need, moving them with it.
+    void keepOffsetInRange(const std::vector<Widget>& shown);
     void setHorizontalBar();
 
     Widget _draw;
@@ -215,7 +223,7 @@ private:
     int _rowHeight;
     int _indent;
     int _hOffset;
-    int _contentWidth;
+    int _contentWidth; // what the rows of the latest layout need, from their left edge
     int _areaWidth, _areaHeight;
 
     int _outline;

@@ -18,6 +18,7 @@
 #include "platform/fy/FyScrollBar.h"
 #include "ListKeys.h"
 #include "ViewsTestSupport.h"
+#include "vordix/widgets/RowButton.h"
 #include "vordix/widgets/xList.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Client {
     std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
+    bool rowButtons = false; // texts are the navigator's row buttons
     int destroyedFocused = 0; // row widgets that still held the keyboard focus when destroyed
 };
 Client* client = nullptr;
@@ -44,8 +46,9 @@ Widget buildText(Widget parent, int row, void* data)
     client->live++;
     client->maxLive = std::max(client->maxLive, client->live);
     // Rows named "grey…" cannot be chosen.
-    return XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNsensitive,
-                            strncmp(name, "grey", 4) ? True : False, nullptr);
+    return XtVaCreateWidget(name,
+                            client->rowButtons ? rowButtonWidgetClass : xmPushButtonWidgetClass,
+                            parent, XmNsensitive, strncmp(name, "grey", 4) ? True : False, nullptr);
 }
 
 std::string labelOfRow(int, void* data)
@@ -469,6 +472,57 @@ TEST_F(XListTest, AReusedRowButtonTakesTheWidthOfItsNewText)
     EXPECT_GT(checked, 3);
 }
 
+// The window of a row button as the server has it.
+std::vector<char> windowPixels(Widget w)
+{
+    XImage* image = XGetImage(XtDisplay(w), XtWindow(w), 0, 0, w->core.width, w->core.height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) *
+                                                            static_cast<size_t>(image->height));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// After a page, every row button on screen shows its new text as a whole exposure of its
+// window draws it: the row buttons, which draw their exposures as they come, miss none.
+TEST_F(XListTest, RowButtonsRelabelledByAPageDrawTheirNewText)
+{
+    state.rowButtons = true;
+    makeList();
+    list->setReuseCallbacks(nullptr, relabelText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 100; i++)
+        rowNames.push_back("row " + std::to_string(i) +
+                           std::string(static_cast<size_t>(i % 7), 'W'));
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    pumpPending();
+    int page = barOf(list->verticalScrollBar()).slider;
+    for (int top : {page, 3 * page + 1}) {
+        scrollTo(list->verticalScrollBar(), top);
+        XSync(XtDisplay(shell), False);
+        pumpPending();
+        std::vector<Widget> rows;
+        for (const std::string& name : shownRows(list->drawArea()))
+            rows.push_back(XtNameToWidget(list->drawArea(), name.c_str()));
+        ASSERT_GT(rows.size(), 3u);
+        EXPECT_EQ(rowNames[static_cast<size_t>(top)], XtName(rows.front()));
+        std::vector<std::vector<char>> shown;
+        for (Widget w : rows) {
+            ASSERT_TRUE(w && XtIsRealized(w));
+            shown.push_back(windowPixels(w));
+            XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
+        }
+        XSync(XtDisplay(shell), False);
+        pumpPending();
+        for (size_t i = 0; i < rows.size(); i++)
+            EXPECT_TRUE(shown[i] == windowPixels(rows[i])) << XtName(rows[i]);
+    }
+}
+
 // A focused row button goes without the focus, whether its row scrolls off onto a row its
 // button cannot show (destroyed and built anew) or the list is reset.
 TEST_F(XListTest, AFocusedRowButtonHandsTheFocusOnBeforeItGoes)
@@ -554,6 +608,76 @@ TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
     scrollTo(list->horizontalScrollBar(), 40);
     EXPECT_EQ(before - 40, row->core.x);
     EXPECT_EQ(40, barOf(list->horizontalScrollBar()).value);
+}
+
+// The horizontal bar spans the rows on screen, whatever rows were laid out before: a long row
+// seen only while the window was large, or scrolled past, leaves no bar (which would take a
+// row's line) and no sideways offset behind. A long row on the line that the bar covers keeps
+// the bar, rather than showing and hiding it by turns.
+TEST_F(XListTest, HorizontalBarFollowsTheRowsOnScreen)
+{
+    const char* longName =
+        "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area";
+    struct Case {
+        const char* what;
+        int longRow; // the row with the long name, -1 for the one on the last line shown
+        bool widen; // the window is made large and restored
+        int scrollSideways; // the rows are scrolled this far left first
+        int scrollDown; // then the top row becomes this one
+        bool bar; // the horizontal bar shows at the end
+    } cases[] = {
+        {"widened and restored", 30, true, 0, 0, false},
+        {"scrolled past", 2, false, 40, 30, false},
+        {"on the line the bar covers", -1, false, 0, 0, true},
+    };
+    Display* dpy = XtDisplay(shell);
+    auto resize = [&](int width, int height) {
+        XResizeWindow(dpy, XtWindow(shell), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return shell->core.width == width && shell->core.height == height; }, 5000));
+        pumpPending();
+    };
+    auto fill = [&](int longRow) {
+        list->reset();
+        for (int i = 0; i < 60; i++)
+            add(0, i == longRow ? longName : "row");
+        list->expose();
+        pumpPending();
+    };
+    makeList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(-1);
+        ASSERT_FALSE(XtIsManaged(list->horizontalScrollBar()));
+        Dimension fullHeight = list->drawArea()->core.height;
+        int lines = static_cast<int>(shownRows(list->drawArea()).size());
+        // The last line, partly shown, is the only one that the bar covers.
+        fill(c.longRow >= 0 ? c.longRow : lines - 1);
+        if (c.widen) {
+            resize(3000, 2000);
+            resize(300, 400);
+        }
+        if (c.scrollSideways) {
+            scrollTo(list->horizontalScrollBar(), c.scrollSideways);
+            scrollTo(list->verticalScrollBar(), c.scrollDown);
+            pumpPending();
+        }
+        EXPECT_EQ(c.bar, static_cast<bool>(XtIsManaged(list->horizontalScrollBar())));
+        if (c.bar)
+            continue;
+        EXPECT_EQ(fullHeight, list->drawArea()->core.height);
+        EXPECT_EQ(lines, static_cast<int>(shownRows(list->drawArea()).size()));
+        // Every text starts where it does when the list was never scrolled sideways.
+        WidgetList children = nullptr;
+        Cardinal n = 0;
+        XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+        for (Cardinal i = 0; i < n; i++) {
+            if (!XmIsPushButton(children[i]) || !XtIsManaged(children[i]))
+                continue;
+            EXPECT_EQ(10 + 15 + 3, children[i]->core.x) << XtName(children[i]);
+        }
+    }
 }
 
 // The shown arrows by the name of the row on their line (the row whose text has its middle).
