@@ -19,6 +19,10 @@ endfunction()
 function(vordix_test_dirs)
   file(GLOB supsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(vordix_test_support STATIC ${supsrcs})
+  # Test code, not optimised in the sanitizer tree as the test programs are not (below).
+  if(VORDIX_SANITIZE)
+    target_compile_options(vordix_test_support PRIVATE -O0)
+  endif()
   target_link_libraries(vordix_test_support PUBLIC vordix_build_paths GTest::gtest)
   # The helpers' own code takes headers only: the library, or the modules, comes with the test.
   target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests
