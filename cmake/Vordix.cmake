@@ -11,6 +11,17 @@ function(vordix_build_paths)
   target_include_directories(vordix_build_paths INTERFACE ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 
+# In the sanitizer tree test code (the test programs, their helpers, the fuzz targets' replays)
+# is not optimised: it compiles in half the time at -O0, and the time a test runs is spent in the
+# library it tests. It keeps the undefined-behaviour checks, dear as they are to compile: the
+# library's templates and inline functions that a test instantiates are compiled here, and only
+# here.
+function(vordix_test_code target)
+  if(VORDIX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
 # with '_'), built from every test source in it and registered with CTest. The helpers in
 # tests/support are no test program: they are built once into a static library that every
@@ -19,6 +30,7 @@ endfunction()
 function(vordix_test_dirs)
   file(GLOB supsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(vordix_test_support STATIC ${supsrcs})
+  vordix_test_code(vordix_test_support)
   target_link_libraries(vordix_test_support PUBLIC vordix_build_paths GTest::gtest)
   # The helpers' own code takes headers only: the library, or the modules, comes with the test.
   target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests
@@ -44,13 +56,7 @@ function(vordix_test_dirs)
     # to a test source must then be unique in its folder; helpers two sources share belong in a
     # header of the folder (or of tests/support).
     vordix_unity(${name})
-    # In the sanitizer tree the test code itself is not optimised: a folder's unit compiles in
-    # half the time at -O0, and the time a test runs is spent in the library it tests. It keeps
-    # the undefined-behaviour checks, dear as they are to compile: the library's templates and
-    # inline functions that a test instantiates are compiled here, and only here.
-    if(VORDIX_SANITIZE)
-      target_compile_options(${name} PRIVATE -O0)
-    endif()
+    vordix_test_code(${name})
     target_link_libraries(${name} PRIVATE vordix_test_support GTest::gtest_main GTest::gmock)
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     # Tests of the program's own classes link the program's class library too.
@@ -182,10 +188,8 @@ function(vordix_benchmarks)
     # The library, or the modules cmake/tests/ names for it, as for a test program.
     target_link_libraries(${name} PRIVATE vordix_build_paths benchmark::benchmark)
     # The figures come from a Release tree (bench/figures.sh); in the sanitizer tree a benchmark
-    # only answers the command-line test, and compiles as a test program does, in half the time.
-    if(VORDIX_SANITIZE)
-      target_compile_options(${name} PRIVATE -O0)
-    endif()
+    # only answers the command-line test, and compiles as test code.
+    vordix_test_code(${name})
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     list(APPEND names ${name})

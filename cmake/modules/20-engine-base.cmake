@@ -5,6 +5,7 @@ vordix_module(engine_base DIRS engine/base USES ostrel LIBS ${CMAKE_DL_LIBS} m)
 # catalogues and their names tables ("generated/err_numbers.h", through engine/base/err.h).
 add_executable(msgnumgen tools/msgnumgen/main.cpp tools/msgnumgen/Catalogue.cpp
   tools/msgnumgen/SourceScan.cpp)
+vordix_unity(msgnumgen)
 # It reads formats as the engine's run-time check does.
 target_link_libraries(msgnumgen PRIVATE vordix_ostrel)
 set(VORDIX_MESSAGE_FILES ${CMAKE_SOURCE_DIR}/data/jqr/config/C/errors.txt

@@ -3,6 +3,7 @@ file(GLOB BOOKC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bookc/*.cpp)
 list(REMOVE_ITEM BOOKC_SOURCES ${CMAKE_SOURCE_DIR}/tools/bookc/SgmlCatalog.cpp
      ${CMAKE_SOURCE_DIR}/tools/bookc/ReportStream.cpp)
 add_executable(bookc ${BOOKC_SOURCES})
+vordix_unity(bookc)
 # The compiler shows nothing: it takes the engine's modules themselves rather than the library,
 # whose thirty libraries (X and Motif among them) took a sixth of a compile's time to load.
 vordix_link_modules(bookc engine_qnb)

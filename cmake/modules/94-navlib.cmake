@@ -2,6 +2,7 @@
 # remakes the committed copy in data/ (run it after changing the tool or its content).
 file(GLOB NAVLIB_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/navlib/*.cpp)
 add_executable(navlib-make ${NAVLIB_TOOL_SOURCES})
+vordix_unity(navlib-make)
 # It links the location modules it uses, not the library, as the other command-line tools do.
 vordix_link_modules(navlib-make locations)
 

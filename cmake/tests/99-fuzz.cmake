@@ -36,6 +36,7 @@ endfunction()
 
 if(VORDIX_FUZZ_TARGETS AND NOT VORDIX_FUZZ)
   add_library(vordix_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay/replay_main.cpp)
+  vordix_test_code(vordix_fuzz_replay)
 endif()
 
 # The stand-in programs of spool_output, which it starts about a dozen times an input: static
@@ -55,6 +56,7 @@ foreach(src IN LISTS VORDIX_FUZZ_TARGETS)
     set(target fuzz_${name})
   else()
     add_executable(replay_${name} ${src} $<TARGET_OBJECTS:vordix_fuzz_replay>)
+    vordix_test_code(replay_${name})
     vordix_fuzz_link(replay_${name} ${name})
     set(target replay_${name})
     add_test(NAME fuzz_replay_${name}
