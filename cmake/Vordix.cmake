@@ -28,6 +28,8 @@ set(VORDIX_FULL_UNWIND_SUITES
   locations/media:MediaPanelsTest
   locations/media:MediaPrintTest
   locations/media:Kinds/MediaCloseOrderTest
+  movie/playback:Playback
+  movie/playback:PlaybackStopRace
   platform/wf:WfGraph
   platform/wf:WfOptionMenu
   platform/wf:WfRunOnce2
@@ -63,7 +65,26 @@ set(VORDIX_FULL_UNWIND_SUITES
   vordix/navigator:Cases/SettingsState
   vordix/navigator:Cases/RunningRelease
   vordix/navigator:Cases/HelpStrip
-  vordix/navlib:SampleLibrary)
+  vordix/navigator:Cases/StructsFileKind
+  vordix/navlib:SampleLibrary
+  vordix/tree:TreeViewTest
+  vordix/views:ActiveFinderTest
+  vordix/views:HowToViewTest
+  vordix/views:IndexViewTest
+  vordix/views:ResourceColoursTest
+  vordix/views:WebSiteSearch
+  vordix/views:RealSources
+  vordix/views:StateText
+  vordix/views:SearchTabTest
+  vordix/views:InfoListViewTest
+  vordix/views:Searching
+  vordix/views:SourceRows
+  vordix/views:NoRows
+  vordix/views:VordDialogTest
+  vordix/views:TCMLTextTest
+  vordix/views:Cases/HowToChoice
+  vordix/views:Cases/IndexSteps
+  vordix/views:Navigator/QueryFields)
 
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
 # with '_'), built from every test source in it and registered with CTest. The helpers in
