@@ -22,6 +22,81 @@ function(vordix_test_code target)
   endif()
 endfunction()
 
+# Under the sanitizers allocations record their callers with the fast unwinder, which walks
+# frame pointers: the X libraries keep none, so a stack made inside them ends there, at a fraction
+# of the full unwinder's cost. The suites below (test folder, a colon, suite) make Xt, Motif or
+# Mesa drop records they keep (Xt's shared graphics contexts and Motif's font lists of an
+# application deleted after each test, displays of their own closed again, GL contexts): they
+# keep the full unwinder, so that the suppressions, which name the library calls that make such
+# records, tell them from leaks of ours. The fast unwinder never hides a leak: a shorter stack
+# matches fewer suppressions.
+set(VORDIX_FULL_UNWIND_SUITES
+  jqr/awin:AwinDialogTest
+  jqr/pg:PgDisplay
+  jqr/qvm:QvmContext
+  locations/brevia:ViewerRequestTest
+  locations/media:MediaWindowTest
+  locations/media:MediaPanelsTest
+  locations/media:MediaPrintTest
+  locations/media:Kinds/MediaCloseOrderTest
+  movie/playback:Playback
+  movie/playback:PlaybackStopRace
+  platform/wf:WfGraph
+  platform/wf:WfOptionMenu
+  platform/wf:WfRunOnce2
+  platform/wf:Kinds/RefuseControls
+  print/ui:PuiPrintBox
+  print/ui:PuiCups
+  print/ui:PuiPrinterList
+  vordix/navigator:ApplySettings
+  vordix/navigator:Controller
+  vordix/navigator:Feedback
+  vordix/navigator:FeedbackMenu
+  vordix/navigator:FirstStart
+  vordix/navigator:LibraryUpdate
+  vordix/navigator:LibraryWatch
+  vordix/navigator:NoMonitorDaemon
+  vordix/navigator:PrefDialogs
+  vordix/navigator:Results
+  vordix/navigator:SampleLibrary
+  vordix/navigator:SettingsFile
+  vordix/navigator:WidgetTree
+  vordix/navigator:Dialogs/ErrorAboveTheDialog
+  vordix/navigator:Cases/BrowserKind
+  vordix/navigator:Cases/NarrowReplay
+  vordix/navigator:Cases/Hints
+  vordix/navigator:Cases/HintsAnswer
+  vordix/navigator:Cases/FeedbackInput
+  vordix/navigator:Cases/FeedbackFailure
+  vordix/navigator:Cases/PathChecks
+  vordix/navigator:Cases/ReleaseChoice
+  vordix/navigator:Items/MenuCommand
+  vordix/navigator:Cases/HistoryKinds
+  vordix/navigator:Cases/SettingsFileKind
+  vordix/navigator:Cases/SettingsState
+  vordix/navigator:Cases/RunningRelease
+  vordix/navigator:Cases/HelpStrip
+  vordix/navigator:Cases/StructsFileKind
+  vordix/navlib:SampleLibrary
+  vordix/tree:TreeViewTest
+  vordix/views:ActiveFinderTest
+  vordix/views:HowToViewTest
+  vordix/views:IndexViewTest
+  vordix/views:ResourceColoursTest
+  vordix/views:WebSiteSearch
+  vordix/views:RealSources
+  vordix/views:StateText
+  vordix/views:SearchTabTest
+  vordix/views:InfoListViewTest
+  vordix/views:Searching
+  vordix/views:SourceRows
+  vordix/views:NoRows
+  vordix/views:VordDialogTest
+  vordix/views:TCMLTextTest
+  vordix/views:Cases/HowToChoice
+  vordix/views:Cases/IndexSteps
+  vordix/views:Navigator/QueryFields)
+
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
 # with '_'), built from every test source in it and registered with CTest. The helpers in
 # tests/support are no test program: they are built once into a static library that every
@@ -87,23 +162,38 @@ function(vordix_test_dirs)
       set(label LABELS window_media)
       add_dependencies(window_tests ${name})
     endif()
-    vordix_suite_tests(${name} "${launcher}" "${alone}" TIMEOUT 600 ${label})
+    # The folder's suites that keep the sanitizer's full unwinder, as a regular expression.
+    set(full_unwind "")
+    if(VORDIX_SANITIZE)
+      foreach(entry IN LISTS VORDIX_FULL_UNWIND_SUITES)
+        if(entry MATCHES "^${rel}:(.+)$")
+          list(APPEND full_unwind "${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+      list(JOIN full_unwind "|" full_unwind)
+      if(full_unwind)
+        set(full_unwind "^(${full_unwind})$")
+      endif()
+    endif()
+    vordix_suite_tests(${name} "${launcher}" "${alone}" "${full_unwind}" TIMEOUT 600 ${label})
   endforeach()
 endfunction()
 
 # Registers each GoogleTest suite of test program <name> as one CTest test, run by <launcher>
 # (if not empty), with the CTest properties that follow; the suites whose names match <alone>
-# (a regular expression, or empty) run with no other test beside them. A suite's tests share a process: under
+# (a regular expression, or empty) run with no other test beside them, and those that match
+# <full_unwind> with the sanitizer's full unwinder. A suite's tests share a process: under
 # the sanitizers the start of a test program alone takes about half a second of processor time
 # (and a private X server as much again), which a process per test paid nearly three thousand
 # times. A test that needs a process to itself is a suite of its own. The list is asked of the
 # program each time it is linked, as gtest_discover_tests does.
-function(vordix_suite_tests name launcher alone)
+function(vordix_suite_tests name launcher alone full_unwind)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(JOIN " " properties ${ARGN})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUT=${ctest_file}
-      -D LAUNCHER=${launcher} "-DALONE=${alone}" "-DPROPERTIES=${properties}"
+      -D LAUNCHER=${launcher} "-DALONE=${alone}" "-DFULL_UNWIND=${full_unwind}"
+      "-DPROPERTIES=${properties}"
       -P ${CMAKE_SOURCE_DIR}/cmake/vordix_suite_tests.cmake
     BYPRODUCTS ${ctest_file} VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)

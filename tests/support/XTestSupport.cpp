@@ -19,7 +19,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Xt keeps its shared graphics contexts and its per-display selection records until the
 // process ends; they are not leaks of the code under test. The X libraries have no frame
-// pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
+// pointers, so only the full unwinder sees which Xt call made them: the suites that leave such
+// records unreachable ask for it (cmake/Vordix.cmake), the rest record their allocations with
+// the fast one, at a fraction of the processor time. The SOCKS client
 // library keeps a copy of its settings for the whole process, likewise. Mesa's software
 // driver keeps what it makes on a context's first pixel transfer or making current (media
 // windows and movie playback); the scene toolkit keeps its per-display GL records and the
@@ -40,7 +42,7 @@ extern "C" const char* __lsan_default_suppressions()
 // strict reading of memcmp calls it an overflow.
 extern "C" const char* __asan_default_options()
 {
-    return "fast_unwind_on_malloc=0:strict_memcmp=0";
+    return "strict_memcmp=0";
 }
 #endif
 

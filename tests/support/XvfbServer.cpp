@@ -25,11 +25,6 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
            "leak:XtOwnSelection\nleak:XtDisownSelection\nleak:XtAddGrab\n"
            "leak:_XmPushWidgetExtData\nleak:_XmInitTargetsTable\nleak:XmListSelectPos\n";
 }
-
-extern "C" __attribute__((weak)) const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
 #endif
 
 namespace {

@@ -17,6 +17,7 @@
 #include "MediaLibrary.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/GlRenderer.h"
 #include "support/QtMovies.h"
 #include "support/ReadFile.h"
 
@@ -29,14 +30,9 @@ int testArgc = 1;
 char testProgram[] = "mediatest";
 char* testArgv[] = {testProgram, nullptr};
 
-// llvmpipe compiles with LLVM under the unwinder's lock, which the sanitizer's full unwinder
-// (needed for the X libraries) would wait for itself. Without the sanitizers the windows draw
-// with Mesa's usual software renderer, as on a user's machine.
 const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new XTestApplication([] {
-#if defined(__SANITIZE_ADDRESS__)
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-#endif
+        chooseGlRenderer();
         new WfApp("Vordix", &testArgc, testArgv);
     }));
 

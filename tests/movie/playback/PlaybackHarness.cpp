@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <poll.h>
 
+#include "support/GlRenderer.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver keeps what it makes on a context's first drawing until the process ends, and
 // is unloaded by then: only the engine's drawing functions name those records.
@@ -48,12 +50,7 @@ PlaybackDisplay::PlaybackDisplay(const std::string& name) : name_(name)
 
 void PlaybackDisplay::open()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // llvmpipe compiles shaders with LLVM, which registers their unwinding tables under the
-    // unwinder's lock, where the sanitizer's full unwinder (which the X helpers choose) would
-    // wait for that lock itself. Mesa's other software renderer compiles nothing.
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-#endif
+    chooseGlRenderer();
     if (threadsReady)
         display_ = XOpenDisplay(name_.c_str());
 }

@@ -136,7 +136,8 @@ TEST(PlaybackStopRace, AStopOrCloseAtAnyMomentAfterAPlayEndsThePlayback)
     XvfbServer server(24, std::string(), 1024, 768);
     ASSERT_TRUE(server.ok());
 #if defined(__SANITIZE_ADDRESS__)
-    // llvmpipe waits for the unwinder's lock under the address sanitizer (see PlaybackDisplay).
+    // The race is the player's own: under the sanitizers one renderer shows it, the plain tree
+    // runs it on both.
     const char* drivers[] = {"softpipe"};
 #else
     const char* drivers[] = {"llvmpipe", "softpipe"};

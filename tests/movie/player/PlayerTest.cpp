@@ -12,6 +12,7 @@
 #include "platform/hdsp/hdsp.h"
 
 #include "support/CheckedThenSwapped.h"
+#include "support/GlRenderer.h"
 #include "support/QtMovies.h"
 #include "support/ReadFile.h"
 #include "support/Screenshot.h"
@@ -61,11 +62,7 @@ struct Host {
 
     Host()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // llvmpipe compiles with LLVM under the unwinder's lock, which the sanitizer's full
-        // unwinder (needed for the X libraries) would wait for itself.
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-#endif
+        chooseGlRenderer();
         if (!threadsReady || !server.ok())
             return;
         // Placed at once: twm would otherwise wait, the server grabbed, for a click that places
