@@ -5,6 +5,7 @@
 #include "support/WireText.h"
 
 #include <atomic>
+#include <cerrno>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -123,12 +124,14 @@ bool readUntil(FramedSocket& sock, const std::string& last, std::vector<std::str
     return false;
 }
 
+// Other tests make and remove folders under /tmp while the root folder is listed: one gone
+// since its listing cannot be judged, so it counts as one that may be listed.
 bool mayList(const std::string& dir)
 {
     DIR* d = opendir(dir.c_str());
     if (d)
         closedir(d);
-    return d != nullptr;
+    return d != nullptr || errno == ENOENT;
 }
 
 // The first event that names something in a folder the process may not list, or under one of
