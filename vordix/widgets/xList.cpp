@@ -474,6 +474,9 @@ void xList::expose()
     if (!hide.empty() || !manage.empty())
         XtChangeManagedSet(hide.data(), static_cast<Cardinal>(hide.size()), nullptr, nullptr,
                            manage.data(), static_cast<Cardinal>(manage.size()));
+    for (Widget w : shown)
+        quietRowWindow(w);
+    drawHeldRows();
     // Rows built for this layout came above the focused one.
     if (!manage.empty())
         putOnTop(XmGetFocusWidget(_draw));
@@ -558,8 +561,20 @@ void xList::quietArea()
 // directly rather than through a geometry request.
 void xList::place(Widget w, int x, int y)
 {
-    if (w && (w->core.x != x || w->core.y != y))
-        XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
+    if (!w || (w->core.x == x && w->core.y == y))
+        return;
+    // The server keeps what a moving window shows on screen and exposes the rest: a row partly
+    // out of the area is drawn whole after the layout instead.
+    if (!insideArea(w))
+        holdExposures(w);
+    XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
+}
+
+bool xList::insideArea(Widget w) const
+{
+    int border = 2 * w->core.border_width;
+    return w->core.x >= 0 && w->core.y >= 0 && w->core.x + w->core.width + border <= _areaWidth &&
+           w->core.y + w->core.height + border <= _areaHeight;
 }
 
 // A text row's height: the button's with one line of text in its font, whatever its own label
@@ -771,6 +786,7 @@ void xList::planLayout()
         else if (isLeaving(slot))
             leaving.push_back(s);
     }
+    lowerLeaving(leaving);
     for (size_t line = 0; line < _wanted.size(); line++) {
         int chosen = held[line];
         if (chosen < 0 && !leaving.empty()) {
@@ -784,6 +800,17 @@ void xList::planLayout()
         }
         _plannedSlot.push_back(chosen);
     }
+}
+
+// The rows staying on screen move over the lines of those leaving before these go: below
+// them, a leaving row uncovers nothing that would then be exposed.
+void xList::lowerLeaving(const std::vector<int>& leaving)
+{
+    Widget focused = XmGetFocusWidget(_draw);
+    for (int s : leaving)
+        for (Widget w : {_cache[s].icon, _cache[s].text})
+            if (w && w != focused && XtIsRealized(w))
+                XLowerWindow(XtDisplay(w), XtWindow(w));
 }
 
 // An arrow already shown for a row that stays on screen goes with it to its new line, and a
@@ -863,17 +890,94 @@ void xList::rebindSlot(_Cache& slot, int row)
         BuildProc build;
     } kinds[] = {{slot.icon, _iconReuseProc, _iconProc}, {slot.text, _textReuseProc, _textProc}};
     for (auto& kind : kinds) {
-        if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData)) {
-            fitRowWidget(kind.w);
+        if (kind.w && kind.reuse && reuseRowWidget(kind.w, kind.reuse, row, data, oldData))
             continue;
-        }
         if (kind.w && _destroyProc) {
+            forgetRowWindow(kind.w);
+            _toDraw.erase(std::remove(_toDraw.begin(), _toDraw.end(), kind.w), _toDraw.end());
             FyReleaseWidget(kind.w);
             _destroyProc(kind.w, old, oldData);
         }
         kind.w = buildRowWidget(kind.build, row);
     }
     slot.row = row;
+}
+
+// A relabelled row is drawn with the others once they are laid out, rather than each on its
+// exposure, which the toolkit would wait for from the server row by row.
+bool xList::reuseRowWidget(Widget w, ReuseProc reuse, int row, void* data, void* oldData)
+{
+    holdExposures(w);
+    if (!reuse(w, row, data, oldData))
+        return false;
+    fitRowWidget(w);
+    return true;
+}
+
+void xList::holdExposures(Widget w)
+{
+    if (!XtIsRealized(w) || std::find(_toDraw.begin(), _toDraw.end(), w) != _toDraw.end())
+        return;
+    XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w) & ~ExposureMask);
+    _quietRows.insert(XtWindow(w));
+    _toDraw.push_back(w);
+}
+
+void xList::drawHeldRows()
+{
+    for (Widget w : _toDraw) {
+        if (w->core.being_destroyed)
+            continue;
+        XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w));
+        if (XtIsManaged(w))
+            drawRowWidget(w);
+    }
+    _toDraw.clear();
+}
+
+// As the toolkit would on an exposure of the whole window.
+void xList::drawRowWidget(Widget w)
+{
+    XtExposeProc expose = XtClass(w)->core_class.expose;
+    if (!expose)
+        return;
+    Display* dpy = XtDisplay(w);
+    XClearArea(dpy, XtWindow(w), 0, 0, 0, 0, False);
+    XExposeEvent event = {};
+    event.type = Expose;
+    event.serial = NextRequest(dpy);
+    event.display = dpy;
+    event.window = XtWindow(w);
+    event.width = w->core.width;
+    event.height = w->core.height;
+    Region region = nullptr;
+    if (!(XtClass(w)->core_class.compress_exposure & XtExposeNoRegion)) {
+        XRectangle all = {0, 0, w->core.width, w->core.height};
+        region = XCreateRegion();
+        XUnionRectWithRegion(&all, region, region);
+    }
+    expose(w, reinterpret_cast<XEvent*>(&event), region);
+    if (region)
+        XDestroyRegion(region);
+}
+
+// Moving a row's window would send the row an event for nothing: no row widget acts on its
+// window's moves.
+EventMask xList::rowEventMask(Widget w)
+{
+    return XtBuildEventMask(w) & ~StructureNotifyMask;
+}
+
+void xList::quietRowWindow(Widget w)
+{
+    if (XtIsRealized(w) && _quietRows.insert(XtWindow(w)).second)
+        XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w));
+}
+
+void xList::forgetRowWindow(Widget w)
+{
+    if (w && XtIsRealized(w))
+        _quietRows.erase(XtWindow(w));
 }
 
 // The drawing area refuses a child that would outgrow it, and a label kept at the size it had
@@ -894,6 +998,8 @@ void xList::disposeSlotWidgets(_Cache& slot)
     if (slot.row >= 0 && slot.row < _numRows) {
         if (_destroyProc) {
             void* data = _row[slot.row].clientData;
+            forgetRowWindow(slot.icon);
+            forgetRowWindow(slot.text);
             FyReleaseWidget(slot.icon);
             FyReleaseWidget(slot.text);
             if (slot.icon)
@@ -912,8 +1018,10 @@ void xList::deallocAll()
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         disposeSlotWidgets(slot);
-        if (slot.arrow)
+        if (slot.arrow) {
+            forgetRowWindow(slot.arrow);
             XtDestroyWidget(slot.arrow);
+        }
         slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN, -1};
     }
 }
