@@ -458,6 +458,7 @@ void xList::expose()
     _layoutLine = -1;
     measureUnderBar(i, y);
     keepOffsetInRange(shown);
+    moveWindows();
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
@@ -558,7 +559,8 @@ void xList::quietArea()
 }
 
 // The drawing area leaves its children where they are put, so a row's widget is moved
-// directly rather than through a geometry request.
+// directly rather than through a geometry request; its window follows once every row has its
+// place (moveWindows).
 void xList::place(Widget w, int x, int y)
 {
     if (!w || (w->core.x == x && w->core.y == y))
@@ -567,7 +569,30 @@ void xList::place(Widget w, int x, int y)
     // out of the area is drawn whole after the layout instead.
     if (!insideArea(w))
         holdExposures(w);
-    XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
+    if (XtIsRealized(w))
+        _moves.push_back({w, w->core.y});
+    w->core.x = static_cast<Position>(x);
+    w->core.y = static_cast<Position>(y);
+}
+
+// Each row moves onto a line another row has left already: the rows moving up go from the top
+// down, those moving down from the bottom up. A row moving onto one still there would hide
+// part of it, exposed again when that one goes.
+void xList::moveWindows()
+{
+    auto order = [](const Move& a, const Move& b) {
+        bool aUp = a.w->core.y <= a.fromY, bUp = b.w->core.y <= b.fromY;
+        if (aUp != bUp)
+            return aUp;
+        return aUp ? a.w->core.y < b.w->core.y : a.w->core.y > b.w->core.y;
+    };
+    std::stable_sort(_moves.begin(), _moves.end(), order);
+    for (const Move& move : _moves) {
+        Widget w = move.w;
+        if (!w->core.being_destroyed)
+            XMoveWindow(XtDisplay(w), XtWindow(w), w->core.x, w->core.y);
+    }
+    _moves.clear();
 }
 
 bool xList::insideArea(Widget w) const

@@ -202,6 +202,7 @@ private:
     void readSize(Widget w, int& width, int& height);
     static int lineHeight(Widget button);
     void place(Widget w, int x, int y);
+    void moveWindows();
     // Stacks a row widget above its siblings.
     void putOnTop(Widget w);
     // Stops the exposures of the drawing area's own window.
@@ -221,6 +222,11 @@ private:
     Window _quietWindow = None; // the drawing area's window, once its exposures are off
     std::unordered_set<Window> _quietRows; // row widgets' windows that no longer report moves
     std::vector<Widget> _toDraw; // row widgets the layout draws at its end
+    struct Move {
+        Widget w;
+        int fromY;
+    };
+    std::vector<Move> _moves; // row windows the layout moves, and where from
 
     Row* _row;
     int _numRows;
