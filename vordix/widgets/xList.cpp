@@ -918,8 +918,7 @@ void xList::rebindSlot(_Cache& slot, int row)
         if (kind.w && kind.reuse && reuseRowWidget(kind.w, kind.reuse, row, data, oldData))
             continue;
         if (kind.w && _destroyProc) {
-            forgetRowWindow(kind.w);
-            _toDraw.erase(std::remove(_toDraw.begin(), _toDraw.end(), kind.w), _toDraw.end());
+            forgetRowWidget(kind.w);
             FyReleaseWidget(kind.w);
             _destroyProc(kind.w, old, oldData);
         }
@@ -999,10 +998,17 @@ void xList::quietRowWindow(Widget w)
         XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w));
 }
 
-void xList::forgetRowWindow(Widget w)
+// A row widget about to go is drawn and moved no more.
+void xList::forgetRowWidget(Widget w)
 {
-    if (w && XtIsRealized(w))
+    if (!w)
+        return;
+    if (XtIsRealized(w))
         _quietRows.erase(XtWindow(w));
+    _toDraw.erase(std::remove(_toDraw.begin(), _toDraw.end(), w), _toDraw.end());
+    _moves.erase(std::remove_if(_moves.begin(), _moves.end(),
+                                [w](const Move& move) { return move.w == w; }),
+                 _moves.end());
 }
 
 // The drawing area refuses a child that would outgrow it, and a label kept at the size it had
@@ -1021,10 +1027,10 @@ void xList::fitRowWidget(Widget w)
 void xList::disposeSlotWidgets(_Cache& slot)
 {
     if (slot.row >= 0 && slot.row < _numRows) {
+        forgetRowWidget(slot.icon);
+        forgetRowWidget(slot.text);
         if (_destroyProc) {
             void* data = _row[slot.row].clientData;
-            forgetRowWindow(slot.icon);
-            forgetRowWindow(slot.text);
             FyReleaseWidget(slot.icon);
             FyReleaseWidget(slot.text);
             if (slot.icon)
@@ -1044,7 +1050,7 @@ void xList::deallocAll()
         _Cache& slot = _cache[s];
         disposeSlotWidgets(slot);
         if (slot.arrow) {
-            forgetRowWindow(slot.arrow);
+            forgetRowWidget(slot.arrow);
             XtDestroyWidget(slot.arrow);
         }
         slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN, -1};

@@ -177,6 +177,7 @@ private:
     int distanceFromLine(const _Cache& slot, int line) const;
     void planLayout();
     void followArrows();
+    // Stacks the widgets of the slots leaving the screen below the rows that stay.
     void lowerLeaving(const std::vector<int>& leaving);
     static void swapArrows(_Cache& a, _Cache& b);
     void buildRow(_Cache& slot, int row);
@@ -184,8 +185,9 @@ private:
     void rebindSlot(_Cache& slot, int row);
     // Gives a row widget the size it asks for after a client changed what it shows.
     static void fitRowWidget(Widget w);
-    // Lets the client turn w into the row's widget, drawn at once rather than on the
-    // exposure its change would bring back from the server; false when the client cannot.
+    // Lets the client turn w into the row's widget, drawn with the others at the end of the
+    // layout rather than on the exposure its change would bring back from the server; false
+    // when the client cannot.
     bool reuseRowWidget(Widget w, ReuseProc reuse, int row, void* data, void* oldData);
     // Keeps the row widget's window from reporting exposures until the layout draws it whole.
     void holdExposures(Widget w);
@@ -195,13 +197,14 @@ private:
     // The events a row widget's window reports: the toolkit's, but for its moves.
     static EventMask rowEventMask(Widget w);
     void quietRowWindow(Widget w);
-    void forgetRowWindow(Widget w);
+    void forgetRowWidget(Widget w);
     Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
     void growRows();
     void readSize(Widget w, int& width, int& height);
     static int lineHeight(Widget button);
     void place(Widget w, int x, int y);
+    // Moves the windows of the rows placed since the last time.
     void moveWindows();
     // Stacks a row widget above its siblings.
     void putOnTop(Widget w);
