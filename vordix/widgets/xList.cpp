@@ -462,9 +462,11 @@ void xList::expose()
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
-        for (Widget w : {_cache[s].icon, _cache[s].text, _cache[s].arrow})
+        for (Widget w : {_cache[s].icon, _cache[s].text})
             if (w && XtIsManaged(w) && !std::binary_search(shown.begin(), shown.end(), w))
                 hide.push_back(w);
+        if (Widget arrow = _cache[s].arrow)
+            showArrow(arrow, std::binary_search(shown.begin(), shown.end(), arrow));
     }
     for (Widget w : shown)
         if (!XtIsManaged(w))
@@ -847,7 +849,7 @@ void xList::followArrows()
     auto needs = [&](int line) {
         return line < lines && hasArrow(_wanted[static_cast<size_t>(line)]);
     };
-    auto shown = [&](int s) { return _cache[s].arrow && XtIsManaged(_cache[s].arrow); };
+    auto shown = [&](int s) { return isShownArrow(_cache[s].arrow); };
     for (int line = 0; line < lines; line++) {
         int row = _wanted[static_cast<size_t>(line)];
         if (!needs(line) || _cache[line].arrowRow == row)
@@ -869,6 +871,23 @@ void xList::followArrows()
             }
         }
     }
+}
+
+// An arrow stays managed once shown, and is unmapped while no line needs it: showing or
+// hiding one then changes no children of the area, at which the toolkit checks the keyboard
+// focus with a round trip to the server.
+void xList::showArrow(Widget arrow, bool on)
+{
+    if (arrow->core.mapped_when_managed == on)
+        return;
+    if (on && XtIsManaged(arrow))
+        holdExposures(arrow);
+    XtSetMappedWhenManaged(arrow, on);
+}
+
+bool xList::isShownArrow(Widget arrow)
+{
+    return arrow && XtIsManaged(arrow) && arrow->core.mapped_when_managed;
 }
 
 void xList::swapArrows(_Cache& a, _Cache& b)

@@ -180,6 +180,8 @@ private:
     // Stacks the widgets of the slots leaving the screen below the rows that stay.
     void lowerLeaving(const std::vector<int>& leaving);
     static void swapArrows(_Cache& a, _Cache& b);
+    void showArrow(Widget arrow, bool on);
+    static bool isShownArrow(Widget arrow);
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);

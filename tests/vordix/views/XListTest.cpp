@@ -120,7 +120,7 @@ void scrollTo(Widget sb, int value, XEvent* event = nullptr, int reason = XmCR_V
     XtCallCallbacks(sb, reason == XmCR_DRAG ? XmNdragCallback : XmNvalueChangedCallback, &cbs);
 }
 
-// Managed arrow buttons of the drawing area, top to bottom.
+// Arrow buttons on screen in the drawing area, top to bottom.
 std::vector<Widget> shownArrows(Widget draw)
 {
     WidgetList children = nullptr;
@@ -128,7 +128,8 @@ std::vector<Widget> shownArrows(Widget draw)
     XtVaGetValues(draw, XmNchildren, &children, XmNnumChildren, &n, nullptr);
     std::vector<Widget> arrows;
     for (Cardinal i = 0; i < n; i++)
-        if (XmIsArrowButton(children[i]) && XtIsManaged(children[i]))
+        if (XmIsArrowButton(children[i]) && XtIsManaged(children[i]) &&
+            children[i]->core.mapped_when_managed)
             arrows.push_back(children[i]);
     std::sort(arrows.begin(), arrows.end(),
               [](Widget a, Widget b) { return a->core.y < b->core.y; });
