@@ -1025,9 +1025,9 @@ void xList::forgetRowWidget(Widget w)
     if (XtIsRealized(w))
         _quietRows.erase(XtWindow(w));
     _toDraw.erase(std::remove(_toDraw.begin(), _toDraw.end(), w), _toDraw.end());
-    _moves.erase(std::remove_if(_moves.begin(), _moves.end(),
-                                [w](const Move& move) { return move.w == w; }),
-                 _moves.end());
+    _moves.erase(
+        std::remove_if(_moves.begin(), _moves.end(), [w](const Move& move) { return move.w == w; }),
+        _moves.end());
 }
 
 // The drawing area refuses a child that would outgrow it, and a label kept at the size it had

@@ -825,8 +825,8 @@ TEST_F(XListTest, ScrollsSendTheRowsNoEvents)
             Widget row = XtNameToWidget(draw, name.c_str());
             ASSERT_TRUE(row && XtIsRealized(row)) << name;
             XEvent event;
-            while (XCheckWindowEvent(dpy, XtWindow(row), StructureNotifyMask | ExposureMask,
-                                     &event))
+            while (
+                XCheckWindowEvent(dpy, XtWindow(row), StructureNotifyMask | ExposureMask, &event))
                 events[event.type]++;
         }
         EXPECT_EQ(0, events[ConfigureNotify]) << "at " << v;
