@@ -458,12 +458,15 @@ void xList::expose()
     _layoutLine = -1;
     measureUnderBar(i, y);
     keepOffsetInRange(shown);
+    moveWindows();
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
-        for (Widget w : {_cache[s].icon, _cache[s].text, _cache[s].arrow})
+        for (Widget w : {_cache[s].icon, _cache[s].text})
             if (w && XtIsManaged(w) && !std::binary_search(shown.begin(), shown.end(), w))
                 hide.push_back(w);
+        if (Widget arrow = _cache[s].arrow)
+            showArrow(arrow, std::binary_search(shown.begin(), shown.end(), arrow));
     }
     for (Widget w : shown)
         if (!XtIsManaged(w))
@@ -474,6 +477,9 @@ void xList::expose()
     if (!hide.empty() || !manage.empty())
         XtChangeManagedSet(hide.data(), static_cast<Cardinal>(hide.size()), nullptr, nullptr,
                            manage.data(), static_cast<Cardinal>(manage.size()));
+    for (Widget w : shown)
+        quietRowWindow(w);
+    drawHeldRows();
     // Rows built for this layout came above the focused one.
     if (!manage.empty())
         putOnTop(XmGetFocusWidget(_draw));
@@ -555,11 +561,47 @@ void xList::quietArea()
 }
 
 // The drawing area leaves its children where they are put, so a row's widget is moved
-// directly rather than through a geometry request.
+// directly rather than through a geometry request; its window follows once every row has its
+// place (moveWindows).
 void xList::place(Widget w, int x, int y)
 {
-    if (w && (w->core.x != x || w->core.y != y))
-        XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
+    if (!w || (w->core.x == x && w->core.y == y))
+        return;
+    // The server keeps what a moving window shows on screen and exposes the rest: a row partly
+    // out of the area is drawn whole after the layout instead.
+    if (!insideArea(w))
+        holdExposures(w);
+    if (XtIsRealized(w))
+        _moves.push_back({w, w->core.y});
+    w->core.x = static_cast<Position>(x);
+    w->core.y = static_cast<Position>(y);
+}
+
+// Each row moves onto a line another row has left already: the rows moving up go from the top
+// down, those moving down from the bottom up. A row moving onto one still there would hide
+// part of it, exposed again when that one goes.
+void xList::moveWindows()
+{
+    auto order = [](const Move& a, const Move& b) {
+        bool aUp = a.w->core.y <= a.fromY, bUp = b.w->core.y <= b.fromY;
+        if (aUp != bUp)
+            return aUp;
+        return aUp ? a.w->core.y < b.w->core.y : a.w->core.y > b.w->core.y;
+    };
+    std::stable_sort(_moves.begin(), _moves.end(), order);
+    for (const Move& move : _moves) {
+        Widget w = move.w;
+        if (!w->core.being_destroyed)
+            XMoveWindow(XtDisplay(w), XtWindow(w), w->core.x, w->core.y);
+    }
+    _moves.clear();
+}
+
+bool xList::insideArea(Widget w) const
+{
+    int border = 2 * w->core.border_width;
+    return w->core.x >= 0 && w->core.y >= 0 && w->core.x + w->core.width + border <= _areaWidth &&
+           w->core.y + w->core.height + border <= _areaHeight;
 }
 
 // A text row's height: the button's with one line of text in its font, whatever its own label
@@ -771,6 +813,7 @@ void xList::planLayout()
         else if (isLeaving(slot))
             leaving.push_back(s);
     }
+    lowerLeaving(leaving);
     for (size_t line = 0; line < _wanted.size(); line++) {
         int chosen = held[line];
         if (chosen < 0 && !leaving.empty()) {
@@ -786,6 +829,17 @@ void xList::planLayout()
     }
 }
 
+// The rows staying on screen move over the lines of those leaving before these go: below
+// them, a leaving row uncovers nothing that would then be exposed.
+void xList::lowerLeaving(const std::vector<int>& leaving)
+{
+    Widget focused = XmGetFocusWidget(_draw);
+    for (int s : leaving)
+        for (Widget w : {_cache[s].icon, _cache[s].text})
+            if (w && w != focused && XtIsRealized(w))
+                XLowerWindow(XtDisplay(w), XtWindow(w));
+}
+
 // An arrow already shown for a row that stays on screen goes with it to its new line, and a
 // line that needs an arrow takes one shown where none is needed any more: scrolling then only
 // moves arrows, and shows or hides one only when their number changes.
@@ -795,7 +849,7 @@ void xList::followArrows()
     auto needs = [&](int line) {
         return line < lines && hasArrow(_wanted[static_cast<size_t>(line)]);
     };
-    auto shown = [&](int s) { return _cache[s].arrow && XtIsManaged(_cache[s].arrow); };
+    auto shown = [&](int s) { return isShownArrow(_cache[s].arrow); };
     for (int line = 0; line < lines; line++) {
         int row = _wanted[static_cast<size_t>(line)];
         if (!needs(line) || _cache[line].arrowRow == row)
@@ -817,6 +871,23 @@ void xList::followArrows()
             }
         }
     }
+}
+
+// An arrow stays managed once shown, and is unmapped while no line needs it: showing or
+// hiding one then changes no children of the area, at which the toolkit checks the keyboard
+// focus with a round trip to the server.
+void xList::showArrow(Widget arrow, bool on)
+{
+    if (arrow->core.mapped_when_managed == on)
+        return;
+    if (on && XtIsManaged(arrow))
+        holdExposures(arrow);
+    XtSetMappedWhenManaged(arrow, on);
+}
+
+bool xList::isShownArrow(Widget arrow)
+{
+    return arrow && XtIsManaged(arrow) && arrow->core.mapped_when_managed;
 }
 
 void xList::swapArrows(_Cache& a, _Cache& b)
@@ -863,17 +934,100 @@ void xList::rebindSlot(_Cache& slot, int row)
         BuildProc build;
     } kinds[] = {{slot.icon, _iconReuseProc, _iconProc}, {slot.text, _textReuseProc, _textProc}};
     for (auto& kind : kinds) {
-        if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData)) {
-            fitRowWidget(kind.w);
+        if (kind.w && kind.reuse && reuseRowWidget(kind.w, kind.reuse, row, data, oldData))
             continue;
-        }
         if (kind.w && _destroyProc) {
+            forgetRowWidget(kind.w);
             FyReleaseWidget(kind.w);
             _destroyProc(kind.w, old, oldData);
         }
         kind.w = buildRowWidget(kind.build, row);
     }
     slot.row = row;
+}
+
+// A relabelled row is drawn with the others once they are laid out, rather than each on its
+// exposure, which the toolkit would wait for from the server row by row.
+bool xList::reuseRowWidget(Widget w, ReuseProc reuse, int row, void* data, void* oldData)
+{
+    holdExposures(w);
+    if (!reuse(w, row, data, oldData))
+        return false;
+    fitRowWidget(w);
+    return true;
+}
+
+void xList::holdExposures(Widget w)
+{
+    if (!XtIsRealized(w) || std::find(_toDraw.begin(), _toDraw.end(), w) != _toDraw.end())
+        return;
+    XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w) & ~ExposureMask);
+    _quietRows.insert(XtWindow(w));
+    _toDraw.push_back(w);
+}
+
+void xList::drawHeldRows()
+{
+    for (Widget w : _toDraw) {
+        if (w->core.being_destroyed)
+            continue;
+        XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w));
+        if (XtIsManaged(w))
+            drawRowWidget(w);
+    }
+    _toDraw.clear();
+}
+
+// As the toolkit would on an exposure of the whole window.
+void xList::drawRowWidget(Widget w)
+{
+    XtExposeProc expose = XtClass(w)->core_class.expose;
+    if (!expose)
+        return;
+    Display* dpy = XtDisplay(w);
+    XClearArea(dpy, XtWindow(w), 0, 0, 0, 0, False);
+    XExposeEvent event = {};
+    event.type = Expose;
+    event.serial = NextRequest(dpy);
+    event.display = dpy;
+    event.window = XtWindow(w);
+    event.width = w->core.width;
+    event.height = w->core.height;
+    Region region = nullptr;
+    if (!(XtClass(w)->core_class.compress_exposure & XtExposeNoRegion)) {
+        XRectangle all = {0, 0, w->core.width, w->core.height};
+        region = XCreateRegion();
+        XUnionRectWithRegion(&all, region, region);
+    }
+    expose(w, reinterpret_cast<XEvent*>(&event), region);
+    if (region)
+        XDestroyRegion(region);
+}
+
+// Moving a row's window would send the row an event for nothing: no row widget acts on its
+// window's moves.
+EventMask xList::rowEventMask(Widget w)
+{
+    return XtBuildEventMask(w) & ~StructureNotifyMask;
+}
+
+void xList::quietRowWindow(Widget w)
+{
+    if (XtIsRealized(w) && _quietRows.insert(XtWindow(w)).second)
+        XSelectInput(XtDisplay(w), XtWindow(w), rowEventMask(w));
+}
+
+// A row widget about to go is drawn and moved no more.
+void xList::forgetRowWidget(Widget w)
+{
+    if (!w)
+        return;
+    if (XtIsRealized(w))
+        _quietRows.erase(XtWindow(w));
+    _toDraw.erase(std::remove(_toDraw.begin(), _toDraw.end(), w), _toDraw.end());
+    _moves.erase(
+        std::remove_if(_moves.begin(), _moves.end(), [w](const Move& move) { return move.w == w; }),
+        _moves.end());
 }
 
 // The drawing area refuses a child that would outgrow it, and a label kept at the size it had
@@ -892,6 +1046,8 @@ void xList::fitRowWidget(Widget w)
 void xList::disposeSlotWidgets(_Cache& slot)
 {
     if (slot.row >= 0 && slot.row < _numRows) {
+        forgetRowWidget(slot.icon);
+        forgetRowWidget(slot.text);
         if (_destroyProc) {
             void* data = _row[slot.row].clientData;
             FyReleaseWidget(slot.icon);
@@ -912,8 +1068,10 @@ void xList::deallocAll()
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         disposeSlotWidgets(slot);
-        if (slot.arrow)
+        if (slot.arrow) {
+            forgetRowWidget(slot.arrow);
             XtDestroyWidget(slot.arrow);
+        }
         slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN, -1};
     }
 }

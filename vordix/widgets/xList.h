@@ -10,6 +10,7 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fy/FyScrollBar.h"
@@ -176,18 +177,37 @@ private:
     int distanceFromLine(const _Cache& slot, int line) const;
     void planLayout();
     void followArrows();
+    // Stacks the widgets of the slots leaving the screen below the rows that stay.
+    void lowerLeaving(const std::vector<int>& leaving);
     static void swapArrows(_Cache& a, _Cache& b);
+    void showArrow(Widget arrow, bool on);
+    static bool isShownArrow(Widget arrow);
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);
     // Gives a row widget the size it asks for after a client changed what it shows.
     static void fitRowWidget(Widget w);
+    // Lets the client turn w into the row's widget, drawn with the others at the end of the
+    // layout rather than on the exposure its change would bring back from the server; false
+    // when the client cannot.
+    bool reuseRowWidget(Widget w, ReuseProc reuse, int row, void* data, void* oldData);
+    // Keeps the row widget's window from reporting exposures until the layout draws it whole.
+    void holdExposures(Widget w);
+    void drawHeldRows();
+    static void drawRowWidget(Widget w);
+    bool insideArea(Widget w) const;
+    // The events a row widget's window reports: the toolkit's, but for its moves.
+    static EventMask rowEventMask(Widget w);
+    void quietRowWindow(Widget w);
+    void forgetRowWidget(Widget w);
     Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
     void growRows();
     void readSize(Widget w, int& width, int& height);
     static int lineHeight(Widget button);
     void place(Widget w, int x, int y);
+    // Moves the windows of the rows placed since the last time.
+    void moveWindows();
     // Stacks a row widget above its siblings.
     void putOnTop(Widget w);
     // Stops the exposures of the drawing area's own window.
@@ -205,6 +225,13 @@ private:
     Widget _hsb;
     Widget _vsb;
     Window _quietWindow = None; // the drawing area's window, once its exposures are off
+    std::unordered_set<Window> _quietRows; // row widgets' windows that no longer report moves
+    std::vector<Widget> _toDraw; // row widgets the layout draws at its end
+    struct Move {
+        Widget w;
+        int fromY;
+    };
+    std::vector<Move> _moves; // row windows the layout moves, and where from
 
     Row* _row;
     int _numRows;

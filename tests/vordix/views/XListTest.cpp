@@ -120,7 +120,7 @@ void scrollTo(Widget sb, int value, XEvent* event = nullptr, int reason = XmCR_V
     XtCallCallbacks(sb, reason == XmCR_DRAG ? XmNdragCallback : XmNvalueChangedCallback, &cbs);
 }
 
-// Managed arrow buttons of the drawing area, top to bottom.
+// Arrow buttons on screen in the drawing area, top to bottom.
 std::vector<Widget> shownArrows(Widget draw)
 {
     WidgetList children = nullptr;
@@ -128,7 +128,8 @@ std::vector<Widget> shownArrows(Widget draw)
     XtVaGetValues(draw, XmNchildren, &children, XmNnumChildren, &n, nullptr);
     std::vector<Widget> arrows;
     for (Cardinal i = 0; i < n; i++)
-        if (XmIsArrowButton(children[i]) && XtIsManaged(children[i]))
+        if (XmIsArrowButton(children[i]) && XtIsManaged(children[i]) &&
+            children[i]->core.mapped_when_managed)
             arrows.push_back(children[i]);
     std::sort(arrows.begin(), arrows.end(),
               [](Widget a, Widget b) { return a->core.y < b->core.y; });
@@ -485,8 +486,8 @@ std::vector<char> windowPixels(Widget w)
     return pixels;
 }
 
-// After a page, every row button on screen shows its new text as a whole exposure of its
-// window draws it: the row buttons, which draw their exposures as they come, miss none.
+// After a page or a line, every row button on screen shows its new text as a whole exposure
+// of its window draws it, those the list draws itself included.
 TEST_F(XListTest, RowButtonsRelabelledByAPageDrawTheirNewText)
 {
     state.rowButtons = true;
@@ -501,7 +502,7 @@ TEST_F(XListTest, RowButtonsRelabelledByAPageDrawTheirNewText)
     list->expose();
     pumpPending();
     int page = barOf(list->verticalScrollBar()).slider;
-    for (int top : {page, 3 * page + 1}) {
+    for (int top : {page, page + 1, page + 2, page + 1, 3 * page + 1}) {
         scrollTo(list->verticalScrollBar(), top);
         XSync(XtDisplay(shell), False);
         pumpPending();
@@ -793,6 +794,43 @@ TEST_F(XListTest, ScrollsSendTheAreaNoExposuresAndKeepTheFocusedRowOnTop)
         Window top = count ? children[count - 1] : None;
         XFree(children);
         EXPECT_EQ(XtWindow(focused), top) << XtName(focused) << " at " << v;
+        pumpPending();
+    }
+}
+
+// Rows scrolled by lines or by pages are moved and relabelled without the server sending them
+// anything back: no move is reported to a row, and no row waits for an exposure to be drawn.
+TEST_F(XListTest, ScrollsSendTheRowsNoEvents)
+{
+    state.rowButtons = true;
+    makeList();
+    list->setReuseCallbacks(nullptr, relabelText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 300; i++)
+        rowNames.push_back("r" + std::to_string(i) + std::string(static_cast<size_t>(i % 5), 'W'));
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    Widget draw = list->drawArea();
+    Display* dpy = XtDisplay(draw);
+    XSync(dpy, False);
+    pumpPending();
+    const int page = barOf(list->verticalScrollBar()).slider;
+    ASSERT_GT(page, 4);
+    for (int v : {1, 2, 3, 2, 1, page + 1, 2 * page + 1, page + 1, 2 * page + 2}) {
+        scrollTo(list->verticalScrollBar(), v);
+        XSync(dpy, False);
+        std::map<int, int> events;
+        for (const std::string& name : shownRows(draw)) {
+            Widget row = XtNameToWidget(draw, name.c_str());
+            ASSERT_TRUE(row && XtIsRealized(row)) << name;
+            XEvent event;
+            while (
+                XCheckWindowEvent(dpy, XtWindow(row), StructureNotifyMask | ExposureMask, &event))
+                events[event.type]++;
+        }
+        EXPECT_EQ(0, events[ConfigureNotify]) << "at " << v;
+        EXPECT_EQ(0, events[Expose]) << "at " << v;
         pumpPending();
     }
 }
