@@ -126,6 +126,14 @@ void pumpFor(int ms)
     pumpUntil([] { return false; }, ms);
 }
 
+// Waits until the broker has handed the viewer every request it holds. The viewer takes X events
+// in the order the server made them, so a request handed over is carried out before any input
+// sent after it: the window it raises cannot come over one the test then clicks in.
+bool requestsHandedOver()
+{
+    return pumpUntil([] { return KWBBreviaPending() == 0; }, 30000);
+}
+
 // Pixels of the band that differ from its first (the background's).
 int inked(const std::vector<unsigned long>& pixels)
 {
@@ -655,7 +663,7 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
     unsetenv("BREVIAROOT");
     EXPECT_EQ(KWBBreviaBookMsg("pguide", "printing", "idmatch(1)", "", 0), 1);
     EXPECT_NE(viewerTagged(dir.path()), 0);
-    EXPECT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+    EXPECT_TRUE(requestsHandedOver());
     if (saved)
         setenv("BREVIAROOT", root.c_str(), 1);
 }
@@ -728,6 +736,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
         SCOPED_TRACE(c.window);
         std::string idmatch = std::string("idmatch(") + c.section + ")";
         EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
+        ASSERT_TRUE(requestsHandedOver());
         EXPECT_TRUE(openedFromIcon(frame, left, c.iconY, c.window));
         runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
     }
@@ -1109,6 +1118,8 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
     EXPECT_TRUE(windowNamed("Library"));
     EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", "idmatch(plot)", "", 0), 1);
+    // Carried out after the Print Box showed, the request would raise the frame over it.
+    ASSERT_TRUE(requestsHandedOver());
     // The figure's window, from its icon's button-3 menu.
     int left = shownTextLeft(frame);
     ASSERT_GT(left, 0);
@@ -1624,8 +1635,7 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     ASSERT_TRUE(launched(section("Adding a Printer")));
     EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", c.at, "", 0), 1);
     if (c.figure) {
-        // The request may wait in the navigator's event loop until the viewer takes it.
-        ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+        ASSERT_TRUE(requestsHandedOver());
         ASSERT_TRUE(windowNamed(c.book)) << ::testing::PrintToString(windowNames())
                                          << "; on the terminal: " << readAll(dir.file("terminal"))
                                          << "; in the log: " << readAll(log);
@@ -1837,7 +1847,7 @@ TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
     std::string folder = dir.file(".jqrpriv/words");
     ASSERT_TRUE(c.prepare(folder));
     ASSERT_TRUE(launched(section("Adding a Printer")));
-    ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+    ASSERT_TRUE(requestsHandedOver());
     ASSERT_TRUE(windowNamed("pguide")) << ::testing::PrintToString(windowNames())
                                        << "; on the terminal: " << readAll(dir.file("terminal"));
     // The frame's Search menu stands at 200 in its menu bar.
