@@ -1,5 +1,7 @@
 #include "locations/sources/ProcessRunner.h"
 
+#include "platform/ostrel/childenv.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,25 +18,24 @@
 
 namespace {
 
-std::vector<char*> cArgs(const ProcessRunner::Args& args)
-{
-    std::vector<char*> out;
-    for (const std::string& a : args)
-        out.push_back(const_cast<char*>(a.c_str()));
-    out.push_back(nullptr);
-    return out;
-}
+// What a child needs to run its program, made before the fork (see ChildEnvironment).
+struct Exec {
+    std::vector<char*> argv;
+    ChildEnvironment environment;
 
-// In the child: applies the environment settings and runs the program. On failure the
-// errno goes to reportFd (when open) and the child ends without running any clean-up of
-// the parent's.
-[[noreturn]] void execChild(const ProcessRunner::Args& argv, const ProcessRunner::Args& env,
-                            int reportFd)
+    Exec(const ProcessRunner::Args& args, const ProcessRunner::Args& env) : environment(env)
+    {
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+    }
+};
+
+// In the child: runs the program. On failure the errno goes to reportFd (when open) and the
+// child ends without running any clean-up of the parent's.
+[[noreturn]] void execChild(const Exec& exec, int reportFd)
 {
-    for (const std::string& setting : env)
-        putenv(const_cast<char*>(setting.c_str()));
-    std::vector<char*> args = cArgs(argv);
-    execvp(args[0], args.data());
+    execvpe(exec.argv[0], exec.argv.data(), exec.environment.envp());
     int error = errno;
     if (reportFd >= 0)
         (void)!write(reportFd, &error, sizeof error);
@@ -113,6 +114,7 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
     }
     // The grandchild reports a failed exec through a close-on-exec pipe: end of file means
     // the program runs. The middle child exits at once, so the program is adopted by init.
+    Exec exec(argv, env);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return -1;
@@ -136,7 +138,7 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
         if (program == 0) {
             close(pidPipe[1]);
             redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-            execChild(argv, env, report[1]);
+            execChild(exec, report[1]);
         }
         (void)!write(pidPipe[1], &program, sizeof program);
         _exit(0);
@@ -224,6 +226,7 @@ int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& 
         errno = EINVAL;
         return -1;
     }
+    Exec exec(first, Args());
     int link[2];
     if (pipe2(link, O_CLOEXEC) != 0)
         return -1;
@@ -233,7 +236,7 @@ int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& 
         dup2(link[1], STDOUT_FILENO);
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
-        execChild(first, Args(), -1);
+        execChild(exec, -1);
     }
     close(link[1]);
     if (writer < 0) {
@@ -261,6 +264,7 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
         errno = EINVAL;
         return -1;
     }
+    Exec exec(argv, env);
     int out[2], report[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return -1;
@@ -278,7 +282,7 @@ int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, i
         else
             redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
-        execChild(argv, env, report[1]);
+        execChild(exec, report[1]);
     }
     close(out[1]);
     close(report[1]);

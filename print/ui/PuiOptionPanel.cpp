@@ -4,6 +4,7 @@
 #include "print/ui/PuiPanelInput.h"
 #include "print/ui/PuiRootWin.h"
 #include "print/ui/PuiUtil.h"
+#include "platform/ostrel/childenv.h"
 #include "platform/wf/WfXErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -364,21 +365,21 @@ std::vector<std::string> buildArgList(PuiOptionPanel* panel, PuiOptionPanelArgs*
     return argv;
 }
 
-// XUSERFILESEARCHPATH leads the program to its resource file in its printer's folder.
-void setXSearchPath(const char* printer)
+// The setting that leads the program to its resource file in its printer's folder.
+std::string xSearchPath(const char* printer)
 {
-    std::string value =
-        std::string(SLGetPath(SL_PATH_SPOOL_ROOT)) + "/app-defaults/" + printer + "/%N";
+    std::string value = std::string("XUSERFILESEARCHPATH=") + SLGetPath(SL_PATH_SPOOL_ROOT) +
+                        "/app-defaults/" + printer + "/%N";
     const char* old = getenv("XUSERFILESEARCHPATH");
     if (old)
         value += std::string(":") + old;
-    setenv("XUSERFILESEARCHPATH", value.c_str(), 1);
+    return value;
 }
 
 // The detached program: a session of its own with the pty as its controlling terminal and
 // the pipe as its output. Never returns.
 [[noreturn]] void runGrandchild(PuiOptionPanel* panel, int out, const char* slave,
-                                char* const* argv)
+                                char* const* argv, char* const* envp)
 {
     setsid();
     signal(SIGHUP, SIG_DFL);
@@ -392,8 +393,7 @@ void setXSearchPath(const char* printer)
         syslog(LOG_ERR, "Could not open pty for option panel %s: %m", panel->path);
         _exit(errno);
     }
-    setXSearchPath(panel->printerName);
-    execv(panel->path, argv);
+    execve(panel->path, argv, envp);
     syslog(LOG_ERR, "Could not exec option panel %s: %m", panel->path);
     _exit(errno);
 }
@@ -403,6 +403,7 @@ void setXSearchPath(const char* printer)
 pid_t startDetached(PuiOptionPanel* panel, int pipeFd[2], const char* slave, char* const* argv,
                     int* failure)
 {
+    ChildEnvironment environment({xSearchPath(panel->printerName)});
     pid_t child = fork();
     if (child < 0) {
         *failure = errno;
@@ -413,7 +414,7 @@ pid_t startDetached(PuiOptionPanel* panel, int pipeFd[2], const char* slave, cha
         close(pipeFd[0]);
         pid_t grand = fork();
         if (grand == 0)
-            runGrandchild(panel, pipeFd[1], slave, argv);
+            runGrandchild(panel, pipeFd[1], slave, argv, environment.envp());
         int word = grand < 0 ? -1 : int(grand);
         int err = grand < 0 ? errno : 0;
         (void)!write(pipeFd[1], &word, sizeof word);

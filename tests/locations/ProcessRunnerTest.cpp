@@ -76,6 +76,12 @@ TEST(ProcessRunner, RunCollectsOutputAndStatus)
     EXPECT_EQ("partial\n", out);
     EXPECT_EQ(0, ProcessRunner::run({"sh", "-c", "printf %s \"$V\""}, out, 5000, {"V=x y"}));
     EXPECT_EQ("x y", out);
+    // A setting replaces the variable of its name; one without "=" takes it away.
+    setenv("VORDIX_TEST_OLD", "old", 1);
+    EXPECT_EQ(0, ProcessRunner::run({"sh", "-c", "printf %s/%s \"$VORDIX_TEST_OLD\" \"${HOME-none}\""},
+                                    out, 5000, {"VORDIX_TEST_OLD=new", "HOME"}));
+    EXPECT_EQ("new/none", out);
+    unsetenv("VORDIX_TEST_OLD");
 }
 
 TEST(ProcessRunner, RunStopsAtTheTimeLimit)
@@ -152,6 +158,33 @@ TEST(ProcessRunner, InputReachesTheProgramWhetherItReadsItOrNot)
     EXPECT_EQ("", out);
     EXPECT_EQ(-1, ProcessRunner::runWithInput({"/nonexistent/tool"}, "text", out, 10000));
     EXPECT_EQ(ENOENT, errno);
+}
+
+// A child of a process with threads may take no lock before its program runs: another thread
+// may have held it at the fork, and the child would wait for it forever (the environment's
+// lock here, which a setting given to the program took, as did the allocator's).
+TEST(ProcessRunner, ProgramsStartWhileAnotherThreadHoldsALock)
+{
+    std::atomic<bool> done {false};
+    // Made here, so that the thread only replaces it: a variable added grows the environment,
+    // which the programs' environments are read from meanwhile.
+    setenv("VORDIX_TEST_OTHER", "two", 1);
+    std::thread setting([&done] {
+        for (int i = 0; !done; i++)
+            setenv("VORDIX_TEST_OTHER", i % 2 ? "one" : "two", 1);
+    });
+    std::vector<ProcessRunner::Args> jobs(4, ProcessRunner::Args {"true"});
+    std::vector<int> statuses;
+    for (int round = 0; round < 10 && statuses.empty(); round++) {
+        std::vector<std::string> outputs;
+        for (int status : ProcessRunner::runAll(jobs, outputs, 5000, {"VORDIX_TEST_VAR=set"}))
+            if (status != 0)
+                statuses.push_back(status);
+    }
+    done = true;
+    setting.join();
+    unsetenv("VORDIX_TEST_OTHER");
+    EXPECT_EQ(std::vector<int>(), statuses);
 }
 
 } // namespace
