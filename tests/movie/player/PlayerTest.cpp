@@ -197,10 +197,11 @@ TEST_F(Player, PlaysWithTheSliderFollowing)
 {
     showPlayer(movie("play.mov", smallMovie(30)));
     EXPECT_EQ(player->getMvWidth(), 256);
+    // The play may be over before xdotool is (the events are served while it runs): what is
+    // waited for is its end at the last frame, not the moment it plays.
     xdotool({"mousemove", "--window", window(), "128", "60", "key", "--window", window(), "P"});
-    ASSERT_TRUE(host->pump([this] { return player->isPlaying() != 0; }));
-    ASSERT_TRUE(host->pump([this] { return !player->isPlaying(); }));
-    EXPECT_EQ(player->currentFrame(), 29);
+    ASSERT_TRUE(host->pump([this] { return !player->isPlaying() && player->currentFrame() == 29; }))
+        << "frame " << player->currentFrame();
     EXPECT_EQ(player->thumbPosition(), player->frameToPixel(29));
     // The slider was told the frames as they came: rising, ending at the last.
     ASSERT_FALSE(reported.empty());
