@@ -112,9 +112,9 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
         errno = EINVAL;
         return -1;
     }
+    Exec exec(argv, env);
     // The grandchild reports a failed exec through a close-on-exec pipe: end of file means
     // the program runs. The middle child exits at once, so the program is adopted by init.
-    Exec exec(argv, env);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return -1;

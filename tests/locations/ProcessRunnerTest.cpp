@@ -78,8 +78,9 @@ TEST(ProcessRunner, RunCollectsOutputAndStatus)
     EXPECT_EQ("x y", out);
     // A setting replaces the variable of its name; one without "=" takes it away.
     setenv("VORDIX_TEST_OLD", "old", 1);
-    EXPECT_EQ(0, ProcessRunner::run({"sh", "-c", "printf %s/%s \"$VORDIX_TEST_OLD\" \"${HOME-none}\""},
-                                    out, 5000, {"VORDIX_TEST_OLD=new", "HOME"}));
+    EXPECT_EQ(0,
+              ProcessRunner::run({"sh", "-c", "printf %s/%s \"$VORDIX_TEST_OLD\" \"${HOME-none}\""},
+                                 out, 5000, {"VORDIX_TEST_OLD=new", "HOME"}));
     EXPECT_EQ("new/none", out);
     unsetenv("VORDIX_TEST_OLD");
 }
