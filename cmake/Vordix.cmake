@@ -40,6 +40,7 @@ set(VORDIX_FULL_UNWIND_SUITES
   locations/media:MediaPrintTest
   locations/media:Kinds/MediaCloseOrderTest
   movie/playback:Playback
+  movie/playback:PlaybackAnyPace
   movie/playback:PlaybackStopRace
   platform/wf:WfGraph
   platform/wf:WfOptionMenu
@@ -148,7 +149,7 @@ function(vordix_test_dirs)
     endif()
     # Playback keeps a movie's frame rate, which it can only do with the processors to itself:
     # the suite that checks it runs alone rather than beside the rest of the run. The folder's
-    # other suites check no timing (the stop race waits most of its minute) and run beside it.
+    # other suites check no timing (the stop race mostly sleeps its random gaps) and run beside it.
     set(alone "")
     if(rel STREQUAL "movie/playback")
       set(alone "^Playback$")

@@ -2,6 +2,7 @@
 // read and reads it back: the saved file must give as many items as were read.
 
 #include "annot_count.h"
+#include "fuzz_support.h"
 #include "engine/annot/ann.h"
 #include "engine/annot/his.h"
 #include "engine/base/err.h"
@@ -18,18 +19,6 @@ const size_t maxInput = 1 << 18;
 
 void quiet(void*, const char*, const char*, int)
 {
-}
-
-std::string workDir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/annotfuzzXXXXXX";
-        if (mkdtemp(pattern.data()))
-            dir = pattern;
-    }
-    return dir;
 }
 
 void annotRoundTrip(const std::string& input, const std::string& saved)
@@ -67,11 +56,11 @@ void histRoundTrip(const std::string& input, const std::string& saved)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > maxInput || workDir().empty())
+    if (size > maxInput)
         return 0;
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
-    std::string input = workDir() + "/input", saved = workDir() + "/saved";
+    std::string input = fuzz::dir() + "/input", saved = fuzz::dir() + "/saved";
     FILE* f = fopen(input.c_str(), "wb");
     if (!f)
         return 0;

@@ -10,6 +10,7 @@
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 #include "book_walk.h"
+#include "fuzz_support.h"
 
 namespace {
 const size_t kMaxInput = 1 << 20;
@@ -18,19 +19,16 @@ void quiet(void*, const char*, const char*, int)
 {
 }
 
-std::string& database()
+const std::string& database()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/book_openXXXXXX";
-        if (!mkdtemp(tmpl))
-            abort();
-        dir = tmpl;
-        OSmkdir((dir + "/books/b/jqr").c_str());
+    static bool made = false;
+    if (!made) {
+        OSmkdir((fuzz::dir() + "/books/b/jqr").c_str());
         ERRrouteErrors(nullptr, nullptr);
         ERRsetMessageCallback(nullptr, quiet, nullptr);
+        made = true;
     }
-    return dir;
+    return fuzz::dir();
 }
 
 } // namespace

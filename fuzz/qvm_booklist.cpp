@@ -34,10 +34,7 @@ Setup& setup()
     if (s.context)
         return s;
     fuzz::quiet();
-    char pattern[] = "/tmp/qvm_booklistXXXXXX";
-    if (!mkdtemp(pattern))
-        abort();
-    s.dir = pattern;
+    s.dir = fuzz::dir();
     mkdir((s.dir + "/data").c_str(), 0700);
     mkdir((s.dir + "/shelf").c_str(), 0700);
     QVMsetErrCallback(nullptr, quietCallback, nullptr);

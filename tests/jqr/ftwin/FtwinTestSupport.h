@@ -36,13 +36,13 @@ inline std::string sampleFunctionFile()
 inline bool windowManager()
 {
     static DisplayProgram* twm = nullptr;
-    static TempDir* dir = nullptr;
+    // Its folder goes with the program's end; twm has read its file long before.
+    static TempDir dir;
     Pg* pg = menuPg();
     if (!pg)
         return false;
     if (!twm) {
-        dir = new TempDir();
-        std::string rc = dir->path() + "/twmrc";
+        std::string rc = dir.file("twmrc");
         FILE* f = fopen(rc.c_str(), "w");
         if (!f)
             return false;

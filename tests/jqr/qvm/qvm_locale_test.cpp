@@ -78,7 +78,7 @@ TEST(QvmServerLocale, AMissingPrivateDirectoryIsSaidInWords)
                 QvmContextId context = QVMnewContextServer(VORDIX_SOURCE_DIR "/data/jqr", "",
                                                            dirs.file("public").c_str(), 0);
                 fprintf(stderr, "[%d] %s\n", routed.number, routed.text.c_str());
-                _exit(context ? 1 : 0);
+                TempDir::endProcess(context ? 1 : 0);
             },
             ::testing::ExitedWithCode(0),
             "\\[" + std::to_string(QVM_ERR_NO_PRIVATE_DIRECTORY) + "\\] .*No private directory given");
@@ -136,8 +136,9 @@ TEST(QvmDisplayLocale, MenusAndCgmTextOfAHostsDisplayContextUnderEveryLocaleName
         SCOPED_TRACE(locale);
         lang.set(locale);
         TempDir dirs;
-        EXPECT_EXIT(_exit(hostDrawsTextInAGraphicWindow(dirs.file("private"), picture)),
-                    ::testing::ExitedWithCode(0), "^$");
+        EXPECT_EXIT(
+            TempDir::endProcess(hostDrawsTextInAGraphicWindow(dirs.file("private"), picture)),
+            ::testing::ExitedWithCode(0), "^$");
     }
 }
 

@@ -78,6 +78,10 @@ struct Playback : ::testing::Test {
 
 std::unique_ptr<PlaybackDisplay> Playback::x;
 
+// The plays whose checks hold at any pace: Playback keeps its movies' rate only with the
+// processors to itself and runs alone; these run beside the other tests.
+struct PlaybackAnyPace : Playback { };
+
 // Frames per second of the process clock between the first and the last frame event, counted
 // by frame numbers: a loaded machine may drop frames, but the clock goes on at the movie's rate.
 double measuredRate(const std::vector<MVevent>& frames)
@@ -367,7 +371,7 @@ TEST_F(Playback, StopScrubLoopAndSpeedBehave)
 
 // The clock outruns the reading: frames are dropped on the way, but the stop comes on the
 // last frame, shown, and not on one the reading had taken before the clock got there.
-TEST_F(Playback, AMovieReadSlowerThanItsRateEndsOnItsLastFrame)
+TEST_F(PlaybackAnyPace, AMovieReadSlowerThanItsRateEndsOnItsLastFrame)
 {
     QtMovieSpec spec;
     spec.width = 2048;
@@ -395,7 +399,7 @@ TEST_F(Playback, AMovieReadSlowerThanItsRateEndsOnItsLastFrame)
     }
 }
 
-TEST_F(Playback, TenMoviesAtOnceEndWithNoThreadLeft)
+TEST_F(PlaybackAnyPace, TenMoviesAtOnceEndWithNoThreadLeft)
 {
     __mvPB_ExitHandler();
     int before = threadCount();

@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -46,9 +47,13 @@ void tellRound(const std::string& round)
         fd = -1;
 }
 
+// A gap of 10 us to 30 ms, even in its logarithm: as many under 100 us, where the clock thread
+// is still starting, as between 3 and 30 ms, where it waits for its next frame, and a play's
+// gap 3.7 ms on average rather than the 15 ms that evenly spread gaps would take.
 void pause(std::mt19937& random, const std::string& round)
 {
-    long us = std::uniform_int_distribution<long>(0, 30000)(random);
+    long us = std::lround(std::exp(
+        std::uniform_real_distribution<double>(std::log(10.0), std::log(30000.0))(random)));
     tellRound(round + ", gap " + std::to_string(us) + " us");
     timespec t = {0, us * 1000};
     nanosleep(&t, nullptr);
