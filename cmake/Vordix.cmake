@@ -308,5 +308,5 @@ function(vordix_fence_tests module own)
   set_tests_properties(fence_${module}_reaches_x PROPERTIES
     PASS_REGULAR_EXPRESSION "cannot use X or Motif")
   set_tests_properties(fence_${module}_reaches_locations PROPERTIES
-    PASS_REGULAR_EXPRESSION "locations/framework/InfoLoc.h: No such file")
+    PASS_REGULAR_EXPRESSION "locations/framework/InfoLoc.h(: No such file|' file not found)")
 endfunction()

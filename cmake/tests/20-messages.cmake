@@ -30,14 +30,14 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 # The compiler refuses a raise whose arguments its text does not convert.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_engine_base,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
-  foreach(kind IN ITEMS FIT MISFIT)
-    add_test(NAME msgnumgen_compiles_raises_${kind}
-      COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only -Werror=format -D${kind} ${incs}
-        ${fixtures}/raise.cpp
-      COMMAND_EXPAND_LISTS)
-  endforeach()
-  set_tests_properties(msgnumgen_compiles_raises_MISFIT PROPERTIES
-    PASS_REGULAR_EXPRESSION "%s.* expects argument of type .*, but argument 4 has type .*int")
-endif()
+set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_engine_base,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
+foreach(kind IN ITEMS FIT MISFIT)
+  add_test(NAME msgnumgen_compiles_raises_${kind}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only -Werror=format -D${kind} ${incs}
+      ${fixtures}/raise.cpp
+    COMMAND_EXPAND_LISTS)
+endforeach()
+# As GCC and clang say it.
+set_tests_properties(msgnumgen_compiles_raises_MISFIT PROPERTIES
+  PASS_REGULAR_EXPRESSION
+  "%s.* expects argument of type .*, but argument 4 has type .*int|format specifies type '[^']*' but the argument has type 'int'")

@@ -16,9 +16,12 @@ if(TARGET test_vordix_navigator)
   add_dependencies(test_vordix_navigator brevia_viewer engine_data_dir)
 endif()
 # The viewer's and the navigator's program tests read what their windows say through a library
-# preloaded into them.
+# preloaded into them. It goes into every program they start as well (a shell, a print
+# command), which carry no sanitizer runtime, so it is built without the sanitizers.
 add_library(test_motif_text_log MODULE ${CMAKE_SOURCE_DIR}/tests/support/MotifTextLog.c)
 target_link_libraries(test_motif_text_log PRIVATE ${CMAKE_DL_LIBS})
+target_compile_options(test_motif_text_log PRIVATE -fno-sanitize=all)
+target_link_options(test_motif_text_log PRIVATE -fno-sanitize=all)
 foreach(test IN ITEMS test_tools_brevia test_vordix_navigator)
   if(TARGET ${test})
     add_dependencies(${test} test_motif_text_log)

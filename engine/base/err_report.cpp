@@ -119,8 +119,10 @@ void ERRerr(_Err* err, int number, const char* format, ...)
     va_list args, measured;
     va_start(args, format);
     va_copy(measured, args);
-    if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
-        vsnprintf(text, sizeof text, format ? format : "", args);
+    if (!format)
+        text[0] = '\0';
+    else if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
+        vsnprintf(text, sizeof text, format, args);
     else
         snprintf(text, sizeof text, "Error message too long");
     va_end(measured);

@@ -107,8 +107,9 @@ enum FtwinMessage {
     FTWIN_MSG_HELP = 15 // a the command after "help-"
 };
 
-// TOC positions: 0 and 1 stack the panes, 2 and 3 put them side by side.
-enum FtwinTocPos {
+// TOC positions: 0 and 1 stack the panes, 2 and 3 put them side by side. Any int is a value
+// of the type (callers pass numbers), which the setter checks.
+enum FtwinTocPos : int {
     FTWIN_TOC_TOP = 0,
     FTWIN_TOC_BOTTOM = 1,
     FTWIN_TOC_LEFT = 2,

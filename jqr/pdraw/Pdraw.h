@@ -20,7 +20,8 @@ struct _PgPixmap;
 struct _Image;
 
 enum PdrawDrawMode { PDRAW_COPY = 0, PDRAW_XOR = 1, PDRAW_INVERT = 2, PDRAW_CLEAR = 3 };
-enum PdrawLineStyle {
+// Any int is a value of the type (callers pass numbers), which the setter checks.
+enum PdrawLineStyle : int {
     PDRAW_SOLID = 0,
     PDRAW_DASHED = 1,
     PDRAW_DOTTED = 2,

@@ -11,7 +11,7 @@ public:
     explicit WfInterruptDialog(const char* name);
     virtual ~WfInterruptDialog();
 
-    virtual const char* className();
+    const char* className() override;
 
     // Handles the pending events, then tells whether Cancel was pressed since the posting or
     // the application is quitting.
@@ -28,7 +28,7 @@ public:
     void unpost() override;
 
 protected:
-    virtual void cancel(Widget w, XtPointer callData);
+    void cancel(Widget w, XtPointer callData) override;
 
 private:
     void reset(WfCallbackObject*, void*, void*);

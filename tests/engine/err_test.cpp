@@ -279,9 +279,9 @@ TEST(ErrReport, LabelsAreMadeAgainAfterCleanup)
     EngineTmpDir data;
     data.write("config/C/errors.txt", catalogue);
     Captured got = captureReports(data.path(), [](_Err* e) {
-        ERRerrNum(e, 2000);
+        ERRerrNum(e, 2000, "f");
         OScleanup();
-        ERRerrNum(e, 2000);
+        ERRerrNum(e, 2000, "f");
     });
     EXPECT_EQ(got.log, "Pkg Warning: Error Number 2000.\nPkg Warning: Error Number 2000.\n");
 }
@@ -437,7 +437,7 @@ TEST(ErrMeasure, AgreesWithPrintf)
         MEASURE("%c%5c%-3c|", 'x', 'y', 'z'),
         MEASURE("%ld", 123456789012L),
         MEASURE("%lld", LLONG_MIN),
-        MEASURE("%hd", 1234),
+        MEASURE("%hd", (short)1234),
         MEASURE("%p", (void*)&anchor),
         MEASURE("%s and %10s", "hello", "abc"),
         MEASURE("%.2s", "abcdef"),

@@ -110,9 +110,12 @@ bool toc(_Et* et, FILE* out, const char* name)
         EtElement el = 0;
         int level = 0;
         ETgetTocElement(et, i, &el, &level);
+        // The type is read after the title: ETgetShortType answers in one buffer, which the
+        // title's own look at the children's types reuses.
+        std::string shown = escaped(title(et, i, el).c_str());
         fprintf(out, "%5d level %d element %u %s \"%s\" first child %d right %d\n", i, level, el,
-                ETgetShortType(et, el), escaped(title(et, i, el).c_str()).c_str(),
-                ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
+                ETgetShortType(et, el), shown.c_str(), ETgetTocFirstChild(et, i),
+                ETgetTocRightSibling(et, i));
     }
     return true;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kValues = 300;
 constexpr int kGlyphs = 128;
 constexpr int kMaxPairs = 145;
 

@@ -227,9 +227,8 @@ TEST_F(AwinCore, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
 TEST_F(AwinCore, GroupsSavedReadBackAndExported)
 {
     std::vector<AwinGroup> groups(4);
-    const char* names[] = {"Mine", "it's \"quoted\"", std::string(200, 'n').c_str(), "dates"};
     std::string longName(200, 'n');
-    names[2] = longName.c_str();
+    const char* names[] = {"Mine", "it's \"quoted\"", longName.c_str(), "dates"};
     for (int i = 0; i < 4; i++) {
         AWINdefaultFilter(&groups[i].filter);
         groups[i].name = names[i];

@@ -307,17 +307,24 @@ TEST_F(PuiPrintBox, TooLittleHeightHidesTheControlsAndMoreHeightBringsThemBack)
     EXPECT_TRUE(puiPump([&] { return viewable(p.printerFileForm) && viewable(p.optionForm); }));
 }
 
+// Xt's error handler must not return (its type says so, in GNU's spelling): this one throws
+// what Xt said, for the test to catch.
+__attribute__((noreturn)) void throwXtError(String message)
+{
+    throw std::runtime_error(message);
+}
+
 TEST_F(PuiPrintBox, ASecondWorkAreaIsRefused)
 {
     Widget box = makeBox();
     XtCreateWidget("first", xmTextFieldWidgetClass, box, nullptr, 0);
-    static std::string error;
-    XtAppSetErrorHandler(puiApp(), [](String message) {
-        error = message;
-        throw std::runtime_error(message);
-    });
-    EXPECT_THROW(XtCreateWidget("second", xmTextFieldWidgetClass, box, nullptr, 0),
-                 std::runtime_error);
+    XtAppSetErrorHandler(puiApp(), throwXtError);
+    std::string error;
+    try {
+        XtCreateWidget("second", xmTextFieldWidgetClass, box, nullptr, 0);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
     XtAppSetErrorHandler(puiApp(), nullptr);
     EXPECT_EQ(error, "PuiPrintBox - only one work area child widget allowed");
 }
