@@ -126,7 +126,10 @@ TEST(ProcessRunner, RunsStopWhenAsked)
         stop = true;
         running.join();
         EXPECT_EQ(std::vector<int>({-1, -1}), statuses);
-        EXPECT_TRUE(gone(program));
+        // The kill goes to the program's whole group, but only the shell is waited for: a
+        // program the shell started dies when it next runs, which on a loaded machine can
+        // be after the run has returned.
+        EXPECT_TRUE(eventually([&] { return gone(program); }));
     }
 }
 
