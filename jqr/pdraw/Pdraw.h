@@ -19,8 +19,8 @@ struct Pcolor;
 struct _PgPixmap;
 struct _Image;
 
-enum PdrawDrawMode { PDRAW_COPY = 0, PDRAW_XOR = 1, PDRAW_INVERT = 2, PDRAW_CLEAR = 3 };
-// Any int is a value of the type (callers pass numbers), which the setter checks.
+// Any int is a value of these types (callers pass numbers), which the setters check.
+enum PdrawDrawMode : int { PDRAW_COPY = 0, PDRAW_XOR = 1, PDRAW_INVERT = 2, PDRAW_CLEAR = 3 };
 enum PdrawLineStyle : int {
     PDRAW_SOLID = 0,
     PDRAW_DASHED = 1,
