@@ -1,12 +1,14 @@
 // Arena allocator: bump allocation from standard blocks, oversized requests in blocks of
-// their own, rewinding without returning the standard blocks. An arena grown large goes on in
-// bulk blocks of huge pages, kept by a rewind as the standard ones are: a large sheet or index
-// would otherwise fault its memory in a small page at a time, which costs more than filling it
-// on a virtual machine.
+// their own, rewinding without returning the standard blocks. An arena grown past a few pages
+// goes on in bulk blocks faulted in at once, of huge pages once it holds a megabyte, kept by a
+// rewind as the standard ones are: a sheet or index would otherwise fault its memory in a small
+// page at a time, which costs more than filling it on a virtual machine.
 #include "engine/base/fal.h"
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
+
+#include <algorithm>
 
 #include <limits.h>
 #include <string.h>
@@ -16,7 +18,12 @@ namespace {
 const int32_t kLiveMagic = 47825;
 const int32_t kDeadMagic = -47826;
 // Bytes of standard blocks past which an arena takes its pieces from bulk blocks.
-const int64_t kBulkAfter = 1 << 20;
+const int64_t kBulkAfter = 64 << 10;
+// The sizes of the bulk blocks that bring the arena to a megabyte, growing so that a few
+// syscalls fault in what a smaller arena holds, and small enough that little of the last one
+// lies unused; every later one is a huge page.
+const int32_t kBulkSizes[] = {64 << 10, 128 << 10, 256 << 10, 256 << 10, 256 << 10};
+const int32_t kSmallBulks = sizeof kBulkSizes / sizeof kBulkSizes[0];
 
 } // namespace
 
@@ -30,7 +37,7 @@ struct _Falloc {
     char** oversized;
     int32_t oversizedCount;
     int32_t oversizedRoom;
-    char** bulk; // blocks of OS_HUGE_PAGE bytes, taken once the standard ones hold kBulkAfter
+    char** bulk; // blocks of fallocBulkSize bytes, taken once the standard ones hold kBulkAfter
     int32_t bulkCount;
     int32_t bulkRoom;
     int32_t bulkCurrent; // index of the bulk block in use, -1 before the first
@@ -114,13 +121,24 @@ bool fallocRoomForOne(char*** blocks, int32_t count, int32_t* room)
     return true;
 }
 
-// Appends a new block of size bytes (of huge pages when asked) to one of the block arrays; null
+// Memory for a bulk block: huge pages for a whole one, else small pages faulted in at once.
+void* fallocBulkMemory(size_t size)
+{
+    if (size % OS_HUGE_PAGE == 0)
+        return OSmallocHugePages(size);
+    void* block = OSmalloc(size);
+    if (block)
+        OSprefault(block, size);
+    return block;
+}
+
+// Appends a new block of size bytes (a bulk block when asked) to one of the block arrays; null
 // (after error 6006) when memory runs out, in which case the arena keeps what it held.
-char* fallocAddBlock(char*** blocks, int32_t* count, int32_t* room, int32_t size, bool huge = false)
+char* fallocAddBlock(char*** blocks, int32_t* count, int32_t* room, int32_t size, bool bulk = false)
 {
     char* block = nullptr;
     if (fallocRoomForOne(blocks, *count, room))
-        block = static_cast<char*>(huge ? OSmallocHugePages(static_cast<size_t>(size))
+        block = static_cast<char*>(bulk ? fallocBulkMemory(static_cast<size_t>(size))
                                         : OSmalloc(static_cast<size_t>(size)));
     if (!block) {
         ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
@@ -145,22 +163,29 @@ char* fallocOversized(_Falloc* arena, int32_t size)
     return block;
 }
 
+// The size of the arena's bulk block of this index, never less than a standard block.
+int32_t fallocBulkSize(const _Falloc* arena, int32_t index)
+{
+    return std::max(arena->blockSize, index < kSmallBulks ? kBulkSizes[index] : OS_HUGE_PAGE);
+}
+
 // Moves on to the next bulk block, reusing one kept by FALLOCclear when there is one.
 bool fallocNextBulk(_Falloc* arena)
 {
+    int32_t index = arena->bulkCurrent + 1;
+    int32_t size = fallocBulkSize(arena, index);
     char* block;
-    if (arena->bulkCurrent + 1 < arena->bulkCount) {
-        block = arena->bulk[arena->bulkCurrent + 1];
+    if (index < arena->bulkCount) {
+        block = arena->bulk[index];
     } else {
-        block =
-            fallocAddBlock(&arena->bulk, &arena->bulkCount, &arena->bulkRoom, OS_HUGE_PAGE, true);
+        block = fallocAddBlock(&arena->bulk, &arena->bulkCount, &arena->bulkRoom, size, true);
         if (!block)
             return false;
-        fallocCount(arena, OS_HUGE_PAGE);
+        fallocCount(arena, size);
     }
-    arena->bulkCurrent++;
+    arena->bulkCurrent = index;
     arena->next = block;
-    arena->left = OS_HUGE_PAGE;
+    arena->left = size;
     return true;
 }
 

@@ -24,6 +24,10 @@ enum { OS_HUGE_PAGE = 2 << 20 };
 void* OSmallocHugePages(size_t size);
 /* Advises the whole huge pages inside a block not yet written to be faulted in as such. */
 void OSadviseHugePages(void* block, size_t size);
+/* Faults in the whole small pages inside a block about to be written all over, in one call
+ * instead of a fault at each first write (which on a virtual machine costs several times as
+ * much a page). Where the system cannot, the pages fault in as they are written. */
+void OSprefault(void* block, size_t size);
 void OSsetAllocDebugLevel(int level);
 void* OSmemmove(void* to, const void* from, size_t length);
 void* OSmemcpy(void* to, const void* from, size_t length);

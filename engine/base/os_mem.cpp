@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +62,15 @@ void OSadviseHugePages(void* block, size_t size)
     uintptr_t end = ((uintptr_t)block + size) & ~(uintptr_t)(OS_HUGE_PAGE - 1);
     if (end > start)
         madvise((void*)start, end - start, MADV_HUGEPAGE);
+}
+
+void OSprefault(void* block, size_t size)
+{
+    uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t start = ((uintptr_t)block + page - 1) & ~(page - 1);
+    uintptr_t end = ((uintptr_t)block + size) & ~(page - 1);
+    if (end > start)
+        madvise((void*)start, end - start, MADV_POPULATE_WRITE);
 }
 
 void OSsetAllocDebugLevel(int)

@@ -76,13 +76,18 @@ StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
     }
 }
 
-// A cleared table of count slots; one of whole huge pages in huge pages, as its first writes
-// land all over it.
+// A cleared table of count slots, faulted in at once (one of whole huge pages in huge pages),
+// as its first writes land all over it. The pages calloc takes fresh from the system are clear
+// already, and it leaves them unwritten.
 StrpoolSlot* stpNewSlots(size_t count)
 {
     size_t bytes = count * sizeof(StrpoolSlot);
-    if (bytes < OS_HUGE_PAGE)
-        return static_cast<StrpoolSlot*>(OScalloc(bytes));
+    if (bytes < OS_HUGE_PAGE) {
+        void* slots = OScalloc(bytes);
+        if (slots)
+            OSprefault(slots, bytes);
+        return static_cast<StrpoolSlot*>(slots);
+    }
     void* slots = OSmallocHugePages(bytes);
     return static_cast<StrpoolSlot*>(slots ? memset(slots, 0, bytes) : nullptr);
 }

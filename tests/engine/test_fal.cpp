@@ -111,8 +111,9 @@ TEST(Falloc, ClearReusesTheStandardBlocksInOrder)
     EXPECT_EQ(stats(arena).total, 4084);
 }
 
-// Past its first megabytes an arena takes its pieces from blocks of huge pages, which a rewind
-// returns: the pieces stay apart and keep what was written in them.
+// Past its first pages an arena takes its pieces from bulk blocks, of growing sizes and then of
+// huge pages, which a rewind returns in the same order: the pieces stay apart and keep what
+// was written in them, and a refill after a rewind lands where the first fill did.
 TEST(Falloc, ALargeArenaGoesOnInBulkBlocks)
 {
     Arena arena;
@@ -125,11 +126,13 @@ TEST(Falloc, ALargeArenaGoesOnInBulkBlocks)
     for (int i = 0; i < 3000; i++)
         ASSERT_EQ(pieces[i][i % 3000], (char)(i & 0xff)) << i;
     _FallocStats s = stats(arena);
-    EXPECT_LT((long)s.standardCount * s.blockSize, 2L << 20);
+    EXPECT_LE(s.standardCount, (64 << 10) / s.blockSize + 1);
     EXPECT_GE(s.total, 3000 * 3000);
     FALLOCclear(arena);
     EXPECT_EQ(stats(arena).standardCount, s.standardCount);
-    EXPECT_EQ(alloc(arena, 3000), pieces[0]);
+    for (int i = 0; i < 3000; i++)
+        ASSERT_EQ(alloc(arena, 3000), pieces[i]) << i;
+    EXPECT_EQ(stats(arena).total, 0);
 }
 
 TEST(Falloc, ClearAllMakesTheArenaNewWithItsBlockSize)
