@@ -17,6 +17,15 @@ bool allocAllowed(size_t size)
     return !allocHook || allocHook(size);
 }
 
+// Gives the advice for the pages of this size wholly inside the block.
+void adviseWholePages(void* block, size_t size, uintptr_t page, int advice)
+{
+    uintptr_t start = ((uintptr_t)block + page - 1) & ~(page - 1);
+    uintptr_t end = ((uintptr_t)block + size) & ~(page - 1);
+    if (end > start)
+        madvise((void*)start, end - start, advice);
+}
+
 } // namespace
 
 void _OSsetAllocHook(OSallocHook hook)
@@ -58,19 +67,13 @@ void* OSmallocHugePages(size_t size)
 
 void OSadviseHugePages(void* block, size_t size)
 {
-    uintptr_t start = ((uintptr_t)block + OS_HUGE_PAGE - 1) & ~(uintptr_t)(OS_HUGE_PAGE - 1);
-    uintptr_t end = ((uintptr_t)block + size) & ~(uintptr_t)(OS_HUGE_PAGE - 1);
-    if (end > start)
-        madvise((void*)start, end - start, MADV_HUGEPAGE);
+    adviseWholePages(block, size, OS_HUGE_PAGE, MADV_HUGEPAGE);
 }
 
 void OSprefault(void* block, size_t size)
 {
-    uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    uintptr_t start = ((uintptr_t)block + page - 1) & ~(page - 1);
-    uintptr_t end = ((uintptr_t)block + size) & ~(page - 1);
-    if (end > start)
-        madvise((void*)start, end - start, MADV_POPULATE_WRITE);
+    adviseWholePages(block, size, static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)),
+                     MADV_POPULATE_WRITE);
 }
 
 void OSsetAllocDebugLevel(int)
