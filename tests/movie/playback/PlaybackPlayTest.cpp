@@ -17,7 +17,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -171,13 +173,30 @@ uint32_t nowMs()
                                  static_cast<unsigned long long>(t.tv_nsec) / 1000000);
 }
 
+// The frames shown more than slack milliseconds off their place on the movie's clock: frame f's
+// place is f frame times after the clock's start, taken as the median of what the frames show
+// of it. Each held-up frame counts once (counting uneven steps between frames would count it
+// twice, and a frame a little late beside one a little early as off).
+int framesOffTheClock(const std::vector<MVevent>& shown, int frameTime, int slack)
+{
+    std::vector<long long> start;
+    for (const MVevent& e : shown)
+        start.push_back(static_cast<long long>(e.time - shown[0].time) - 1LL * e.frame * frameTime);
+    std::vector<long long> sorted = start;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    long long median = sorted[sorted.size() / 2];
+    return static_cast<int>(std::count_if(
+        start.begin(), start.end(), [&](long long s) { return std::llabs(s - median) > slack; }));
+}
+
 // Frames come one frame time apart from the first on, at the movie's own rate: paced by the
 // sound when the movie has some (the null device plays at the sound's rate) and by the timer
 // when not, and never faster than the rate when the device takes sound faster than it plays it
 // (the capture sink writes a file), with the sound on or off. The first comes a frame time
-// after the play (and the little it takes to read and draw it), each later one a frame time
-// after the one before. A busy machine may hold up a frame or two (each held-up frame makes
-// two steps uneven); a clock that starts early or runs fast or slow moves them all.
+// after the play (and the little it takes to read and draw it), each later one at its place on
+// the movie's clock. A busy machine may hold up a frame or two, which the clock does not wait
+// for; a clock that starts early, runs fast or slow, or alternates long and short steps moves
+// many of them off their places.
 TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
 {
     const struct {
@@ -220,13 +239,7 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
         int first = static_cast<int>(shown[0].time - t0);
         EXPECT_GE(first, frameTime - 10) << "the first frame came early:" << times;
         EXPECT_LE(first, frameTime + 40) << times;
-        int uneven = 0;
-        for (size_t i = 1; i < shown.size(); i++) {
-            int steps = shown[i].frame - shown[i - 1].frame;
-            int apart = static_cast<int>(shown[i].time - shown[i - 1].time);
-            uneven += std::abs(apart - steps * frameTime) > 10;
-        }
-        EXPECT_LE(uneven, 3) << "frames at" << times;
+        EXPECT_LE(framesOffTheClock(shown, frameTime, 10), 3) << "frames at" << times;
         // Over the whole play, the movie's rate within a frame.
         int span = static_cast<int>(shown.back().time - shown[0].time);
         int frames = shown.back().frame - shown[0].frame;
