@@ -115,6 +115,13 @@ bool FamdWatcher::addDir(const Key& key, Watch& w, int fd, const std::string& pr
     int wd = inotify_add_watch(_inotify, opened.c_str(), DIR_MASK);
     if (wd < 0)
         return false;
+    // The folder's rights were checked when it was opened; a change to them before the watch
+    // existed is one the watch never tells of. Checked again now that it tells of every later one.
+    if (w.kind != 'W' && !famdMayList(w.user, fd)) {
+        if (_dirs.find(wd) == _dirs.end())
+            inotify_rm_watch(_inotify, wd);
+        return false;
+    }
     _dirs[wd].push_back(Dir {key, prefix, level});
     w.wds.insert(wd);
     folders++;
@@ -132,7 +139,12 @@ void FamdWatcher::list(const Key& key, Watch& w, int fd, const std::string& pref
                        char letter)
 {
     bool walk = w.kind == 'F' && level < w.depth;
-    for (const auto& entry : entries(fd)) {
+    auto found = entries(fd);
+    // The folder was opened, checked and watched before it was read: read through that
+    // descriptor, it shows what was made after its rights were closed to the user.
+    if (!famdMayList(w.user, fd))
+        return;
+    for (const auto& entry : found) {
         const std::string& name = entry.first;
         if (wanted(w, name))
             report(key, w, letter, prefix + name);
@@ -268,7 +280,8 @@ void FamdWatcher::removeDirs(const Key& key, Watch& w, const std::string& below)
             v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
             removed += before - v->size();
         }
-        bool kept = v && std::any_of(v->begin(), v->end(), [&](const Dir& d) { return d.key == key; });
+        bool kept =
+            v && std::any_of(v->begin(), v->end(), [&](const Dir& d) { return d.key == key; });
         if (v && v->empty()) {
             inotify_rm_watch(_inotify, *wd);
             _dirs.erase(it);

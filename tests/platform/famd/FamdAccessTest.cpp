@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -297,14 +298,14 @@ std::string throughLinksIntoTheClosedFolder(FramedSocket& sock, const TempDir& t
     int reqnum = 1;
     for (auto& watch : std::vector<std::pair<char, const char*>> {
              {'M', "play/to-secret"}, {'M', "play/to-hidden"}, {'W', "play/to-hidden"}}) {
-            std::string path = top / watch.second, got;
-            if (!sock.sendFramed(request(watch.first, reqnum, path)) || !sock.receive(&got))
-                return "no answer";
-            if (text(got) != "A" + std::to_string(reqnum) + " " + path)
-                said += text(got) + "; ";
-            std::vector<std::string> rest;
-            readUntil(sock, "P" + std::to_string(reqnum++) + " " + path, &rest);
-        }
+        std::string path = top / watch.second, got;
+        if (!sock.sendFramed(request(watch.first, reqnum, path)) || !sock.receive(&got))
+            return "no answer";
+        if (text(got) != "A" + std::to_string(reqnum) + " " + path)
+            said += text(got) + "; ";
+        std::vector<std::string> rest;
+        readUntil(sock, "P" + std::to_string(reqnum++) + " " + path, &rest);
+    }
     return said;
 }
 
@@ -369,9 +370,32 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
                  close(open((top / "pub/settled").c_str(), O_CREAT | O_WRONLY, 0644));
                  return;
              }
-             for (const char* f : {"pub/secret/new-secret-file", "pub/later/after-closing",
-                                   "pub/marker.txt"})
+             for (const char* f :
+                  {"pub/secret/new-secret-file", "pub/later/after-closing", "pub/marker.txt"})
                  close(open((top / f).c_str(), O_CREAT | O_WRONLY, 0644));
+         }},
+        {"folders closed just as they are made, while the daemon starts watching them",
+         [](FramedSocket& sock, const TempDir& top, const std::function<void()>& ready) {
+             std::vector<std::string> events;
+             std::string said = collection(sock, top / "pub", 5, &events);
+             ready();
+             if (said.empty() && !readUntil(sock, "F1 quick-marker.txt", &events))
+                 said = "no event for the public folder's new file";
+             return said.empty() ? firstHolding(events, "/inside") : said;
+         },
+         // Each folder's rights change a little later than the one before: some change between
+         // the daemon's check of the new folder and its watch on it, or its reading of it.
+         [](const TempDir& top, int) {
+             for (int i = 0; i < 400; i++) {
+                 std::string folder = top / ("pub/quick" + std::to_string(i));
+                 mkdir(folder.c_str(), 0755);
+                 for (auto end =
+                          std::chrono::steady_clock::now() + std::chrono::microseconds(i % 100);
+                      std::chrono::steady_clock::now() < end;) { }
+                 chmod(folder.c_str(), 0700);
+                 close(open((folder + "/inside").c_str(), O_CREAT | O_WRONLY, 0644));
+             }
+             close(open((top / "pub/quick-marker.txt").c_str(), O_CREAT | O_WRONLY, 0644));
          }},
         {"a link flipped between the two folders while watches come",
          [](FramedSocket& sock, const TempDir& top, const std::function<void()>&) {
