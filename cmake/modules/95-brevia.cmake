@@ -10,6 +10,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/samples/brevia.stamp
   DEPENDS bookc ${CMAKE_SOURCE_DIR}/scripts/books/brevia-library
           ${CMAKE_SOURCE_DIR}/scripts/books/test-library
+          ${CMAKE_SOURCE_DIR}/scripts/books/keep-added-books
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-glossary
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-helpcards
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-media

@@ -337,7 +337,8 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
         parseOptions(argc, argv);
     if (!look.quiet)
         banner();
-    if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h')
+    // A command line it did not understand gets the usage too, after what was wrong with it.
+    if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h' || !look.understood)
         usage(argc > 0 ? argv[0] : "markvet");
     if (!look.quiet)
         Printnl("");

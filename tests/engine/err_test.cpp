@@ -169,7 +169,7 @@ TEST(ErrReport, LabelsTextsAndRouting)
     EngineTmpDir data;
     data.write("config/C/errors.txt", catalogue);
     const ReportCase cases[] = {
-        {"missing number", [](_Err* e) { ERRerrNum(e, 6006); },
+        {"missing number", [](_Err* e) { ERRerrNum(e, 6006, "x"); },
          "Pkg|Severe: Error Number 6006.|6006\n", "Pkg Severe: Error Number 6006.\n"},
         {"empty label", [](_Err* e) { ERRerrNum(e, 1500); }, "Pkg|: Error Number 1500.|1500\n",
          "Pkg : Error Number 1500.\n"},
@@ -251,7 +251,7 @@ TEST(ErrReport, LabelsTextsAndRouting)
 TEST(ErrReport, WithoutCataloguesTheLabelsAreDefaults)
 {
     EngineTmpDir data;
-    Captured got = captureReports(data.path(), [](_Err* e) { ERRerrNum(e, 6006); });
+    Captured got = captureReports(data.path(), [](_Err* e) { ERRerrNum(e, 6006, "x"); });
     EXPECT_EQ(got.callback, "Pkg|Error Number 5: Error Number 6006.|6006\n");
     EXPECT_EQ(got.log, "Pkg Error Number 5: Error Number 6006.\n");
 }

@@ -62,6 +62,8 @@ const CommandLine kCommandLines[] = {
     {"scripts/test", {"bogus"}, "test: bogus is no option of ctest"},
     {"scripts/with-x", {}, "with-x: expected a command to run"},
     {"scripts/books/brevia-library", {"bookc"}, "brevia-library: expected BOOKC and LIBRARY"},
+    {"scripts/books/keep-added-books", {"bookc"},
+     "keep-added-books: expected BOOKC, PREVIOUS and LIBRARY"},
     {"scripts/books/sample-books", {"bookc"}, "sample-books: expected BOOKC and DATABASE"},
     {"scripts/books/sample-glossary", {"bookc"}, "sample-glossary: expected BOOKC and SHELF"},
     {"scripts/books/sample-helpcards", {"bookc"}, "sample-helpcards: expected BOOKC and SHELF"},
@@ -191,6 +193,18 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
         EXPECT_EQ(wrong.output, "");
         EXPECT_EQ(tripwires.tripped(), "");
     }
+}
+
+// An option the checker does not know is named, and the usage follows, as for no document.
+TEST(CommandLine, TheCheckerGivesItsUsageAfterAnOptionItDoesNotKnow)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    Outcome wrong = run(dir, "markvet", {"--no-such-option"});
+    EXPECT_EQ(wrong.status, 2);
+    size_t named = wrong.errors.find("Unknown option --no-such-option");
+    EXPECT_NE(named, std::string::npos) << wrong.errors;
+    EXPECT_NE(wrong.errors.find("Format: ", named), std::string::npos) << wrong.errors;
 }
 
 // An environment the programs cannot use is said with what is wrong in it, before anything
