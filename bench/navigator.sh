@@ -17,8 +17,17 @@ runs=${1:-7}
 
 # Each measurement gets an X server of its own, so no other window or program shares it.
 if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
-  [ -x "$build/vordix" ] && [ -x "$build/bench_navlib" ] && [ -e "$build/samples/brevia.stamp" ] ||
-    "$top/scripts/build" "$build" >/dev/null
+  # The build's own lines are left out; when it fails, its last ones say why.
+  if ! [ -x "$build/vordix" ] || ! [ -x "$build/bench_navlib" ] || ! [ -e "$build/samples/brevia.stamp" ]; then
+    log=$(mktemp)
+    if ! "$top/scripts/build" "$build" >"$log" 2>&1; then
+      tail -n 30 "$log" >&2
+      rm -f "$log"
+      echo "navigator.sh: the build in $build failed (above); nothing was measured" >&2
+      exit 1
+    fi
+    rm -f "$log"
+  fi
   VORDIX_BENCH_IN_X=1 exec "$top/scripts/with-x" "$0" "$@"
 fi
 

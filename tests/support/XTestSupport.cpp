@@ -28,13 +28,18 @@
 // nodes of a scene file it could not read. Motif drops its default font list of a display
 // that a test opened beside the application's and closed again. The RPC library's pmap_set
 // and pmap_unset drop the address they parsed from the portmapper's reply (now and then, as
-// the reply comes). (One list for every test program: a
-// second definition of this function would clash with this one.)
+// the reply comes). What a library makes under pthread_once is made once for the whole
+// process and kept by design: Mesa's driver sets itself up so on the first GL context, and what
+// that allocates depends on the machine's processor; the driver's module is unloaded before the
+// check, so the once-call is the one frame of that record left with a name. No code of ours
+// runs anything once through pthread_once or std::call_once. (One list for every test program:
+// a second definition of this function would clash with this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
            "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__glDispatchMakeCurrent\n"
-           "leak:libInventor\nleak:XmeGetDefaultRenderTable\nleak:pmap_set\nleak:pmap_unset\n";
+           "leak:libInventor\nleak:XmeGetDefaultRenderTable\nleak:pmap_set\nleak:pmap_unset\n"
+           "leak:__pthread_once_slow\n";
 }
 
 // libX11 looks a quark's name up with memcmp over the length of the name sought, which may run

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "jqr/ToolkitTestSupport.h"
+#include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/PdrawTestSupport.h"
 
 namespace {

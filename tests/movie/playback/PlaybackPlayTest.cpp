@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -189,6 +191,38 @@ int framesOffTheClock(const std::vector<MVevent>& shown, int frameTime, int slac
         start.begin(), start.end(), [&](long long s) { return std::llabs(s - median) > slack; }));
 }
 
+// The longest a thread of this process waited past the end of a 1 ms sleep while it lived: what
+// the machine held back from the process's threads, which a play's frames may be late by
+// without a fault of the clock. Idle it is about a millisecond; beside busy loops on every core,
+// tens.
+class SchedulingLag {
+public:
+    SchedulingLag()
+        : probe_([this] {
+              while (!done_) {
+                  uint32_t before = nowMs();
+                  timespec ms = {0, 1000000};
+                  nanosleep(&ms, nullptr);
+                  uint32_t late = nowMs() - before;
+                  if (late > 1 && late - 1 > worst_)
+                      worst_ = late - 1;
+              }
+          })
+    {
+    }
+    ~SchedulingLag()
+    {
+        done_ = true;
+        probe_.join();
+    }
+    int worst() const { return worst_; }
+
+private:
+    std::atomic<bool> done_ {false};
+    std::atomic<int> worst_ {0};
+    std::thread probe_;
+};
+
 // Frames come one frame time apart from the first on, at the movie's own rate: paced by the
 // sound when the movie has some (the null device plays at the sound's rate) and by the timer
 // when not, and never faster than the rate when the device takes sound faster than it plays it
@@ -196,7 +230,9 @@ int framesOffTheClock(const std::vector<MVevent>& shown, int frameTime, int slac
 // after the play (and the little it takes to read and draw it), each later one at its place on
 // the movie's clock. A busy machine may hold up a frame or two, which the clock does not wait
 // for; a clock that starts early, runs fast or slow, or alternates long and short steps moves
-// many of them off their places.
+// many of them off their places. A frame is never early; how late one may be is the checks'
+// slack and what the machine held back from the process meanwhile (SchedulingLag), so that the
+// checks hold on a loaded machine and are exact on an idle one.
 TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
 {
     const struct {
@@ -226,24 +262,30 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
             ASSERT_EQ(mvSetEnableAudio(movie, 0), 0);
         }
         EventLog log;
+        int lag = 0;
         uint32_t t0 = nowMs();
-        ASSERT_EQ(mvPlay(movie), 0);
-        ASSERT_TRUE(log.untilStop(movie));
+        {
+            SchedulingLag held;
+            ASSERT_EQ(mvPlay(movie), 0);
+            ASSERT_TRUE(log.untilStop(movie));
+            lag = held.worst();
+        }
         std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ(shown.back().frame, spec.frames - 1);
-        std::string times;
+        std::string times = ", held back up to " + std::to_string(lag) + " ms:";
         for (const MVevent& e : shown)
             times += " " + std::to_string(e.frame) + "@" + std::to_string(e.time - t0);
         ASSERT_EQ(shown[0].frame, 1) << times;
         int first = static_cast<int>(shown[0].time - t0);
-        EXPECT_GE(first, frameTime - 10) << "the first frame came early:" << times;
-        EXPECT_LE(first, frameTime + 40) << times;
-        EXPECT_LE(framesOffTheClock(shown, frameTime, 10), 3) << "frames at" << times;
+        EXPECT_GE(first, frameTime - 10) << "the first frame came early" << times;
+        EXPECT_LE(first, frameTime + 40 + lag) << times;
+        EXPECT_LE(framesOffTheClock(shown, frameTime, 10 + lag), 3) << "frames" << times;
         // Over the whole play, the movie's rate within a frame.
         int span = static_cast<int>(shown.back().time - shown[0].time);
         int frames = shown.back().frame - shown[0].frame;
-        EXPECT_NEAR(span, frames * frameTime, frameTime) << "frames at" << times;
+        EXPECT_GE(span, frames * frameTime - frameTime) << "frames came fast" << times;
+        EXPECT_LE(span, frames * frameTime + frameTime + lag) << "frames" << times;
         close(movie);
     }
     hdspSetDevice("null");
