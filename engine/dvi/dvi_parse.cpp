@@ -7,6 +7,10 @@
 
 static int addNode(_Dvi* dvi, int kind, int32_t a, int32_t b)
 {
+    if (dvi->commandCount >= DVI_MAX_COMMANDS) {
+        dvi->refusal = "more than 100000 commands";
+        return 0;
+    }
     if (dvi->commandCount == dvi->commandRoom) {
         long room = dvi->commandRoom ? dvi->commandRoom * 2 : 64;
         size_t bytes = (size_t)room * sizeof(DviNode);
@@ -83,6 +87,14 @@ static int parseNesting(_Dvi* dvi, int op)
     return addNode(dvi, DVI_N_POP, 0, 0);
 }
 
+static int newPage(_Dvi* dvi)
+{
+    if (++dvi->pagesParsed <= DVI_MAX_PAGES)
+        return 1;
+    dvi->refusal = DVI_TOO_MANY_PAGES;
+    return 0;
+}
+
 /* One command after its opcode: 1 parsed, 0 malformed. */
 static int parseCommand(_Dvi* dvi, DviCursor* c, int op)
 {
@@ -101,7 +113,7 @@ static int parseCommand(_Dvi* dvi, DviCursor* c, int op)
     case DVI_NOP:
         return 1;
     case DVI_BOP:
-        return _DVIskip(c, DVI_BOP_SIZE - 1) && addNode(dvi, DVI_N_BOP, 0, 0);
+        return _DVIskip(c, DVI_BOP_SIZE - 1) && newPage(dvi) && addNode(dvi, DVI_N_BOP, 0, 0);
     case DVI_EOP:
         return addNode(dvi, DVI_N_EOP, 0, 0);
     case DVI_PUSH:

@@ -62,7 +62,6 @@ enum {
     DVI_POST_POST = 249,
     DVI_POST_SIZE = 29, /* post and its values */
     DVI_BOP_SIZE = 45, /* bop, ten counters and the previous pointer */
-    DVI_MAX_BYTES = 1 << 26 /* an equation is a few hundred bytes; refuse what is not one */
 };
 
 /* Parsed command kinds. */
@@ -126,8 +125,13 @@ struct _Dvi {
     int zoom;
     int unitsX, unitsY;
     long walk; /* next command of the walk */
+    const char* refusal; /* the bound the load met, or null */
+    int32_t pagesParsed;
     DviCommand command;
 };
+
+/* The bound on pages as a refusal says it: the postamble's count and the pages parsed. */
+static const char DVI_TOO_MANY_PAGES[] = "more than 4 pages";
 
 /* A bounded reader over the document's bytes. */
 struct DviCursor {
