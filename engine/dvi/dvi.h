@@ -11,11 +11,7 @@
 /* What one equation may be: a page of mathematics is a few kilobytes and some thousand
  * commands. A document beyond a bound is refused before it is read or parsed further, so no
  * document costs more than these to show. */
-enum {
-    DVI_MAX_BYTES = 1 << 20,
-    DVI_MAX_PAGES = 4,
-    DVI_MAX_COMMANDS = 100000
-};
+enum { DVI_MAX_BYTES = 1 << 20, DVI_MAX_PAGES = 4, DVI_MAX_COMMANDS = 100000 };
 
 typedef struct _Dvi _Dvi;
 typedef struct _Bio _Bio;

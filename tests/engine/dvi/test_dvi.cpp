@@ -380,8 +380,8 @@ TEST(DviBuilt, AFileThatCannotBeOpenedIsError2000)
     std::string dvi = typeset(dir, "eq", R"(\setbox0=\hbox{$x^2$}\shipout\box0)");
     ASSERT_FALSE(dvi.empty());
     std::string bytes = readFile(dvi);
-    for (const std::string& path : {std::string("/nonexistent/eq.dvi"),
-                                    checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
+    for (const std::string& path :
+         {std::string("/nonexistent/eq.dvi"), checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
         SCOPED_TRACE(path);
         ASSERT_FALSE(path.empty());
         ErrorLog log;
