@@ -1,8 +1,15 @@
 // The loader's equation converter: equation markup written as TeX, typeset by jqrtex with
 // Debian's TeX into DVI that the loader reports as the element's data, and book text that
 // tries to run, read or write things outside TeX's own directory.
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -438,6 +445,48 @@ TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
     EXPECT_EQ(std::filesystem::is_empty(tmp.path()), true);
     EXPECT_FALSE(runProgram({jqrtex, dir.file("missing.tex"), dir.file("no.dvi"), dataDir}));
     EXPECT_FALSE(runProgram({jqrtex, in}));
+}
+
+// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
+bool hideLandlock()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Without the kernel's fence TeX is never run on an equation: jqrtex says why and fails.
+TEST(Jqrtex, WithoutTheFenceNothingIsTypeset)
+{
+    ::TempDir dir, tmp;
+    std::string in = dir.write("in.tex", "\\nonstopmode\n\\JQRbegin%\nx%\n\\JQRend%\n\\end\n");
+    std::string errors = dir.file("errors"), out = dir.file("out.dvi");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 2) < 0 || !hideLandlock())
+            _exit(126);
+        setenv("TMPDIR", tmp.path().c_str(), 1);
+        execl(jqrtex.c_str(), "jqrtex", in.c_str(), out.c_str(), dataDir.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(readFile(errors),
+              "jqrtex: the kernel offers no Landlock fence, so TeX is not run on a book's text\n");
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 } // namespace
