@@ -54,13 +54,21 @@ static int malformed(_Dvi* dvi)
     return -1;
 }
 
-static int refused(_Dvi* dvi, const char* bound)
+int _DVIrefuse(_Dvi* dvi, const char* what, long bound)
 {
-    ERRraise(dvi->errors, DVI_ERR_REFUSED, bound);
-    return -1;
+    dvi->refusal = what;
+    dvi->refusalBound = bound;
+    return 0;
 }
 
-static const char kTooLarge[] = "more than 1048576 bytes";
+/* A failed load: refused with the bound it met, else malformed. */
+static int failed(_Dvi* dvi)
+{
+    if (!dvi->refusal)
+        return malformed(dvi);
+    ERRraise(dvi->errors, DVI_ERR_REFUSED, dvi->refusalBound, dvi->refusal);
+    return -1;
+}
 
 /* The bytes of [start, start + length - 1), cut at the end of the file; null when there are
  * none, too many (said) or they cannot be read. */
@@ -72,7 +80,7 @@ static uint8_t* readRegion(_Dvi* dvi, _Bio* data, long start, long length, long*
     long end = length - 1 > fileSize - start ? fileSize : start + length - 1;
     *size = end - start;
     if (*size > DVI_MAX_BYTES) {
-        dvi->refusal = kTooLarge;
+        _DVIrefuse(dvi, "bytes", DVI_MAX_BYTES);
         return nullptr;
     }
     uint8_t* bytes = (uint8_t*)OSmalloc((size_t)*size);
@@ -100,7 +108,7 @@ static int parse(_Dvi* dvi, uint8_t* bytes, long start, long size)
     }
     OSfree(bytes);
     if (!ok)
-        return dvi->refusal ? refused(dvi, dvi->refusal) : malformed(dvi);
+        return failed(dvi);
     DVIstartSeq(dvi);
     return 0;
 }
@@ -112,7 +120,7 @@ int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
     long size = 0;
     uint8_t* bytes = readRegion(dvi, data, start, length, &size);
     if (!bytes)
-        return dvi->refusal ? refused(dvi, dvi->refusal) : malformed(dvi);
+        return failed(dvi);
     return parse(dvi, bytes, start, size);
 }
 
@@ -124,7 +132,7 @@ static uint8_t* readWhole(_Dvi* dvi, int fd, long* size)
     if (fstat(fd, &file) != 0 || file.st_size <= 0)
         return nullptr;
     if (file.st_size > DVI_MAX_BYTES) {
-        dvi->refusal = kTooLarge;
+        _DVIrefuse(dvi, "bytes", DVI_MAX_BYTES);
         return nullptr;
     }
     *size = (long)file.st_size;
@@ -156,7 +164,7 @@ int DVIloadFile(_Dvi* dvi, const char* path)
     uint8_t* bytes = readWhole(dvi, fd, &size);
     OSclose(fd);
     if (!bytes)
-        return dvi->refusal ? refused(dvi, dvi->refusal) : malformed(dvi);
+        return failed(dvi);
     return parse(dvi, bytes, 0, size);
 }
 

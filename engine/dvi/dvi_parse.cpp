@@ -7,10 +7,8 @@
 
 static int addNode(_Dvi* dvi, int kind, int32_t a, int32_t b)
 {
-    if (dvi->commandCount >= DVI_MAX_COMMANDS) {
-        dvi->refusal = "more than 100000 commands";
-        return 0;
-    }
+    if (dvi->commandCount >= DVI_MAX_COMMANDS)
+        return _DVIrefuse(dvi, "commands", DVI_MAX_COMMANDS);
     if (dvi->commandCount == dvi->commandRoom) {
         long room = dvi->commandRoom ? dvi->commandRoom * 2 : 64;
         size_t bytes = (size_t)room * sizeof(DviNode);
@@ -89,10 +87,7 @@ static int parseNesting(_Dvi* dvi, int op)
 
 static int newPage(_Dvi* dvi)
 {
-    if (++dvi->pagesParsed <= DVI_MAX_PAGES)
-        return 1;
-    dvi->refusal = DVI_TOO_MANY_PAGES;
-    return 0;
+    return ++dvi->pagesParsed <= DVI_MAX_PAGES || _DVIrefuse(dvi, "pages", DVI_MAX_PAGES);
 }
 
 /* One command after its opcode: 1 parsed, 0 malformed. */

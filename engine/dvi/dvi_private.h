@@ -125,13 +125,11 @@ struct _Dvi {
     int zoom;
     int unitsX, unitsY;
     long walk; /* next command of the walk */
-    const char* refusal; /* the bound the load met, or null */
+    const char* refusal; /* what the load met too many of (bytes, pages, commands), or null */
+    long refusalBound;
     int32_t pagesParsed;
     DviCommand command;
 };
-
-/* The bound on pages as a refusal says it: the postamble's count and the pages parsed. */
-static const char DVI_TOO_MANY_PAGES[] = "more than 4 pages";
 
 /* A bounded reader over the document's bytes. */
 struct DviCursor {
@@ -147,6 +145,8 @@ int _DVIskip(DviCursor* c, long n);
 int _DVIreadPostamble(_Dvi* dvi, const uint8_t* bytes, long length);
 /* Parses the program from the first byte; 0 on a malformed document. */
 int _DVIparse(_Dvi* dvi, const uint8_t* bytes, long length);
+/* Notes the bound met, for the refusal; 0. */
+int _DVIrefuse(_Dvi* dvi, const char* what, long bound);
 /* Reads one font definition after its opcode (a 1- to 4-byte number); null when it is cut. */
 DviFont* _DVIreadFontDef(_Dvi* dvi, DviCursor* c, int numberBytes, int32_t* number);
 
