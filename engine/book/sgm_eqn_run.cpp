@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include "engine/base/err.h"
-#include "engine/base/os.h"
 #include "engine/book/sgm_eqn.h"
 #include "engine/book/sgmpriv.h"
 
