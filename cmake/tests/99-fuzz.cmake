@@ -13,6 +13,7 @@ file(GLOB VORDIX_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 # takes from each only what it uses. A target that reads through what the library keeps to
 # itself (private headers) links its modules instead, named here by the target's name.
 set(VORDIX_FUZZ_MODULES_book_loader engine_book)
+set(VORDIX_FUZZ_MODULES_dvi_reader engine_dvi)
 set(VORDIX_FUZZ_MODULES_filter_groups jqr_awin jqr_ftwin)
 set(VORDIX_FUZZ_MODULES_index_files engine_index)
 set(VORDIX_FUZZ_MODULES_print_panel_input print_ui engine_base)

@@ -1,38 +1,40 @@
-// Running the equation converter: the TeX file in a private file of its own, jqrtex started
-// from an argument vector (never through a shell) and waited for, its DVI reported as the
-// element's "#NDATA" content.
-#include <errno.h>
-#include <spawn.h>
+// Running the equation converter: the element written as TeX and typeset by jqrtex (see
+// sgm_eqn_proc.cpp) within the equation's and the book's time, its DVI reported as the
+// element's "#NDATA" content. An equation not typeset is an error that names the element and
+// its line, so the compile says it lost something.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 #include <string>
 #include "engine/base/err.h"
-#include "engine/base/os.h"
 #include "engine/book/sgm_eqn.h"
 #include "engine/book/sgmpriv.h"
 
-extern char** environ;
-
 namespace {
 
-enum { TMP_NAME_MAX = 256 };
-
 std::string eqnProgram = "jqrtex";
+// jqrtex bounds TeX to 10 s; the loader gives it that and time to start and clean up.
+int equationMs = 12000, bookMs = 300000;
 
-// The program's exit status, -1 when it could not be run or did not exit.
-int callTex(const char* input, const char* output, const char* dataDir)
+std::string texSource(const SgmlTree* tree, const char* options, const char* dataDir)
 {
-    const char* argv[] = {eqnProgram.c_str(), input, output, dataDir ? dataDir : "", nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    if (!out)
+        return "";
+    _SGMLeqnConvertToTeX(out, tree, options, dataDir);
+    fclose(out);
+    std::string source(text ? text : "", size);
+    free(text);
+    return source;
+}
+
+void lost(_Sgml* sgml, const SgmlTree* tree, const std::string& why)
+{
+    ERRraise(sgml->err, SGM_ERR_EQUATION_LOST, tree->top.shortName.c_str(), tree->line,
+             why.c_str());
 }
 
 } // namespace
@@ -42,30 +44,47 @@ void SGMLsetEqnProgram(const char* program)
     eqnProgram = program && *program ? program : "jqrtex";
 }
 
-int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options,
-                       const char* outputPath)
+void SGMLsetEqnBounds(int equationSeconds, int bookSeconds)
 {
-    char texPath[TMP_NAME_MAX];
-    if (!OStmpname(texPath, sizeof texPath)) {
-        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, "TeX file");
+    equationMs = equationSeconds * 1000;
+    bookMs = bookSeconds * 1000;
+}
+
+int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options)
+{
+    int left = bookMs - (int)sgml->eqnSpentMs;
+    if (left <= 0) {
+        sgml->eqnLeftOut++;
         return 0;
     }
-    FILE* out = OSfopen(texPath, "wb");
-    if (!out) {
-        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, texPath);
-        OSrm(texPath);
+    std::string program = _SGMLfindProgram(eqnProgram);
+    if (program.empty()) {
+        lost(sgml, tree, "the program " + eqnProgram + " cannot be found");
         return 0;
     }
-    _SGMLeqnConvertToTeX(out, tree, options, sgml->dataDir);
-    int written = !ferror(out);
-    written = OSfclose(out) == 0 && written;
-    if (written)
-        callTex(texPath, outputPath, sgml->dataDir);
-    // jqrtex has ended when it returns: its output is there now or never.
-    OSrm(texPath);
-    if (!written)
-        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, texPath);
-    return written;
+    std::string dvi, why;
+    long long start = _SGMLeqnClockMs();
+    SgmlEqnEnd end =
+        _SGMLrunEqnProgram(program, texSource(tree, options, sgml->dataDir), sgml->dataDir,
+                           std::min(left, equationMs), SGML_EQN_DVI_MAX, &dvi, &why);
+    sgml->eqnSpentMs += _SGMLeqnClockMs() - start;
+    if (end == SGML_EQN_TIMED_OUT && left < equationMs) {
+        // The book's time ran out during this one: it counts with the rest left out.
+        sgml->eqnLeftOut++;
+        return 0;
+    }
+    if (end != SGML_EQN_TYPESET) {
+        lost(sgml, tree, eqnProgram.substr(eqnProgram.rfind('/') + 1) + ": " + why);
+        return 0;
+    }
+    return _SGMLaddBytes(sgml, dvi.data(), dvi.size(), "#NDATA", tree->offset);
+}
+
+void _SGMLreportEquationsLeftOut(_Sgml* sgml)
+{
+    if (sgml->eqnLeftOut > 0)
+        ERRraise(sgml->err, SGM_ERR_EQUATIONS_LEFT_OUT, sgml->eqnLeftOut, bookMs / 1000);
+    sgml->eqnLeftOut = 0;
 }
 
 int _SGMLprocessConverter(_Sgml* sgml, const SgmlTree* tree, const char* converter,
@@ -73,19 +92,8 @@ int _SGMLprocessConverter(_Sgml* sgml, const SgmlTree* tree, const char* convert
 {
     if (strcmp(converter, "jqr-eqn") != 0)
         return 0;
-    const char* tmp = getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/vordix-eqnXXXXXX";
-    if (!mkdtemp(&dir[0])) {
-        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, dir.c_str());
-        return 0;
-    }
-    std::string output = dir + "/eqn.dvi";
     ERRraise(sgml->err, SGM_ERR_RUNNING, converter, tree->line);
-    int ok = _SGMLconvertJqrEqn(sgml, tree, options, output.c_str());
-    // No output means no content: the element is still loaded.
-    if (ok && access(output.c_str(), F_OK) == 0)
-        ok = _SGMLaddData(sgml, output.c_str(), "#NDATA", tree->offset);
-    OSrm(output.c_str());
-    rmdir(dir.c_str());
-    return ok;
+    // A lost equation is reported here; the element itself is still loaded.
+    _SGMLconvertJqrEqn(sgml, tree, options);
+    return 1;
 }

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -204,6 +205,22 @@ int _SGMLprocessControl(_Sgml* sgml, _Tok* tok, int offset, const char* shortNam
         _SGMLstoreTree(sgml, tree);
     _SGMLdestroyTree(tree);
     return 1;
+}
+
+int _SGMLaddBytes(_Sgml* sgml, const char* bytes, size_t length, const char* kind, int offset)
+{
+    if (!sgml->textProc)
+        return 0;
+    unsigned previous = _SGMLprevious(sgml);
+    int ok = 1;
+    for (size_t at = 0; ok && at < length; at += SGML_DATA_PIECE) {
+        unsigned node = sgml->nextNode++;
+        _SGMLsetPrevious(sgml, node);
+        int n = (int)std::min<size_t>(SGML_DATA_PIECE, length - at);
+        ok = sgml->textProc(sgml->userData, sgml->parent, previous, node, bytes + at, n, kind,
+                            offset);
+    }
+    return ok;
 }
 
 int _SGMLaddData(_Sgml* sgml, const char* path, const char* kind, int offset)

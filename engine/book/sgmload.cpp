@@ -12,6 +12,7 @@
 #include "engine/base/utlattr.h"
 #include "engine/base/utlderive.h"
 #include "engine/base/utlid.h"
+#include "engine/book/sgm_eqn.h"
 #include "engine/book/sgmpriv.h"
 #include "platform/ostrel/savedoor.h"
 
@@ -653,6 +654,7 @@ int SGMLparse(_Sgml* sgml)
     int ok = buffers && load(sgml, buffers);
     delete buffers;
     closeUpdateFile(sgml);
+    _SGMLreportEquationsLeftOut(sgml);
     if (!ok)
         return 0;
     TOKcloseDocument(sgml->tok);

@@ -71,6 +71,8 @@ struct _Sgml {
     std::string missingDtd; // the DTD's system identifier when it was named and not found
     // The public identifier of a DTD named by it alone that no catalogue or folder held.
     std::string unresolvedDtd;
+    long long eqnSpentMs = 0; // the book's equations' time so far
+    int eqnLeftOut = 0; // equations not typeset since the book's time was spent
 };
 
 enum { SGML_ABORT = 1 };
@@ -90,6 +92,8 @@ void _SGMLsetPrevious(_Sgml* sgml, unsigned node);
 int _SGMLprocessControl(_Sgml* sgml, _Tok* tok, int offset, const char* shortName,
                         const char* attrs);
 int _SGMLaddData(_Sgml* sgml, const char* path, const char* kind, int offset);
+// The bytes as the node's data, in pieces as _SGMLaddData reports a file's.
+int _SGMLaddBytes(_Sgml* sgml, const char* bytes, size_t length, const char* kind, int offset);
 // The template with %d, %i, %l, %o, %t and %% replaced, each value shell-quoted; 0 when the
 // command would not fit in size characters.
 int _SGMLexpandCommand(const char* program, const char* dataDir, const char* input, int line,

@@ -8,6 +8,11 @@
 #define VORDIX_JQR_DVI_H
 #pragma GCC visibility push(default)
 
+/* What one equation may be: a page of mathematics is a few kilobytes and some thousand
+ * commands. A document beyond a bound is refused before it is read or parsed further, so no
+ * document costs more than these to show. */
+enum { DVI_MAX_BYTES = 1 << 20, DVI_MAX_PAGES = 4, DVI_MAX_COMMANDS = 100000 };
+
 typedef struct _Dvi _Dvi;
 typedef struct _Bio _Bio;
 
@@ -37,9 +42,10 @@ typedef struct DviCommand {
 _Dvi* DVInew(void* client, DviPushProc callback);
 void DVIdestroy(_Dvi* dvi);
 /* Reads the document whose postamble is found backward from start + length - 2; 0, or -1 for
- * a malformed document (error 4360). The file stays the caller's. */
+ * a malformed document (error 4360) or one beyond the bounds above (error 4362, with the
+ * bound). The file stays the caller's. */
 int DVIload(_Dvi* dvi, _Bio* data, long start, long length);
-/* 0, -2 when the file cannot be opened (error 2000), -1 for a malformed document. A name that
+/* 0, -2 when the file cannot be opened (error 2000), -1 for a malformed or refused document. A name that
  * OSopenedName handed on is read only while it leads to the file checked (see OSopenChecked). */
 int DVIloadFile(_Dvi* dvi, const char* path);
 /* The magnification the walk applies (1.0 = as typeset). */

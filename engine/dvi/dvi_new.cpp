@@ -48,17 +48,41 @@ static int unitsPerPoint(const _Dvi* dvi)
     return units >= 1 && units < 2147483647.0 ? (int)units : 0;
 }
 
+static int malformed(_Dvi* dvi)
+{
+    ERRraise(dvi->errors, DVI_ERR_MALFORMED);
+    return -1;
+}
+
+int _DVIrefuse(_Dvi* dvi, const char* what, long bound)
+{
+    dvi->refusal = what;
+    dvi->refusalBound = bound;
+    return 0;
+}
+
+/* A failed load: refused with the bound it met, else malformed. */
+static int failed(_Dvi* dvi)
+{
+    if (!dvi->refusal)
+        return malformed(dvi);
+    ERRraise(dvi->errors, DVI_ERR_REFUSED, dvi->refusalBound, dvi->refusal);
+    return -1;
+}
+
 /* The bytes of [start, start + length - 1), cut at the end of the file; null when there are
- * none or they cannot be read. */
-static uint8_t* readRegion(_Bio* data, long start, long length, long* size)
+ * none, too many (said) or they cannot be read. */
+static uint8_t* readRegion(_Dvi* dvi, _Bio* data, long start, long length, long* size)
 {
     long fileSize = BIOsetSeek(data, 0, 2);
     if (start < 0 || length < 2 || fileSize <= start)
         return nullptr;
     long end = length - 1 > fileSize - start ? fileSize : start + length - 1;
     *size = end - start;
-    if (*size > DVI_MAX_BYTES)
+    if (*size > DVI_MAX_BYTES) {
+        _DVIrefuse(dvi, "bytes", DVI_MAX_BYTES);
         return nullptr;
+    }
     uint8_t* bytes = (uint8_t*)OSmalloc((size_t)*size);
     if (!bytes)
         return nullptr;
@@ -67,12 +91,6 @@ static uint8_t* readRegion(_Bio* data, long start, long length, long* size)
         return nullptr;
     }
     return bytes;
-}
-
-static int malformed(_Dvi* dvi)
-{
-    ERRraise(dvi->errors, DVI_ERR_MALFORMED);
-    return -1;
 }
 
 /* Parses the document whose bytes were read from [start, start + size) of its file; the bytes
@@ -90,7 +108,7 @@ static int parse(_Dvi* dvi, uint8_t* bytes, long start, long size)
     }
     OSfree(bytes);
     if (!ok)
-        return malformed(dvi);
+        return failed(dvi);
     DVIstartSeq(dvi);
     return 0;
 }
@@ -100,19 +118,23 @@ int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
     if (!dvi || !data || dvi->commands)
         return -1;
     long size = 0;
-    uint8_t* bytes = readRegion(data, start, length, &size);
+    uint8_t* bytes = readRegion(dvi, data, start, length, &size);
     if (!bytes)
-        return malformed(dvi);
+        return failed(dvi);
     return parse(dvi, bytes, start, size);
 }
 
-/* Every byte of the opened file, bounded as a region is; null when there are none or they
- * cannot be read. */
-static uint8_t* readWhole(int fd, long* size)
+/* Every byte of the opened file, bounded as a region is; null when there are none, too many
+ * (said) or they cannot be read. */
+static uint8_t* readWhole(_Dvi* dvi, int fd, long* size)
 {
     struct stat file;
-    if (fstat(fd, &file) != 0 || file.st_size <= 0 || file.st_size > DVI_MAX_BYTES)
+    if (fstat(fd, &file) != 0 || file.st_size <= 0)
         return nullptr;
+    if (file.st_size > DVI_MAX_BYTES) {
+        _DVIrefuse(dvi, "bytes", DVI_MAX_BYTES);
+        return nullptr;
+    }
     *size = (long)file.st_size;
     uint8_t* bytes = (uint8_t*)OSmalloc((size_t)*size);
     long got = 0;
@@ -139,10 +161,10 @@ int DVIloadFile(_Dvi* dvi, const char* path)
         return -2;
     }
     long size = 0;
-    uint8_t* bytes = readWhole(fd, &size);
+    uint8_t* bytes = readWhole(dvi, fd, &size);
     OSclose(fd);
     if (!bytes)
-        return malformed(dvi);
+        return failed(dvi);
     return parse(dvi, bytes, 0, size);
 }
 

@@ -7,6 +7,8 @@
 
 static int addNode(_Dvi* dvi, int kind, int32_t a, int32_t b)
 {
+    if (dvi->commandCount >= DVI_MAX_COMMANDS)
+        return _DVIrefuse(dvi, "commands", DVI_MAX_COMMANDS);
     if (dvi->commandCount == dvi->commandRoom) {
         long room = dvi->commandRoom ? dvi->commandRoom * 2 : 64;
         size_t bytes = (size_t)room * sizeof(DviNode);
@@ -83,6 +85,11 @@ static int parseNesting(_Dvi* dvi, int op)
     return addNode(dvi, DVI_N_POP, 0, 0);
 }
 
+static int newPage(_Dvi* dvi)
+{
+    return ++dvi->pagesParsed <= DVI_MAX_PAGES || _DVIrefuse(dvi, "pages", DVI_MAX_PAGES);
+}
+
 /* One command after its opcode: 1 parsed, 0 malformed. */
 static int parseCommand(_Dvi* dvi, DviCursor* c, int op)
 {
@@ -101,7 +108,7 @@ static int parseCommand(_Dvi* dvi, DviCursor* c, int op)
     case DVI_NOP:
         return 1;
     case DVI_BOP:
-        return _DVIskip(c, DVI_BOP_SIZE - 1) && addNode(dvi, DVI_N_BOP, 0, 0);
+        return _DVIskip(c, DVI_BOP_SIZE - 1) && newPage(dvi) && addNode(dvi, DVI_N_BOP, 0, 0);
     case DVI_EOP:
         return addNode(dvi, DVI_N_EOP, 0, 0);
     case DVI_PUSH:

@@ -73,6 +73,8 @@ int _DVIreadPostamble(_Dvi* dvi, const uint8_t* bytes, long length)
     DviCursor c = {bytes + offset, bytes + length, bytes};
     if (!readValues(dvi, &c))
         return 0;
+    if (dvi->pageCount > DVI_MAX_PAGES)
+        return _DVIrefuse(dvi, "pages", DVI_MAX_PAGES);
     /* Units divide every position: zero or negative ones make no document. */
     if (dvi->numerator <= 0 || dvi->denominator <= 0 || dvi->magnification <= 0 ||
         dvi->maxStack < 0)

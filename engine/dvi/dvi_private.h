@@ -62,7 +62,6 @@ enum {
     DVI_POST_POST = 249,
     DVI_POST_SIZE = 29, /* post and its values */
     DVI_BOP_SIZE = 45, /* bop, ten counters and the previous pointer */
-    DVI_MAX_BYTES = 1 << 26 /* an equation is a few hundred bytes; refuse what is not one */
 };
 
 /* Parsed command kinds. */
@@ -126,6 +125,9 @@ struct _Dvi {
     int zoom;
     int unitsX, unitsY;
     long walk; /* next command of the walk */
+    const char* refusal; /* what the load met too many of (bytes, pages, commands), or null */
+    long refusalBound;
+    int32_t pagesParsed;
     DviCommand command;
 };
 
@@ -143,6 +145,8 @@ int _DVIskip(DviCursor* c, long n);
 int _DVIreadPostamble(_Dvi* dvi, const uint8_t* bytes, long length);
 /* Parses the program from the first byte; 0 on a malformed document. */
 int _DVIparse(_Dvi* dvi, const uint8_t* bytes, long length);
+/* Notes the bound met, for the refusal; 0. */
+int _DVIrefuse(_Dvi* dvi, const char* what, long bound);
 /* Reads one font definition after its opcode (a 1- to 4-byte number); null when it is cut. */
 DviFont* _DVIreadFontDef(_Dvi* dvi, DviCursor* c, int numberBytes, int32_t* number);
 

@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <algorithm>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -172,7 +173,13 @@ int Eqn::_render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width,
             pdraw->drawRect(x - 2, y - 2, nearest(x + w), nearest(y + h + 1));
         pdraw->setLineWidth(0);
         pdraw->imageText = 0;
+        // What the document draws stays in its box, whatever its commands say; the margin
+        // holds the overhang of glyphs and a line's snap onto the baseline.
+        XRectangle kept = pdraw->clip;
+        int margin = std::max(2, nearest(size * res / 4));
+        pdraw->clipWithin(x - margin, y - margin, nearest(w) + 2 * margin, nearest(h) + 2 * margin);
         _draw(pdraw, size, x, y, lineHeight - o);
+        pdraw->setClipRect(kept.x, kept.y, kept.width, kept.height);
         if (!(flags & EQN_PRINT_MODE))
             pdraw->imageText = 1;
     }

@@ -1,6 +1,8 @@
 // Construction of a drawing context and its state: colours, modes, styles, clip and font.
 #include "jqr/pdraw/Pdraw.h"
 
+#include <algorithm>
+
 #include <X11/StringDefs.h>
 
 #include <string.h>
@@ -53,6 +55,7 @@ void Pdraw::_init(Pg* pg_)
     charMap = nullptr;
     selection[PDRAW_PRIMARY] = selection[PDRAW_CLIPBOARD] = nullptr;
     selectPixel = SELECT_NOT_COMPUTED;
+    clip = XRectangle {0, 0, 0, 0};
 }
 
 void Pdraw::_newStipples()
@@ -331,11 +334,35 @@ void Pdraw::setClipRect(int x, int y, int w, int h)
     if (!gc)
         return;
     if (w <= 0 || h <= 0) {
+        clip = XRectangle {0, 0, 0, 0};
         XSetClipMask(pg->display, gc, None);
         return;
     }
-    XRectangle rect = {(short)x, (short)y, (unsigned short)w, (unsigned short)h};
+    clip = XRectangle {(short)x, (short)y, (unsigned short)w, (unsigned short)h};
+    XSetClipRectangles(pg->display, gc, 0, 0, &clip, 1, Unsorted);
+}
+
+void Pdraw::clipWithin(int x, int y, int w, int h)
+{
+    if (!gc)
+        return;
+    long left = x, top = y, right = (long)x + std::max(w, 0), bottom = (long)y + std::max(h, 0);
+    if (clip.width > 0) {
+        left = std::max(left, (long)clip.x);
+        top = std::max(top, (long)clip.y);
+        right = std::min(right, (long)clip.x + clip.width);
+        bottom = std::min(bottom, (long)clip.y + clip.height);
+    }
+    // Within the sixteen bits X gives a rectangle; an empty one clips everything away.
+    left = std::clamp(left, -32768L, 32767L);
+    top = std::clamp(top, -32768L, 32767L);
+    right = std::clamp(right, left, left + 65535L);
+    bottom = std::clamp(bottom, top, top + 65535L);
+    XRectangle rect = {(short)left, (short)top, (unsigned short)(right - left),
+                       (unsigned short)(bottom - top)};
     XSetClipRectangles(pg->display, gc, 0, 0, &rect, 1, Unsorted);
+    if (rect.width > 0 && rect.height > 0)
+        clip = rect;
 }
 
 void Pdraw::setFont(Pfont* f)

@@ -87,7 +87,11 @@ public:
     void setLineStyle(PdrawLineStyle style);
     void setLineWidth(int width);
     void setFillStyle(int style);
+    // Clips drawing to the rectangle; none when w or h is not positive.
     void setClipRect(int x, int y, int w, int h);
+    // Clips drawing to the part of the rectangle inside the clip set now (nothing when they do
+    // not meet); setClipRect with the clip kept from before puts that back.
+    void clipWithin(int x, int y, int w, int h);
     void setFont(Pfont* f);
     Pcolor* verifyColor(Pcolors* pc, Pcolor* c);
     unsigned long _getSelectColor();
@@ -160,6 +164,8 @@ public:
     // and lost each as itself.
     PdrawSelectionRec* selection[PDRAW_SELECTIONS];
     unsigned long selectPixel;
+    // The clip rectangle last set through this context (width 0: none).
+    XRectangle clip;
 
     // Text buffers shared by every context, for translated copies of text.
     static char* charbuf;

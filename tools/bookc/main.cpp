@@ -26,6 +26,7 @@
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 #include "engine/book/sgm.h"
+#include "engine/book/sgm_eqn.h"
 #include "tools/bookc/BookCollection.h"
 #include "tools/bookc/BookDump.h"
 #include "tools/bookc/BookFigures.h"
@@ -206,8 +207,23 @@ CompileOutcome compileBook(const CompileInput& in, const std::vector<BookToc>& t
     return kCompiled;
 }
 
+// Equations are typeset by the jqrtex beside this program (the build's or the installed one),
+// else by the first on PATH.
+void chooseEqnProgram()
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    std::string beside = std::string(self, (size_t)n);
+    beside = beside.substr(0, beside.rfind('/') + 1) + "jqrtex";
+    if (access(beside.c_str(), X_OK) == 0)
+        SGMLsetEqnProgram(beside.c_str());
+}
+
 int compile(int argc, char** argv)
 {
+    chooseEqnProgram();
     SgmlCatalog catalog;
     bool huffman = false, catalogs = false, noDtd = false;
     std::vector<BookToc> tocs;
@@ -261,8 +277,9 @@ int compile(int argc, char** argv)
         fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
         return 1;
     }
-    CompileInput input = {db, name, bookDir, argc - optind == 3 ? argv[optind + 2] : nullptr,
-                          control, huffman, noDtd, index};
+    CompileInput input = {
+        db,      name,    bookDir, argc - optind == 3 ? argv[optind + 2] : nullptr,
+        control, huffman, noDtd,   index};
     CompileOutcome outcome = compileBook(input, tocs, catalog);
     if (outcome == kNotCompiled && fresh)
         OSrmdir(bookDir.c_str(), 1);

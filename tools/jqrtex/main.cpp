@@ -1,37 +1,47 @@
 // jqrtex IN OUT DATADIR: typesets the TeX file IN that the SGML loader wrote for an equation
-// and moves the DVI file that TeX made to OUT.
+// and writes the DVI file that TeX made to OUT; "-" for IN reads standard input, for OUT
+// writes standard output.
 //
-// The equation text comes from a book, so TeX runs fenced: in a private directory of its own,
-// with shell escape off, reading and writing only there (openin_any=p, openout_any=p), with
-// bounded processor time and file sizes, and nothing on its standard input. Paranoid TeX
-// refuses absolute input names, so the loader's own "\input DATADIR/tex/inputs/NAME.tex" lines
-// before the equation are handed to TeX as "\input NAME.tex", found through TEXINPUTS.
+// The equation text comes from a book, so TeX runs behind a fence the kernel enforces (see
+// TexFence.h): it reads its private folder, DATADIR/tex/inputs and TeX's own installation,
+// and writes only the DVI and log files made for it there. Without the fence nothing is
+// typeset. TeX's own checks stay on as a second wall: shell escape off, openin_any=p and
+// openout_any=p. Paranoid TeX refuses absolute input names, so the loader's own
+// "\input DATADIR/tex/inputs/NAME.tex" lines before the equation are handed to TeX as
+// "\input NAME.tex", found through TEXINPUTS.
 //
-// Exit status 0 when OUT was written; 1 for bad arguments or when TeX made no DVI file.
+// Exit status 0 when OUT was written; 1 when the equation was not typeset (the reason on
+// standard error, one line); 2 for bad arguments; 3 when the fence cannot be set up.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <link.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tools/jqrtex/TexFence.h"
+#include "tools/jqrtex/TexRun.h"
 
 extern char** environ;
 
 namespace {
 
-const rlim_t cpuSeconds = 20;
-const rlim_t maxFileBytes = 16 << 20;
+const TexBounds kBounds = {10, 10, 4L << 20};
+// Far beyond any equation's source; the loader sends one element.
+const size_t kMaxSourceBytes = 16u << 20;
 const char* const texProgram = "tex";
 const char* const jobName = "eqn";
+// Where Debian's TeX keeps its formats, fonts and configuration.
+const char* const kTexTrees[] = {"/usr/share/texlive", "/usr/share/texmf", "/var/lib/texmf",
+                                 "/etc/texmf"};
 
 std::string privateDir()
 {
@@ -42,23 +52,55 @@ std::string privateDir()
     return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
 }
 
-bool readFile(const std::string& path, std::string* text)
+// All of the descriptor's bytes, up to limit + 1.
+bool readAll(int fd, size_t limit, std::string* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        text->append(buffer, (size_t)n);
+        if (text->size() > limit)
+            return true;
+    }
     return true;
 }
 
-bool writeFile(const std::string& path, const std::string& text)
+bool readFile(const std::string& path, size_t limit, std::string* text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    int fd = path == "-" ? dup(0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = readAll(fd, limit, text);
+    close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += (size_t)n;
+    }
+    return true;
+}
+
+// A new private file holding the bytes; "-" is standard output.
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    if (path == "-")
+        return writeAll(1, bytes);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes);
+    return close(fd) == 0 && ok;
 }
 
 // "\input DIR/NAME.tex" with a plain NAME becomes "\input NAME.tex"; other lines stay.
@@ -114,52 +156,89 @@ std::vector<std::string> texEnvironment(const std::string& inputsDir)
     return env;
 }
 
-[[noreturn]] void runTex(const std::string& dir, std::vector<std::string>& env)
+std::string realPath(const std::string& path)
 {
-    struct rlimit cpu = {cpuSeconds, cpuSeconds}, size = {maxFileBytes, maxFileBytes};
-    setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_FSIZE, &size);
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0)
-        _exit(127);
-    dup2(null, 0);
-    dup2(null, 1);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string source = std::string(jobName) + ".tex";
-    const char* argv[] = {texProgram, "-no-shell-escape", "-interaction=nonstopmode",
-                          source.c_str(), nullptr};
-    execvpe(texProgram, const_cast<char* const*>(argv), envp.data());
-    _exit(127);
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-bool typeset(const std::string& dir, const std::string& inputsDir)
+// The program's file, found on PATH as exec would.
+std::string findProgram(const char* name)
 {
-    std::vector<std::string> env = texEnvironment(inputsDir);
-    pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0)
-        runTex(dir, env);
-    int status;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return true;
+    const char* path = getenv("PATH");
+    std::string dirs = path && *path ? path : "/usr/bin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+        std::string file = dir + "/" + name;
+        if (access(file.c_str(), X_OK) == 0)
+            return realPath(file);
+        at = end + 1;
+    }
+    return "";
 }
 
-// Renamed when both lie on one file system, else copied.
-bool moveFile(const std::string& from, const std::string& to)
+int addLibraryDir(struct dl_phdr_info* info, size_t, void* data)
 {
-    if (rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    std::string bytes;
-    return readFile(from, &bytes) && writeFile(to, bytes);
+    std::string file = realPath(info->dlpi_name ? info->dlpi_name : "");
+    size_t slash = file.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        static_cast<std::set<std::string>*>(data)->insert(file.substr(0, slash));
+    return 0;
 }
 
-// TeX may have written files of any name there (\openout), never folders.
+// The folders of the system's shared libraries, as the dynamic loader found ours: TeX's
+// are beside them.
+std::vector<std::string> libraryDirs()
+{
+    std::set<std::string> dirs;
+    dl_iterate_phdr(addLibraryDir, &dirs);
+    return std::vector<std::string>(dirs.begin(), dirs.end());
+}
+
+TexFenceRules fenceRules(const std::string& dir, const std::string& inputsDir,
+                         const std::string& tex)
+{
+    TexFenceRules rules;
+    rules.readTrees = {dir, inputsDir};
+    for (const char* tree : kTexTrees)
+        rules.readTrees.push_back(tree);
+    rules.readFiles = {"/etc/ld.so.cache"};
+    rules.programFiles = {tex};
+    rules.programTrees = libraryDirs();
+    const std::string base = dir + "/" + jobName;
+    rules.writeFiles = {base + ".dvi", base + ".log", base + ".err"};
+    return rules;
+}
+
+// The first line of the file that starts with the prefix (without it), or "".
+std::string firstLine(const std::string& path, const std::string& prefix)
+{
+    std::string text;
+    readFile(path, 1 << 20, &text);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(at, prefix.size(), prefix) == 0)
+            return text.substr(at + prefix.size(), std::min<size_t>(end - at - prefix.size(), 120));
+        at = end + 1;
+    }
+    return "";
+}
+
+// TeX's own error, else what its program said on standard error (a file it was refused).
+std::string texError(const std::string& base)
+{
+    std::string error = firstLine(base + ".log", "! ");
+    if (error.empty())
+        error = firstLine(base + ".err", "tex: ");
+    return error.empty() ? "TeX made no DVI" : "TeX made no DVI: " + error;
+}
+
+// TeX writes no folders, and only the files made for it.
 void removeDir(const std::string& dir)
 {
     if (DIR* d = opendir(dir.c_str())) {
@@ -171,9 +250,43 @@ void removeDir(const std::string& dir)
     rmdir(dir.c_str());
 }
 
+// Typesets the source in the private folder; the DVI bytes, or false with the reason.
+bool typeset(const std::string& source, const std::string& dir, const std::string& inputsDir,
+             std::string* dvi, std::string* why)
+{
+    std::string tex = findProgram(texProgram);
+    if (tex.empty()) {
+        *why = std::string("TeX (") + texProgram + ") is not on PATH";
+        return false;
+    }
+    TexFence fence;
+    const std::string base = dir + "/" + jobName;
+    if (!writeFile(base + ".tex", fencedSource(source, inputsDir)) ||
+        !writeFile(base + ".dvi", "") || !writeFile(base + ".log", "") ||
+        !writeFile(base + ".err", "")) {
+        *why = "cannot write in " + dir;
+        return false;
+    }
+    if (!fence.build(fenceRules(dir, inputsDir, tex), why))
+        return false;
+    std::vector<std::string> argv = {texProgram, "-no-shell-escape", "-interaction=nonstopmode",
+                                     std::string(jobName) + ".tex"};
+    int errors = open((base + ".err").c_str(), O_WRONLY | O_CLOEXEC);
+    TexEnd end = texRun(tex, argv, texEnvironment(inputsDir), dir, errors, fence, kBounds, why);
+    if (errors >= 0)
+        close(errors);
+    if (end != TexEnd::kFinished)
+        return false;
+    if (!readFile(base + ".dvi", (size_t)kBounds.fileBytes, dvi) || dvi->empty()) {
+        *why = texError(base);
+        return false;
+    }
+    return true;
+}
+
 const char kUsage[] = "usage: jqrtex input.tex output.dvi datadir\n"
                       "Typesets the equation source input.tex with TeX, the macros from\n"
-                      "datadir/tex/inputs, into output.dvi.\n";
+                      "datadir/tex/inputs, into output.dvi (\"-\": standard input or output).\n";
 
 } // namespace
 
@@ -183,7 +296,7 @@ int main(int argc, char** argv)
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc > 1 && argv[1][0] == '-') {
+    if (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0') {
         fprintf(stderr, "jqrtex: unknown option %s\n%s", argv[1], kUsage);
         return 2;
     }
@@ -191,22 +304,35 @@ int main(int argc, char** argv)
         fprintf(stderr, "jqrtex: expected an input, an output and a data folder\n%s", kUsage);
         return 2;
     }
+    if (TexFence::abi() == 0) {
+        fputs("jqrtex: the kernel offers no Landlock fence, so TeX is not run on a book's text\n",
+              stderr);
+        return 3;
+    }
+    texHoldStopSignals();
     std::string source;
-    if (!readFile(argv[1], &source)) {
+    if (!readFile(argv[1], kMaxSourceBytes, &source)) {
         fprintf(stderr, "jqrtex: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::string inputsDir = std::string(argv[3]) + "/tex/inputs";
-    std::string dir = privateDir();
-    if (dir.empty()) {
-        fprintf(stderr, "jqrtex: cannot make a private directory\n");
+    if (source.size() > kMaxSourceBytes) {
+        fprintf(stderr, "jqrtex: the equation is larger than %zu bytes\n", kMaxSourceBytes);
         return 1;
     }
-    std::string dvi = dir + "/" + jobName + ".dvi";
-    bool ok = writeFile(dir + "/" + jobName + ".tex", fencedSource(source, inputsDir)) &&
-              typeset(dir, inputsDir) && access(dvi.c_str(), F_OK) == 0 && moveFile(dvi, argv[2]);
+    std::string inputsDir = realPath(std::string(argv[3]) + "/tex/inputs");
+    std::string dir = privateDir();
+    if (dir.empty()) {
+        fprintf(stderr, "jqrtex: cannot make a private folder\n");
+        return 1;
+    }
+    std::string dvi, why;
+    bool ok = typeset(source, dir, inputsDir, &dvi, &why);
     removeDir(dir);
+    if (ok && !writeFile(argv[2], dvi)) {
+        ok = false;
+        why = std::string("cannot write ") + argv[2];
+    }
     if (!ok)
-        fprintf(stderr, "jqrtex: no DVI file made from %s\n", argv[1]);
+        fprintf(stderr, "jqrtex: %s\n", why.c_str());
     return ok ? 0 : 1;
 }

@@ -1,15 +1,30 @@
 // The loader's equation converter: equation markup written as TeX, typeset by jqrtex with
 // Debian's TeX into DVI that the loader reports as the element's data, and book text that
 // tries to run, read or write things outside TeX's own directory.
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <filesystem>
 
 #include "book_fixture.h"
 #include "engine/book/sgm.h"
 #include "engine/book/sgm_eqn.h"
 #include "engine/dvi/dvi.h"
+#include "support/Eventually.h"
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -230,6 +245,193 @@ TEST_F(SgmlEqnLoad, AnUnknownConverterIsReportedAndItsElementLoads)
     EXPECT_TRUE(reported(4173));
 }
 
+// Documents of equations, one to a line from line 2 on, and the reports that name them.
+class SgmlEqnBounds : public SgmlEqnLoad {
+protected:
+    void SetUp() override
+    {
+        SgmlEqnLoad::SetUp();
+        ERRsetMessageCallback(nullptr, &SgmlEqnBounds::keep, this);
+    }
+    void TearDown() override
+    {
+        SGMLsetEqnBounds(12, 300);
+        SgmlEqnLoad::TearDown();
+    }
+    static void keep(void* self, const char* package, const char* text, int number)
+    {
+        record(self, package, text, number);
+        if (number == 4176 || number == 4177)
+            ((SgmlEqnBounds*)self)->texts.push_back(text);
+    }
+    // Loads the equations; the seconds it took.
+    double loadEquations(const std::vector<std::string>& bodies)
+    {
+        std::string doc =
+            "<!DOCTYPE doc [ <!ELEMENT doc - - (f)+> <!ELEMENT f - - (#PCDATA)> ]>\n<doc>";
+        for (const std::string& b : bodies)
+            doc += "<f>" + b + "</f>\n";
+        ndata.clear();
+        texts.clear();
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(load(doc + "</doc>\n", "<control tag=f converter=jqr-eqn options=iso>"), 1);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    bool said(const std::string& part) const
+    {
+        for (const std::string& t : texts)
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string script(const std::string& name, const std::string& body)
+    {
+        std::string path = write(name, "#!/bin/sh\n" + body + "\n");
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    std::vector<std::string> texts;
+};
+
+// The files an equation names lie outside what TeX may read: whatever the name's form, nothing
+// of them reaches the book, nothing waits, and the equation is reported lost.
+TEST_F(SgmlEqnBounds, AnEquationReadsNothingOutsideTeXsFence)
+{
+    std::string home = dir + "/home", secret = write("home/ht_secret", "HOMESECRET"),
+                other = write("other/ht_note", "OTHERSECRET"), fifo = dir + "/fifo";
+    chmod(other.c_str(), 0600);
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    ScopedEnv homeEnv("HOME", home.c_str()), marker("VORDIX_EQN_MARKER", "ENVSECRET");
+    const std::string root = "$SELFAUTOPARENT";
+    struct Case {
+        const char* what;
+        std::string tex;
+    } cases[] = {
+        {"a file in HOME", "\\hbox{\\tt\\input \\string~/ht_secret }"},
+        {"another user's file", "\\hbox{\\tt\\input " + root + other + " }"},
+        {"a name through $SELFAUTOPARENT", "\\hbox{\\tt\\input " + root + secret + " }"},
+        {"the environment", "\\hbox{\\tt\\input " + root + "/proc/self/environ }"},
+        {"a FIFO", "\\hbox{\\tt\\input " + root + fifo + " }"},
+        {"the terminal", "\\hbox{\\openin1=" + root + "/dev/tty \\read1 to\\L \\L}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double seconds = loadEquations({"a" + c.tex});
+        EXPECT_LT(seconds, 12 + 2) << "past the equation's bound";
+        std::string all = typesetCodes() + (ndata.empty() ? "" : ndata.begin()->second);
+        EXPECT_EQ(all.find("SECRET"), std::string::npos) << "read outside the fence";
+        EXPECT_TRUE(said("Equation F at line 2 is not typeset: jqrtex: ")) << texts.size();
+    }
+}
+
+TEST_F(SgmlEqnBounds, AnOrdinaryEquationTypesetsForAnOrdinaryUser)
+{
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    expectUnprivileged([this] {
+        loadEquations({"E=mc^2"});
+        EXPECT_EQ(typesetCodes(), "E=mc2");
+        EXPECT_TRUE(texts.empty()) << texts[0];
+    });
+}
+
+// The loader's own bounds, whatever the program does: a program that waits is ended at the
+// equation's time with its whole group, the book's time ends the rest with one report of the
+// count, a DVI beyond an equation's size is refused, a program missing is said.
+TEST_F(SgmlEqnBounds, EachEquationAndTheBookAreBoundedAndEachLossIsNamed)
+{
+    std::string pids = dir + "/pids";
+    SGMLsetEqnProgram(script("waits", "sleep 60 & echo $! >> " + pids + "; wait").c_str());
+    SGMLsetEqnBounds(1, 3);
+    // Two run their second each; the third has what is left of the book's, which ends it.
+    double seconds = loadEquations({"a", "b", "c", "d", "e"});
+    EXPECT_LT(seconds, 3 + 4) << "past the book's bound";
+    EXPECT_TRUE(said("Equation F at line 2 is not typeset: waits: it ran past its 1 s"));
+    EXPECT_TRUE(said("Equation F at line 3 is not typeset"));
+    EXPECT_FALSE(said("line 4"));
+    EXPECT_TRUE(said("3 more equations are not typeset: the book's 3 s for equations are spent"));
+    std::ifstream in(pids);
+    int count = 0;
+    for (pid_t pid; in >> pid; count++)
+        EXPECT_TRUE(eventually([pid] {
+            std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            return stat.empty() || stat.find(") Z") != std::string::npos;
+        })) << "its group outlived the bound";
+    EXPECT_EQ(count, 3);
+
+    SGMLsetEqnBounds(12, 300);
+    SGMLsetEqnProgram(script("big", "head -c 2000000 /dev/zero").c_str());
+    loadEquations({"a"});
+    EXPECT_TRUE(said("line 2 is not typeset: big: its DVI passes the 1048576 bytes"));
+    EXPECT_TRUE(ndata.empty());
+
+    SGMLsetEqnProgram("jqrtex-nowhere");
+    loadEquations({"a"});
+    EXPECT_TRUE(said("line 2 is not typeset: the program jqrtex-nowhere cannot be found"));
+    SGMLsetEqnProgram(jqrtex.c_str());
+}
+
+// The compiler looks for jqrtex beside itself, then on PATH: found nowhere, each equation is
+// named as lost and the compile fails.
+TEST_F(SgmlEqnBounds, ACompileWithoutJqrtexFailsNamingTheEquation)
+{
+    std::string bookc = dir + "/bin/bookc";
+    std::filesystem::create_directories(dir + "/bin");
+    std::filesystem::copy_file(VORDIX_BOOKC, bookc);
+    chmod(bookc.c_str(), 0755);
+    std::string source = write("eq.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (p|f)+>"
+                                          "<!ELEMENT p - - (#PCDATA)><!ELEMENT f - - (#PCDATA)>]>\n"
+                                          "<doc><p>x</p>\n<f>E=mc</f></doc>\n"),
+                control = write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
+    ScopedEnv path("PATH", "/usr/bin:/bin");
+    EXPECT_EQ(runProgramToFiles({bookc, "compile", "-k", control, dir, "eq", source}, dir + "/out",
+                                dir + "/err"),
+              1);
+    EXPECT_NE(readFile(dir + "/err")
+                  .find("Equation F at line 3 is not typeset: the program "
+                        "jqrtex cannot be found"),
+              std::string::npos)
+        << readFile(dir + "/err") << readFile(dir + "/out");
+}
+
+// Processes under the folder, by their working folder.
+bool processUnder(const std::string& folder)
+{
+    std::error_code ignored;
+    for (const auto& p : std::filesystem::directory_iterator("/proc", ignored)) {
+        char cwd[4096];
+        ssize_t n = readlink((p.path().string() + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (n > 0 && std::string(cwd, (size_t)n).compare(0, folder.size(), folder) == 0)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SgmlEqnBounds, KillingTheCompilerLeavesNoProcessAndNoFile)
+{
+    std::string tmp = dir + "/tmp", work = dir + "/work";
+    std::filesystem::create_directories(tmp);
+    std::filesystem::create_directories(work);
+    write("loop.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (f)+><!ELEMENT f - - (#PCDATA)>]>\n"
+                       "<doc><f>\\def\\x{\\x}\\x</f></doc>\n");
+    std::string control = write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        if (chdir(work.c_str()) == 0)
+            execl(VORDIX_BOOKC, "bookc", "compile", "-k", control.c_str(), dir.c_str(), "loop",
+                  (dir + "/loop.sgml").c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(eventually([&] { return processUnder(tmp); })) << "TeX never ran";
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(eventually([&] { return !processUnder(tmp) && !processUnder(work); }));
+    EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(tmp); }));
+}
+
 TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
 {
     ::TempDir dir, tmp;
@@ -243,6 +445,48 @@ TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
     EXPECT_EQ(std::filesystem::is_empty(tmp.path()), true);
     EXPECT_FALSE(runProgram({jqrtex, dir.file("missing.tex"), dir.file("no.dvi"), dataDir}));
     EXPECT_FALSE(runProgram({jqrtex, in}));
+}
+
+// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
+bool hideLandlock()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Without the kernel's fence TeX is never run on an equation: jqrtex says why and fails.
+TEST(Jqrtex, WithoutTheFenceNothingIsTypeset)
+{
+    ::TempDir dir, tmp;
+    std::string in = dir.write("in.tex", "\\nonstopmode\n\\JQRbegin%\nx%\n\\JQRend%\n\\end\n");
+    std::string errors = dir.file("errors"), out = dir.file("out.dvi");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 2) < 0 || !hideLandlock())
+            _exit(126);
+        setenv("TMPDIR", tmp.path().c_str(), 1);
+        execl(jqrtex.c_str(), "jqrtex", in.c_str(), out.c_str(), dataDir.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(readFile(errors),
+              "jqrtex: the kernel offers no Landlock fence, so TeX is not run on a book's text\n");
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 } // namespace

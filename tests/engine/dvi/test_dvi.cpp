@@ -2,6 +2,8 @@
 // documents at the place dvitype puts it; and the documents TeX never writes refused.
 #include <fcntl.h>
 #include <math.h>
+#include <unistd.h>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,62 @@ TEST(DviBuilt, MalformedDocumentsFailTheLoadWithError4360)
     }
 }
 
+// What no equation is, refused with the bound it passes before the work it would cost: a 60 MB
+// file (the whole of it, or a region of it) unread, a document of many pages or commands as
+// soon as the parse meets the bound.
+TEST(DviBuilt, DocumentsBeyondAnEquationsBoundsAreRefusedWithTheBound)
+{
+    TempDir dir;
+    std::string big = dir.write("big.dvi", oneFont().build());
+    ASSERT_EQ(truncate(big.c_str(), 60L << 20), 0);
+    DviBytes pages = oneFont();
+    for (int i = 0; i < 4; i++) {
+        pages.byte(140).byte(139);
+        for (int c = 0; c < 10; c++)
+            pages.num(0, 4);
+        pages.num(-1, 4);
+    }
+    DviBytes commands = oneFont();
+    commands.text(std::string(100000, 'A'));
+    auto loadFile = [&] {
+        _Dvi* reader = DVInew(nullptr, nullptr);
+        int loaded = DVIloadFile(reader, big.c_str());
+        DVIdestroy(reader);
+        return loaded;
+    };
+    auto loadRegion = [&] {
+        _Bio* data = BIOnew(nullptr, big.c_str(), O_RDONLY);
+        _Dvi* reader = DVInew(nullptr, nullptr);
+        int loaded = DVIload(reader, data, 0, 60L << 20);
+        DVIdestroy(reader);
+        BIOdestroy(data);
+        return loaded;
+    };
+    struct Case {
+        const char* what;
+        std::function<int()> load;
+        const char* bound;
+    } cases[] = {
+        {"a 60 MB file", loadFile, "more than 1048576 bytes"},
+        {"a 60 MB region", loadRegion, "more than 1048576 bytes"},
+        {"five pages", [&] { return loadBytes(DVInew(nullptr, nullptr), pages.build(), dir); },
+         "more than 4 pages"},
+        {"100,001 commands",
+         [&] { return loadBytes(DVInew(nullptr, nullptr), commands.build(), dir); },
+         "more than 100000 commands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ErrorLog log;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.load(), -1);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  1.0);
+        ASSERT_EQ(log.numbers, std::vector<int> {4362});
+        EXPECT_NE(log.texts[0].find(c.bound), std::string::npos) << log.texts[0];
+    }
+}
+
 TEST(DviBuilt, TeXsSpecialsAreRefusedLikeBuiltOnes)
 {
     TempDir dir;
@@ -322,8 +380,8 @@ TEST(DviBuilt, AFileThatCannotBeOpenedIsError2000)
     std::string dvi = typeset(dir, "eq", R"(\setbox0=\hbox{$x^2$}\shipout\box0)");
     ASSERT_FALSE(dvi.empty());
     std::string bytes = readFile(dvi);
-    for (const std::string& path : {std::string("/nonexistent/eq.dvi"),
-                                    checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
+    for (const std::string& path :
+         {std::string("/nonexistent/eq.dvi"), checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
         SCOPED_TRACE(path);
         ASSERT_FALSE(path.empty());
         ErrorLog log;

@@ -124,6 +124,33 @@ TEST_F(EqnTest, RealEquationsDrawInsideTheirBox)
     EXPECT_LT(outside * 5, inside);
 }
 
+// A document whose commands draw far outside the box its postamble gives draws only inside it
+// (and the small margin around), over none of the text around.
+TEST_F(EqnTest, ADocumentDrawsOnlyInsideItsBox)
+{
+    DviBytes d;
+    // The box is 100 x 20 points; a rule 50 points below it and one 150 points to its right.
+    d.byte(160).num(50 * 65536L, 4).byte(132).num(10 * 65536L, 4).num(10 * 65536L, 4);
+    d.byte(160).num(-50 * 65536L, 4).byte(146).num(150 * 65536L, 4);
+    d.byte(132).num(10 * 65536L, 4).num(10 * 65536L, 4);
+    std::string path = dir.write("outside.dvi", d.build());
+    ErrorLog log;
+    Eqn eqn(context.pg, fonts, nullptr);
+    ASSERT_EQ(eqn.loadFile(path.c_str()), 0);
+    Pdraw canvas(context.pg, 400, 200, 24, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(eqn.render(&canvas, 10, 0, 0, 1000, &width, &height), 0);
+    std::vector<unsigned long> pixels = pixelsOf(canvas, 400, 200);
+    int outside = 0;
+    const int margin = std::max(2, (int)lround(10 * res / 4));
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 400; x++)
+            if (pixels[(size_t)y * 400 + x] != white &&
+                (x >= width + margin || y >= height + margin))
+                outside++;
+    EXPECT_EQ(outside, 0);
+}
+
 // In a text line the first character a pixel off the line's baseline pulls the equation onto
 // it; one two pixels off at 12 points (more than a tenth of the size) leaves it where it is.
 TEST_F(EqnTest, AnInlineEquationSnapsOntoTheBaselineOnlyWhenNearlyOnIt)
