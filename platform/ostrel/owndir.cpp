@@ -110,6 +110,14 @@ int handBack(int fd, const std::string& reason, char* why, int size, const char*
     return refuse(why, size, path, reason);
 }
 
+// A list the user saved in the top folder itself, before each user had a folder there: still
+// offered as the user's, and read from there until the user saves it again.
+bool earlierFile(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
 } // namespace
 
 int OWNDIRmakeAt(int at, const char* name, mode_t mode, char* why, int size)
@@ -210,6 +218,10 @@ void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* 
         if (user->d_name[0] == '.')
             continue;
         std::string folder = std::string(top) + "/" + user->d_name;
+        if (earlierFile(folder)) {
+            each(user->d_name, data);
+            continue;
+        }
         DIR* files = opendir(folder.c_str());
         while (struct dirent* file = files ? readdir(files) : nullptr) {
             std::string shown = std::string(user->d_name) + "/" + file->d_name;
@@ -229,7 +241,12 @@ int OWNDIRsharedPath(const char* top, const char* shown, char* path, int size)
     bool others = strchr(shown, '/') != nullptr;
     if (others ? !OWNDIRsharedBy(top, shown) : !strcmp(shown, ".") || !strcmp(shown, ".."))
         return 0;
-    int length = others ? snprintf(path, (size_t)size, "%s/%s", top, shown)
-                        : snprintf(path, (size_t)size, "%s/%s/%s", top, OWNDIRlogin(), shown);
+    std::string own = std::string(top) + "/" + OWNDIRlogin() + "/" + shown;
+    std::string earlier = std::string(top) + "/" + shown;
+    struct stat st;
+    if (!others && lstat(own.c_str(), &st) != 0 && earlierFile(earlier))
+        own = earlier;
+    int length = snprintf(path, (size_t)size, "%s",
+                          others ? (std::string(top) + "/" + shown).c_str() : own.c_str());
     return length > 0 && length < size;
 }

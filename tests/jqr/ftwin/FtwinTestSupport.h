@@ -235,8 +235,8 @@ inline bool selectionOffers(Widget box, const std::string& name)
     return false;
 }
 
-// The ways a top folder that users share may be found, each made from a folder holding a planted
-// file: refused (with the reason its refusal gives, naming its owner and the fix) when it is
+// The ways a top folder that users share may be found, each made from a folder holding a file
+// another user planted: refused (with the reason its refusal gives, naming its owner and the fix) when it is
 // another user's and not shared as /tmp is, writable by all without the sticky bit, or a link;
 // taken when it is shared as /tmp is, or not there yet (made so). Making them needs root.
 struct ForeignFolder {
@@ -261,6 +261,7 @@ inline std::vector<ForeignFolder> foreignFolders(const std::string& folder,
         std::filesystem::remove_all(elsewhere);
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/planted") << "planted\n";
+        EXPECT_EQ(chown((folder + "/planted").c_str(), 65534, 65534), 0);
         EXPECT_EQ(chown(folder.c_str(), owner, owner), 0);
         EXPECT_EQ(chmod(folder.c_str(), mode), 0);
     };

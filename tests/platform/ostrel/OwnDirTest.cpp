@@ -165,6 +165,11 @@ TEST_F(OwnDirTest, OtherUsersFilesAreOfferedUnderTheirOwnersLogin)
         ASSERT_EQ(chown((top + "/" + folder + "/list").c_str(), NOBODY, NOBODY), 0);
     }
     std::ofstream(top + "/nobody/planted") << "3\n";
+    // Lists saved in the top folder itself before each user had a folder there: the user's own
+    // is still offered as the user's, another's not.
+    std::ofstream(top + "/earlier") << "4\n";
+    std::ofstream(top + "/planted-earlier") << "5\n";
+    ASSERT_EQ(chown((top + "/planted-earlier").c_str(), NOBODY, NOBODY), 0);
     std::vector<std::string> shown;
     OWNDIRforEachShared(
         top.c_str(),
@@ -173,12 +178,14 @@ TEST_F(OwnDirTest, OtherUsersFilesAreOfferedUnderTheirOwnersLogin)
         },
         &shown);
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string> {"mine", "nobody/list"}));
+    EXPECT_EQ(shown, (std::vector<std::string> {"earlier", "mine", "nobody/list"}));
     char path[4096];
     EXPECT_EQ(OWNDIRsharedPath(top.c_str(), "nobody/list", path, sizeof path), 1);
     EXPECT_EQ(std::string(path), top + "/nobody/list");
     EXPECT_EQ(OWNDIRsharedPath(top.c_str(), "mine", path, sizeof path), 1);
     EXPECT_EQ(std::string(path), top + "/root/mine");
+    EXPECT_EQ(OWNDIRsharedPath(top.c_str(), "earlier", path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), top + "/earlier");
     for (const char* refused : {"mallory/list", "nobody/planted", "nobody/../root/mine", ".."})
         EXPECT_EQ(OWNDIRsharedPath(top.c_str(), refused, path, sizeof path), 0) << refused;
 }
