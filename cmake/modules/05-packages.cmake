@@ -1,7 +1,7 @@
 # Debian libraries that several modules use, found once.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VORDIX_XT REQUIRED IMPORTED_TARGET xt)
-pkg_check_modules(VORDIX_X11 REQUIRED IMPORTED_TARGET x11 xt xpm xmu)
+pkg_check_modules(VORDIX_X11 REQUIRED IMPORTED_TARGET x11 xt xpm xmu xres)
 pkg_check_modules(VORDIX_UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(TIRPC REQUIRED IMPORTED_TARGET libtirpc)
 

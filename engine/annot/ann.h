@@ -3,6 +3,8 @@
  * and stay valid until the store is destroyed. Results: 0 success, 1 failure unless stated. */
 #ifndef VORDIX_ENGINE_ANN_H
 #define VORDIX_ENGINE_ANN_H
+#include <fcntl.h>
+
 #pragma GCC visibility push(default)
 
 typedef struct _Annot _Annot;
@@ -55,9 +57,10 @@ int ANNOTloadOffset(_Annot* store, const char* path, const char* book, int rev, 
 
 /* Writes an ANNOTLIST file through a temporary file; 1 (and the old file untouched) when any
  * step of writing fails. first < 0 writes every element. */
-int ANNOTsave(_Annot* store, const char* path, int mask);
+int ANNOTsave(_Annot* store, const char* path, int mask, int folder = AT_FDCWD);
+/* A relative path starts at the folder held open as folder. */
 int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev, long first,
-                   long last, long offset);
+                   long last, long offset, int folder = AT_FDCWD);
 
 #pragma GCC visibility pop
 #endif

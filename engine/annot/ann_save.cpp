@@ -74,19 +74,19 @@ int putItems(_Annot* store, FILE* out, const Range& range)
 
 } // namespace
 
-int ANNOTsave(_Annot* store, const char* path, int mask)
+int ANNOTsave(_Annot* store, const char* path, int mask, int folder)
 {
-    return ANNOTsaveRange(store, path, mask, nullptr, store->rev, -1, -1, 0);
+    return ANNOTsaveRange(store, path, mask, nullptr, store->rev, -1, -1, 0, folder);
 }
 
 int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev, long first,
-                   long last, long offset)
+                   long last, long offset, int folder)
 {
     char why[SAVEDOOR_WHY_MAX];
     // A file that may hold private items is its owner's alone.
     mode_t mode =
         mask & (ANNOT_MASK_ACCESS1 | ANNOT_MASK_ALL) ? SAVEDOOR_PRIVATE : SAVEDOOR_DOCUMENT;
-    _SaveDoor* save = SAVEDOORopen(path, mode, why, sizeof why);
+    _SaveDoor* save = SAVEDOORopenAt(folder, path, mode, why, sizeof why);
     if (!save) {
         ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;

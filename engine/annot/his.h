@@ -4,6 +4,8 @@
  * last). Strings returned point into the list's pool and stay valid until it is destroyed. */
 #ifndef VORDIX_ENGINE_HIS_H
 #define VORDIX_ENGINE_HIS_H
+#include <fcntl.h>
+
 #pragma GCC visibility push(default)
 
 typedef struct _Hist _Hist;
@@ -59,8 +61,9 @@ int HISTnextSeq(_Hist* list, const char** title, HistEventGenre* genre, const ch
 
 /* Appends the events of an EVENTLIST file; 0, or 1 on failure. */
 int HISTload(_Hist* list, const char* path);
-/* Writes the list through a temporary file; 0, or 1 (the old file untouched) on failure. */
-int HISTsave(_Hist* list, const char* path);
+/* Writes the list through a temporary file; 0, or 1 (the old file untouched) on failure. A
+ * relative path starts at the folder held open as folder. */
+int HISTsave(_Hist* list, const char* path, int folder = AT_FDCWD);
 
 #pragma GCC visibility pop
 #endif

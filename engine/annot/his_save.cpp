@@ -53,10 +53,10 @@ int putEvents(_Hist* list, FILE* out)
 
 } // namespace
 
-int HISTsave(_Hist* list, const char* path)
+int HISTsave(_Hist* list, const char* path, int folder)
 {
     char why[SAVEDOOR_WHY_MAX];
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
+    _SaveDoor* save = SAVEDOORopenAt(folder, path, SAVEDOOR_DOCUMENT, why, sizeof why);
     if (!save) {
         ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, why);
         return 1;

@@ -6,6 +6,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/ostrel/owndir.h"
+
 char* OSgetenv(const char* name)
 {
     return name ? getenv(name) : nullptr;
@@ -24,16 +26,11 @@ int OSputenv(const char* name, const char* value)
     return putenv(entry);
 }
 
+// The user whose rights the program has, as the folders the user's files go to are named: the
+// session's login would name root's folders after a su, and cut long names.
 const char* OSgetLoginId(void)
 {
-    static char login[16];
-    const char* name = getlogin();
-    if (!name) {
-        struct passwd* pw = getpwuid(getuid());
-        name = pw ? pw->pw_name : "";
-    }
-    snprintf(login, sizeof login, "%s", name);
-    return login;
+    return OWNDIRlogin();
 }
 
 int OSgetMaxFds(void)

@@ -11,6 +11,7 @@
 #ifndef VORDIX_JQR_AWIN_AWIN_H
 #define VORDIX_JQR_AWIN_AWIN_H
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -203,6 +204,9 @@ private:
     void _handleFileDir(int which);
     std::string _filePath(const std::string& dir, const char* name);
     bool _folderReady(const std::string& dir);
+    int _ownFolder(const std::string& dir);
+    bool _writeOwn(const std::string& dir, const char* name,
+                   const std::function<bool(const char*, int)>& write);
     bool _saveCheck(bool closing);
     void _resetSortMenu();
     std::vector<std::string> _userGroups();

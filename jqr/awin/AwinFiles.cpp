@@ -2,6 +2,9 @@
 // of the working copy, and the check for unsaved groups.
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <Xm/Protocols.h>
 
@@ -41,6 +44,11 @@ void _AWINcheckSaveHandle(_DialogReturnStruct* reply, void* data)
     answer->window->_question = nullptr;
     answer->window->_waiting = 0;
     delete reply->dialog;
+}
+
+void _AWINoffer(const char* name, void* names)
+{
+    ILISTaddByFName(static_cast<_Ilist*>(names), name, nullptr);
 }
 
 // Closed by the window manager, the file dialog is cancelled: a wait for it ends.
@@ -108,7 +116,14 @@ void Awin::_handleFileDir(int which)
     if (!_currentDir.empty() && !_folderReady(_currentDir))
         _currentDir.clear();
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
-    DIR* dir = names && !_currentDir.empty() ? OSopenDirectory(_currentDir.c_str()) : nullptr;
+    // Other users' public groups are offered as "<login>/<name>"; exports are the user's alone.
+    std::string listed =
+        _currentDir == _exportDir ? _currentDir + "/" + OWNDIRlogin() : _currentDir;
+    if (names && _currentDir == _publicDir)
+        OWNDIRforEachShared(_currentDir.c_str(), _AWINoffer, names);
+    DIR* dir = names && !_currentDir.empty() && _currentDir != _publicDir
+                   ? OSopenDirectory(listed.c_str())
+                   : nullptr;
     if (dir) {
         while (const char* name = OSnextFile(dir, 1))
             ILISTaddByFName(names, name, nullptr);
@@ -137,28 +152,61 @@ void Awin::_fileAnswer(const char* name, int ok)
     _waiting = 0;
 }
 
-// The private folder is made as it is; the public and export folders lie under a base other
-// users may share, so they are made or taken only as the user's own, the exports private.
+// The private folder is made as it is; the public and export folders are shared by the users
+// of a base, each with a folder of its own in them, the exports private.
 bool Awin::_folderReady(const std::string& dir)
 {
     if (dir == _privateDir) {
         OSmkdir(dir.c_str());
         return true;
     }
+    int own = _ownFolder(dir);
+    if (own < 0)
+        return false;
+    close(own);
+    return true;
+}
+
+// The user's own folder in a shared one, held open; -1 when it is refused (said in a box).
+int Awin::_ownFolder(const std::string& dir)
+{
     char why[SAVEDOOR_WHY_MAX];
-    if (OWNDIRmake(dir.c_str(), dir == _exportDir ? 0700 : 0755, why, sizeof why) == 0)
-        return true;
-    showError(ENGINE_ERR_FOLDER_REFUSED, why);
-    return false;
+    int own = OWNDIRmine(dir.c_str(), 01777, dir == _exportDir ? 0700 : 0755, why, sizeof why);
+    if (own < 0)
+        showError(ENGINE_ERR_FOLDER_REFUSED, why);
+    return own;
 }
 
 std::string Awin::_filePath(const std::string& dir, const char* name)
 {
+    char path[4096];
+    if (!dir.empty() && dir != _privateDir && name && (dir == _publicDir || !strchr(name, '/')))
+        return OWNDIRsharedPath(dir.c_str(), name, path, sizeof path) ? path : "";
     // A name that climbs out of the directory is no file of it.
     if (dir.empty() || !name || !*name || strchr(name, '/') || !strcmp(name, "..") ||
         !strcmp(name, "."))
         return std::string();
     return dir + "/" + name;
+}
+
+// Writes the user's own file name of dir: in a shared folder, through the user's folder held
+// open, so that the file lands in the folder checked. False when refused (said in a box).
+bool Awin::_writeOwn(const std::string& dir, const char* name,
+                     const std::function<bool(const char*, int)>& write)
+{
+    std::string path = _filePath(dir, name);
+    bool shared = dir != _privateDir;
+    if (path.empty() || (shared && strchr(name, '/'))) {
+        showError(LWIN_ERR_LIST_UNWRITABLE, name);
+        return false;
+    }
+    int folder = shared ? _ownFolder(dir) : AT_FDCWD;
+    if (folder == -1)
+        return false;
+    bool written = write(shared ? name : path.c_str(), folder);
+    if (shared)
+        close(folder);
+    return written;
 }
 
 bool Awin::_open(const char* name)
@@ -198,13 +246,17 @@ bool Awin::_save(const char* name)
         AWINparseFilter(_groups[group].c_str(), &g.filter);
         groups.push_back(g);
     }
-    if (!path.empty() && !_folderReady(dir))
+    if (dir == _privateDir && !_folderReady(dir))
         return false;
-    char why[SAVEDOOR_WHY_MAX] = "";
-    if (path.empty() || !AWINwriteGroups(path.c_str(), groups, why, sizeof why)) {
-        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : why);
+    bool written = _writeOwn(dir, name, [&](const char* file, int folder) {
+        char why[SAVEDOOR_WHY_MAX] = "";
+        if (AWINwriteGroups(file, groups, why, sizeof why, folder))
+            return true;
+        showError(LWIN_ERR_LIST_UNWRITABLE, why);
         return false;
-    }
+    });
+    if (!written)
+        return false;
     _groupFile = name;
     _groupDir = dir;
     setLabel(("\"" + _groupFile + "\"").c_str());
@@ -214,7 +266,8 @@ bool Awin::_save(const char* name)
 
 bool Awin::_remove(const char* name)
 {
-    std::string path = _filePath(_currentDir, name);
+    // Only the user's own files are removed.
+    std::string path = name && strchr(name, '/') ? "" : _filePath(_currentDir, name);
     if (path.empty() || OSfileAccess(path.c_str(), 2) < 0) {
         showError(AWIN_ERR_NOT_WRITABLE, path.empty() ? name : path.c_str());
         return false;
@@ -230,18 +283,16 @@ bool Awin::_remove(const char* name)
 
 bool Awin::_export(const char* name)
 {
-    std::string path = _filePath(_exportDir, name);
     if (_exportDir.empty()) {
         showError(SGM_ERR_NOT_A_DIRECTORY, _exportDir.c_str());
         return false;
     }
-    if (!_folderReady(_exportDir))
+    return _writeOwn(_exportDir, name, [&](const char* file, int folder) {
+        if (_annots && ANNOTsave(_annots, file, ANNOT_MASK_ALL, folder) == 0)
+            return true;
+        showError(LWIN_ERR_LIST_UNWRITABLE, _filePath(_exportDir, name).c_str());
         return false;
-    if (path.empty() || !_annots || ANNOTsave(_annots, path.c_str(), ANNOT_MASK_ALL) != 0) {
-        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : path.c_str());
-        return false;
-    }
-    return true;
+    });
 }
 
 bool Awin::_saveCheck(bool closing)

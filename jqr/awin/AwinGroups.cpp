@@ -46,9 +46,10 @@ std::string AWINgroupLine(const AwinGroup& group)
     return line;
 }
 
-bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size)
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size,
+                     int folder)
 {
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    _SaveDoor* save = SAVEDOORopenAt(folder, path, SAVEDOOR_DOCUMENT, why, size);
     if (!save)
         return false;
     for (const AwinGroup& group : groups)

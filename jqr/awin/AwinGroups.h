@@ -6,6 +6,8 @@
 #ifndef VORDIX_JQR_AWIN_AWINGROUPS_H
 #define VORDIX_JQR_AWIN_AWINGROUPS_H
 
+#include <fcntl.h>
+
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ enum { AWIN_LINE_MAX = 254, AWIN_NAME_MAX = 63 };
 
 // Through the save door; false (the old file untouched, why set to the file and the reason)
 // when the save fails.
-bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size);
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups, char* why, int size,
+                     int folder = AT_FDCWD);
 // False when the file cannot be opened, or is damaged: a line that is not blank and names no
 // group.
 bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);

@@ -115,9 +115,9 @@ int Edit::load(const char* path)
     return result;
 }
 
-int Edit::save(const char* path, char* why, int size)
+int Edit::save(const char* path, char* why, int size, int folder)
 {
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    _SaveDoor* save = SAVEDOORopenAt(folder, path, SAVEDOOR_DOCUMENT, why, size);
     if (!save)
         return 0;
     text->save(SAVEDOORstream(save));

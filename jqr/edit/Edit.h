@@ -5,6 +5,8 @@
 #ifndef VORDIX_JQR_EDIT_EDIT_H
 #define VORDIX_JQR_EDIT_EDIT_H
 
+#include <fcntl.h>
+
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
 #pragma GCC visibility push(default)
@@ -35,7 +37,8 @@ public:
     int load(const char* path);
     // Writes the whole text through the save door, so that a failed save leaves the old file
     // as it was: 1, or 0 with why (size bytes) holding the file and the reason.
-    int save(const char* path, char* why = nullptr, int size = 0);
+    // A relative path starts at the folder held open as folder.
+    int save(const char* path, char* why = nullptr, int size = 0, int folder = AT_FDCWD);
     void clearText();
     // Adds text at the end and scrolls to it.
     void appendText(const char* text);

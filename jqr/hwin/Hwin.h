@@ -115,6 +115,8 @@ private:
     void _fileDialogFor(int label, int mode);
     void _askRemove();
     bool _path(char* path, size_t size);
+    bool _own(char* path, size_t size);
+    int _publicFolder();
     void _saveFile();
     void _loadFile();
     void _removeFile();

@@ -1,7 +1,9 @@
 // The history window's files: a private and a public directory, the file dialog over them,
 // and saving, reading and removing history files.
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -19,6 +21,11 @@ namespace {
 
 enum { PATH_JOIN = 0, PATH_PUBLIC = 71, PATH_PRIVATE = 72 };
 enum { MODE_SAVE_AS = 1, MODE_OPEN = 2, MODE_REMOVE = 3 };
+
+void offer(const char* name, void* names)
+{
+    ILISTaddByFName(static_cast<_Ilist*>(names), name, nullptr);
+}
 
 } // namespace
 
@@ -59,17 +66,20 @@ void Hwin::_changeDir(int kind)
     if (base && PATHsprintf(dir, priv ? PATH_PRIVATE : PATH_PUBLIC, base) &&
         strlen(dir) < sizeof _currentDir)
         strcpy(_currentDir, dir);
-    // The public folder lies under a base other users may share: made or taken only as the
-    // user's own, or it lists nothing and takes no file.
-    char why[PATH_BUFSIZE + 256];
+    // The public folder is shared by the users of the base, each with a folder of its own in it:
+    // one not to be shared lists nothing and takes no file. Other users' lists are offered as
+    // "<login>/<name>".
     if (_currentDir[0] && priv && OSfile(_currentDir) != 2)
         OSmkdir(_currentDir);
-    else if (_currentDir[0] && !priv && OWNDIRmake(_currentDir, 0755, why, sizeof why) != 0) {
-        showError(ENGINE_ERR_FOLDER_REFUSED, why);
+    int own = _currentDir[0] && !priv ? _publicFolder() : -1;
+    if (own >= 0)
+        close(own);
+    else if (!priv)
         _currentDir[0] = '\0';
-    }
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
-    DIR* listing = names && _currentDir[0] ? OSopenDirectory(_currentDir) : nullptr;
+    if (names && !priv && _currentDir[0])
+        OWNDIRforEachShared(_currentDir, offer, names);
+    DIR* listing = names && priv && _currentDir[0] ? OSopenDirectory(_currentDir) : nullptr;
     if (listing) {
         while (const char* name = OSnextFile(listing, 1))
             ILISTaddByFName(names, name, nullptr);
@@ -94,13 +104,33 @@ void Hwin::_fileAnswer(const char* text, int ok)
         _removeFile();
 }
 
+// The user's own folder in the public one, held open; -1 when it is refused (said in a box).
+int Hwin::_publicFolder()
+{
+    char why[PATH_BUFSIZE + 512];
+    int own = OWNDIRmine(_currentDir, 01777, 0755, why, sizeof why);
+    if (own < 0)
+        showError(ENGINE_ERR_FOLDER_REFUSED, why);
+    return own;
+}
+
 bool Hwin::_path(char* path, size_t size)
 {
+    if (!_currentDir[0] || !_fileName[0])
+        return false;
+    if (_dirKind != HWIN_PRIVATE_PATH)
+        return OWNDIRsharedPath(_currentDir, _fileName, path, (int)size) == 1;
     // A name that climbs out of the directory is no file of it.
-    if (!_currentDir[0] || !_fileName[0] || strchr(_fileName, '/') || !strcmp(_fileName, "..") ||
-        !strcmp(_fileName, "."))
+    if (strchr(_fileName, '/') || !strcmp(_fileName, "..") || !strcmp(_fileName, "."))
         return false;
     return PATHsnprintf(path, (int)size, PATH_JOIN, _currentDir, _fileName) != nullptr;
+}
+
+// Only the user's own lists are written or removed: in the public folder, through the user's
+// folder held open, so that the file lands in the folder checked.
+bool Hwin::_own(char* path, size_t size)
+{
+    return !strchr(_fileName, '/') && _path(path, size);
 }
 
 void Hwin::_setTitle(const char* name)
@@ -115,8 +145,19 @@ void Hwin::_setTitle(const char* name)
 void Hwin::_saveFile()
 {
     char path[PATH_BUFSIZE];
-    if (!_path(path, sizeof path) || HISTsave(_history, path) != 0) {
-        showError(ENGINE_ERR_FILE_UNWRITABLE, _path(path, sizeof path) ? path : _fileName);
+    if (!_own(path, sizeof path)) {
+        showError(ENGINE_ERR_FILE_UNWRITABLE, _fileName);
+        return;
+    }
+    bool shared = _dirKind != HWIN_PRIVATE_PATH;
+    int folder = shared ? _publicFolder() : AT_FDCWD;
+    if (folder == -1)
+        return;
+    int failed = HISTsave(_history, shared ? _fileName : path, folder);
+    if (shared)
+        close(folder);
+    if (failed) {
+        showError(ENGINE_ERR_FILE_UNWRITABLE, path);
         return;
     }
     _setTitle(_fileName);
@@ -145,7 +186,7 @@ void Hwin::_loadFile()
 void Hwin::_removeFile()
 {
     char path[PATH_BUFSIZE];
-    if (!_path(path, sizeof path) || OSrm(path) < 0)
-        showError(ENGINE_ERR_FILE_NOT_REMOVED, _path(path, sizeof path) ? path : _fileName);
+    if (!_own(path, sizeof path) || OSrm(path) < 0)
+        showError(ENGINE_ERR_FILE_NOT_REMOVED, _own(path, sizeof path) ? path : _fileName);
     _fileName[0] = '\0';
 }

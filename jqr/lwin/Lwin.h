@@ -84,6 +84,7 @@ private:
     void _handleFileDir(int which);
     // Directory, "/", name into path (size bytes); false when there is no directory or no room.
     bool _folderReady();
+    int _publicFolder();
     bool _filePath(const char* name, char* path, size_t size);
     void _open(const char* name);
     void _save(const char* name);

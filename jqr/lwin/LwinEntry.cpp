@@ -124,9 +124,9 @@ static void _LWINtakeLineEnd(FILE* in)
     }
 }
 
-bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size)
+bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size, int folder)
 {
-    _SaveDoor* save = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, size);
+    _SaveDoor* save = SAVEDOORopenAt(folder, path, SAVEDOOR_DOCUMENT, why, size);
     if (!save)
         return false;
     int count = ILISTinqPosnL(entries);

@@ -9,6 +9,7 @@
 #ifndef VORDIX_JQR_LWIN_LWINENTRY_H
 #define VORDIX_JQR_LWIN_LWINENTRY_H
 
+#include <fcntl.h>
 #include <stddef.h>
 #include <stdio.h>
 #pragma GCC visibility push(default)
@@ -46,7 +47,7 @@ bool LWINreadEntries(FILE* in, _Ilist* entries);
 // Saves the names of entries, a line each, as the query-list file at path, through the save
 // door: true, or false with why (size bytes) naming the file and the reason, the old file
 // whole.
-bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size);
+bool LWINsaveEntries(const char* path, _Ilist* entries, char* why, int size, int folder = AT_FDCWD);
 
 #pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // public directory.
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
@@ -23,6 +24,11 @@ enum { FILE_OPEN = 1, FILE_SAVE = 2, FILE_REMOVE = 3 };
 void copyName(char* to, const char* name)
 {
     snprintf(to, 256, "%s", name);
+}
+
+void offer(const char* name, void* names)
+{
+    ILISTaddByFName(static_cast<_Ilist*>(names), name, nullptr);
 }
 
 } // namespace
@@ -66,7 +72,11 @@ void Lwin::_handleFileDir(int which)
     else if (which == 1)
         _currentDir = _publicDir;
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
-    DIR* dir = names && _folderReady() ? OSopenDirectory(_currentDir) : nullptr;
+    bool ready = names && _folderReady();
+    // Other users' public lists are offered as "<login>/<name>".
+    if (ready && _currentDir == _publicDir)
+        OWNDIRforEachShared(_currentDir, offer, names);
+    DIR* dir = ready && _currentDir == _privateDir ? OSopenDirectory(_currentDir) : nullptr;
     if (dir) {
         while (const char* name = OSnextFile(dir, 1))
             ILISTaddByFName(names, name, nullptr);
@@ -91,8 +101,8 @@ void Lwin::_handleFile(const char* name, int confirmed)
         _remove(name);
 }
 
-// The private folder is made as it is; the public one lies under a base other users may share,
-// so it is made or taken only as the user's own.
+// The private folder is made as it is; the public one is shared by the users of a base, each
+// with a folder of its own in it.
 bool Lwin::_folderReady()
 {
     if (!*_currentDir)
@@ -101,11 +111,21 @@ bool Lwin::_folderReady()
         OSmkdir(_currentDir);
         return true;
     }
+    int own = _publicFolder();
+    if (own < 0)
+        return false;
+    close(own);
+    return true;
+}
+
+// The user's own folder in the public one, held open; -1 when it is refused (said in a box).
+int Lwin::_publicFolder()
+{
     char why[SAVEDOOR_WHY_MAX];
-    if (OWNDIRmake(_currentDir, 0755, why, sizeof why) == 0)
-        return true;
-    ERRraise(MgrForm::pg->err, ENGINE_ERR_FOLDER_REFUSED, why);
-    return false;
+    int own = OWNDIRmine(_publicDir, 01777, 0755, why, sizeof why);
+    if (own < 0)
+        ERRraise(MgrForm::pg->err, ENGINE_ERR_FOLDER_REFUSED, why);
+    return own;
 }
 
 bool Lwin::_filePath(const char* name, char* path, size_t size)
@@ -113,6 +133,8 @@ bool Lwin::_filePath(const char* name, char* path, size_t size)
     // Without a directory the name alone would be taken from the working directory or "/".
     if (!_currentDir || !*_currentDir || !name || !*name)
         return false;
+    if (_currentDir == _publicDir)
+        return OWNDIRsharedPath(_publicDir, name, path, (int)size) == 1;
     int length = snprintf(path, size, "%s%c%s", _currentDir, '/', name);
     return length > 0 && (size_t)length < size;
 }
@@ -152,11 +174,23 @@ void Lwin::_save(const char* name)
     }
     if (!_folderReady())
         return;
+    // Only the user's own lists are written: in the public folder, through the user's folder
+    // held open, so that the file lands in the folder checked.
+    bool shared = _currentDir == _publicDir;
+    if (shared && strchr(name, '/')) {
+        ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, name);
+        return;
+    }
+    int folder = shared ? _publicFolder() : AT_FDCWD;
+    if (folder == -1)
+        return;
     char why[SAVEDOOR_WHY_MAX] = "";
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
-    bool saved =
-        entries && _list->getItems(entries) && LWINsaveEntries(path, entries, why, sizeof why);
+    bool saved = entries && _list->getItems(entries) &&
+                 LWINsaveEntries(shared ? name : path, entries, why, sizeof why, folder);
     ILISTdestroy(entries);
+    if (shared)
+        close(folder);
     if (!saved)
         ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, *why ? why : path);
 }
@@ -166,7 +200,8 @@ void Lwin::_remove(const char* name)
     char path[1024];
     if (!_folderReady())
         return;
-    if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
+    bool others = _currentDir == _publicDir && name && strchr(name, '/');
+    if (others || !_filePath(name, path, sizeof path) || OSrm(path) < 0)
         ERRraise(MgrForm::pg->err, ENGINE_ERR_FILE_NOT_REMOVED,
                  _filePath(name, path, sizeof path) ? path
                  : name                             ? name

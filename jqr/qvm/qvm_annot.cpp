@@ -119,11 +119,14 @@ bool saveOwnFile(_QvmBook* book, const BookPart& part, const char* base, mode_t 
     const char* name = part.name.c_str();
     if (!base || !*base || !_QVMisPlainName(user) || !_QVMisPlainName(name))
         return false;
-    if (_QVMmakeAnnotDir(book->context, base, name, mode) != 0)
+    int folder = _QVMmakeAnnotDir(book->context, base, name, mode);
+    if (folder < 0)
         return false;
     std::string path = annotDir(base, user, name) + "/index.cat";
-    if (ANNOTsaveRange(book->annotations, path.c_str(), mask, name, part.revision, part.low(),
-                       part.last, -part.offset()) != 0) {
+    int failed = ANNOTsaveRange(book->annotations, "index.cat", mask, name, part.revision,
+                                part.low(), part.last, -part.offset(), folder);
+    close(folder);
+    if (failed) {
         if (book->context)
             ERRraise(book->context->err, AWIN_ERR_NOT_WRITABLE, path.c_str());
         return false;
@@ -182,32 +185,31 @@ void loadPart(_QvmBook* book, const BookPart& part)
 
 } // namespace
 
-// Makes base/annots/user/book for the user, each missing level with the given mode whatever its
-// parent's. The annots level may be shared by every user of the base; the user's own levels
-// are taken only when they are the user's alone, as others could have made them first.
-int _QVMmakeAnnotDir(_QvmContext* context, const char* base, const char* book, unsigned mode)
+// Makes base/annots/user/book for the user, each missing level of the user's with the given
+// mode whatever its parent's, and hands back the book's folder open. The annots level of the
+// public base is shared by every user of the base (made open to all, with the sticky bit); the
+// user's own levels are taken only when they are the user's alone, as others could have made
+// them first.
+int _QVMmakeAnnotDir(_QvmContext* context, const char* base, const char* book, unsigned mode,
+                     char* why, int size)
 {
-    std::string path = base;
-    for (const char* shared : {"", "/annots"}) {
-        path += shared;
-        if (mkdir(path.c_str(), mode) == 0)
-            chmod(path.c_str(), mode);
-        else if (errno != EEXIST)
-            return -1;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return -1;
+    std::string top = std::string(base) + "/annots";
+    bool shared = context && context->publicDir && !strcmp(base, context->publicDir);
+    char own[QVM_SCRATCH_LARGE];
+    char* reason = why ? why : own;
+    int room = why ? size : (int)sizeof own;
+    int user = OWNDIRmine(top.c_str(), shared ? 01777 : 0700, mode, reason, room);
+    int folder = user < 0 ? -1 : OWNDIRmakeAt(user, book, mode, reason, room);
+    if (user >= 0)
+        close(user);
+    // The book's level is named whole, as the user's is.
+    if (user >= 0 && folder < 0) {
+        std::string named = top + "/" + OWNDIRlogin() + "/" + reason;
+        snprintf(reason, (size_t)room, "%s", named.c_str());
     }
-    char why[QVM_SCRATCH_LARGE];
-    for (const char* own : {OSgetLoginId(), book}) {
-        path += std::string("/") + own;
-        if (OWNDIRmake(path.c_str(), mode, why, sizeof why) != 0) {
-            if (context)
-                ERRraise(context->err, ENGINE_ERR_FOLDER_REFUSED, why);
-            return -1;
-        }
-    }
-    return 0;
+    if (folder < 0 && context && !why)
+        ERRraise(context->err, ENGINE_ERR_FOLDER_REFUSED, reason);
+    return folder;
 }
 
 int _QVMloadAnnots(_QvmBook* book)

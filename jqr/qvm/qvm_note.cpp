@@ -50,15 +50,14 @@ const char* noteBase(_QvmContext* context, bool isPublic)
     return isPublic ? context->publicDir : context->privateDir;
 }
 
-// Creates the next free stem.N in the directory without following links; the chosen name, or
-// empty when none could be made.
-std::string createNoteFile(const std::string& directory, const std::string& stem, bool isPublic)
+// Creates the next free stem.N in the folder held, without following links; the chosen name, or
+// empty (errno set) when none could be made.
+std::string createNoteFile(int folder, const std::string& stem, bool isPublic)
 {
     for (int i = 1; i < 10000; ++i) {
         std::string name = stem + "." + std::to_string(i);
-        std::string path = directory + "/" + name;
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      isPublic ? 0644 : 0600);
+        int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        isPublic ? 0644 : 0600);
         if (fd >= 0) {
             close(fd);
             return name;
@@ -95,11 +94,17 @@ int createNote(_QvmBook* book, unsigned long element, const char* title, int isP
         return -1;
     std::string directory = std::string(base) + "/annots/" + user + "/" + name;
     std::string file;
-    if (_QVMmakeAnnotDir(context, base, name, isPublic ? 0755 : 0700) == 0)
-        file = createNoteFile(directory, noteStem(title), isPublic);
+    char why[QVM_SCRATCH_LARGE];
+    int folder = _QVMmakeAnnotDir(context, base, name, isPublic ? 0755 : 0700, why, sizeof why);
+    if (folder >= 0) {
+        file = createNoteFile(folder, noteStem(title), isPublic);
+        snprintf(why, sizeof why, "%s: %s", directory.c_str(), strerror(errno));
+        close(folder);
+    }
     if (file.empty()) {
-        // An unwritable home: the user learns that the note is not kept.
-        ERRraise(context->err, QVM_ERR_NOTE_NOT_STORED, directory.c_str());
+        // An unwritable home or a folder refused: the user learns that the note is not kept,
+        // and why.
+        ERRraise(context->err, QVM_ERR_NOTE_NOT_STORED, why);
         return -1;
     }
     snprintf(attributes, QVM_SCRATCH, " title=\"%s\" filename=\"%s\" owner=\"%s\" genre=\"%s\"",

@@ -2,6 +2,7 @@
 // the annotation directory of the note's owner; only the user's own notes can be edited and
 // saved, and the file is read without following a link, so a note can show nothing but a
 // regular file in that directory.
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -36,6 +37,10 @@ struct NoteScript {
     QvmViewId view;
     QvmExrefId exref;
     char noteFile[QVM_SCRATCH]; // empty for a note the user may only read
+    // Where a save puts it: the book's annotation folder under the base, made and checked again
+    // for each save and written relative to, so that the save lands in the folder checked.
+    std::string base, book;
+    unsigned mode;
 };
 
 std::string noteValue(const char* attributes, const char* name)
@@ -156,9 +161,16 @@ void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     // The user's own note may have lost its directory; it is made again for the save. One
     // that is no longer the user's alone leaves the note to be read only.
     const char* base = isPublic ? context->publicDir : context->privateDir;
-    bool editable = owner == OSgetLoginId() && base &&
-                    _QVMmakeAnnotDir(context, base, ETgetName(view->book->tree, (EtElement)element),
-                                     isPublic ? 0755 : 0700) == 0;
+    const char* book = ETgetName(view->book->tree, (EtElement)element);
+    record->base = base ? base : "";
+    record->book = book ? book : "";
+    record->mode = isPublic ? 0755 : 0700;
+    int folder = owner == OSgetLoginId() && base && book
+                     ? _QVMmakeAnnotDir(context, base, book, record->mode)
+                     : -1;
+    bool editable = folder >= 0;
+    if (folder >= 0)
+        close(folder);
     Edit* window = new Edit(context->pg, context->frameWindow, "note",
                             noteWindowTitle(title, owner).c_str(), noteEditMessage);
     record->editWindow = window;
@@ -230,10 +242,19 @@ void _QVMsaveNote(void* data)
     if (!noteIsAlive(record) || !record->noteFile[0] || !record->editWindow)
         return;
     // Writing goes to the note's own place: a link found there is not written through.
-    struct stat st;
-    bool placed = lstat(record->noteFile, &st) != 0 || S_ISREG(st.st_mode);
+    _QvmContext* context = record->view->context;
     char why[SAVEDOOR_WHY_MAX];
-    snprintf(why, sizeof why, "%s", record->noteFile);
-    if (!placed || !record->editWindow->save(record->noteFile, why, sizeof why))
-        ERRraise(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, why);
+    int folder = _QVMmakeAnnotDir(context, record->base.c_str(), record->book.c_str(), record->mode,
+                                  why, sizeof why);
+    const char* slash = strrchr(record->noteFile, '/');
+    const char* name = slash ? slash + 1 : record->noteFile;
+    struct stat st;
+    bool placed = folder >= 0 &&
+                  (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode));
+    if (folder >= 0)
+        snprintf(why, sizeof why, "%s", record->noteFile);
+    if (!placed || !record->editWindow->save(name, why, sizeof why, folder))
+        ERRraise(context->err, ENGINE_ERR_FILE_UNWRITABLE, why);
+    if (folder >= 0)
+        close(folder);
 }

@@ -485,10 +485,13 @@ int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int 
 // Annotations from views (qvm_annotview.cpp): n counts the element's annotations from 1.
 int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n);
 int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n);
-// Makes base/annots/user/book for the user, each missing level with mode whatever its parent's;
-// -1 when a level cannot be made or is not a directory, or (said through the context's errors)
-// when the user's own levels are not the user's alone.
-int _QVMmakeAnnotDir(_QvmContext* context, const char* base, const char* book, unsigned mode);
+// Makes base/annots/user/book for the user, each missing level of the user's with mode whatever
+// its parent's: the book's folder held open (the caller closes it, and writes relative to it),
+// or -1, said through the context's errors, when a level cannot be made, the annots level is
+// not one users may share, or the user's own levels are not the user's alone.
+// With why given, the reason goes there ("<folder>: <reason>") for the caller's own message.
+int _QVMmakeAnnotDir(_QvmContext* context, const char* base, const char* book, unsigned mode,
+                     char* why = nullptr, int size = 0);
 int _QVMannotNumberOfTitle(_QvmBook* book, unsigned long element, const char* title);
 // Makes an annotation of the kind as the user (quotes in title become '_'): the kind's create
 // result, -1 also when it could not be stored (4260).

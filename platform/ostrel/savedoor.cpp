@@ -127,14 +127,15 @@ std::string stepThrough(int* folder, const std::string& step, const struct stat&
 }
 
 // Walks the name to the file a save replaces or makes: the folder that holds it (held open),
-// its entry there, and its status when it exists. "" when found, else the reason.
-std::string walk(_SaveDoor* save)
+// its entry there, and its status when it exists; a relative name starts at the folder held as
+// at. "" when found, else the reason.
+std::string walk(_SaveDoor* save, int at)
 {
     std::deque<std::string> steps;
     putInFront(&steps, save->name);
     if (steps.empty() || save->name.back() == '/')
         return "it names a folder";
-    save->folder = openFolder(AT_FDCWD, save->name[0] == '/' ? "/" : ".");
+    save->folder = save->name[0] == '/' ? openFolder(AT_FDCWD, "/") : openFolder(at, ".");
     if (save->folder < 0)
         return strerror(errno);
     for (int links = 0;;) {
@@ -298,13 +299,18 @@ int openDevice(const _SaveDoor* save, FILE** out)
 
 _SaveDoor* SAVEDOORopen(const char* name, mode_t newMode, char* why, int size)
 {
+    return SAVEDOORopenAt(AT_FDCWD, name, newMode, why, size);
+}
+
+_SaveDoor* SAVEDOORopenAt(int folder, const char* name, mode_t newMode, char* why, int size)
+{
     if (!name || !*name) {
         tell(why, size, "", "no file named");
         return nullptr;
     }
     _SaveDoor* save = new _SaveDoor;
     save->name = name;
-    std::string reason = walk(save);
+    std::string reason = walk(save, folder);
     if (reason.empty()) {
         save->fd = makeTemp(save, newMode);
         if (save->fd < 0)
@@ -381,7 +387,7 @@ int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size)
         return 0;
     _SaveDoor* save = new _SaveDoor;
     save->name = name;
-    int answer = walk(save).empty() || save->replaces ? openDevice(save, out) : 0;
+    int answer = walk(save, AT_FDCWD).empty() || save->replaces ? openDevice(save, out) : 0;
     if (answer < 0)
         tell(why, size, save->name, strerror(errno));
     freeSave(save);

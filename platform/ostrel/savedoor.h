@@ -36,6 +36,10 @@ typedef struct _SaveDoor _SaveDoor;
 // The temporary file for a save of name, open for writing; null (why set) when it cannot be
 // made or the name may not be written.
 _SaveDoor* SAVEDOORopen(const char* name, mode_t newMode, char* why, int size);
+// The same with a relative name walked from the folder held open as folder (AT_FDCWD for the
+// working folder), so that the file lands in the folder that was checked whatever its path
+// names by then.
+_SaveDoor* SAVEDOORopenAt(int folder, const char* name, mode_t newMode, char* why, int size);
 FILE* SAVEDOORstream(_SaveDoor* save);
 // The temporary file's descriptor, for a writer that goes back over what it wrote (seeks and
 // writes there itself, not through the stream): not to be closed, the commit syncs and closes

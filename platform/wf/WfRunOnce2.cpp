@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfSelectionHolder.h"
 #include "platform/wf/WfXErrorTrap.h"
 
 const char* const WfRunOnce2::invokedCallback = "invokedCallback";
@@ -133,8 +135,19 @@ void WfRunOnce2::closeCheckDisplay()
 int WfRunOnce2::handOver(Display* dpy, char** argv, int argc)
 {
     Atom selection = XInternAtom(dpy, _selectionName.c_str(), False);
-    if (XGetSelectionOwner(dpy, selection) == None)
+    WfSelectionHolder holder = WfSelectionHolder::of(dpy, selection);
+    if (holder.window == None)
         return 0;
+    // Any client of the display may take the selection: the command line goes only to a
+    // process of the user's, and this process becomes the instance otherwise.
+    if (!holder.isOurs()) {
+        std::fprintf(stderr,
+                     "%s: %s is held by %s, not by a program of this user's: the command line "
+                     "is not handed to it\n",
+                     argc > 0 && argv && argv[0] ? argv[0] : "program", _selectionName.c_str(),
+                     holder.describe().c_str());
+        return 0;
+    }
     Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
     std::string packed;
     for (int i = 0; i < argc && argv && argv[i]; ++i) {

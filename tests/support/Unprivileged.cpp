@@ -23,17 +23,31 @@ int giveToNobody(const char* path, const struct stat*, int, struct FTW*)
 
 } // namespace
 
+namespace {
+
 // Gives up root for good: supplementary groups first, then the group, then the user, whose
 // loss ends the right to change the other two.
-bool dropToNobody()
+bool dropTo(uid_t uid, gid_t gid)
 {
     if (geteuid() != 0)
         return true;
-    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-           setresuid(kNobody, kNobody, kNobody) == 0 && geteuid() == kNobody;
+    return setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
+           setresuid(uid, uid, uid) == 0 && geteuid() == uid;
+}
+
+} // namespace
+
+bool dropToNobody()
+{
+    return dropTo(kNobody, kNobody);
 }
 
 int runUnprivileged(const std::function<int()>& fn)
+{
+    return runAsUser(kNobody, kNobody, fn);
+}
+
+int runAsUser(uid_t uid, gid_t gid, const std::function<int()>& fn)
 {
     // Output the test has buffered would otherwise be written twice, once by the child.
     fflush(nullptr);
@@ -43,7 +57,7 @@ int runUnprivileged(const std::function<int()>& fn)
     if (child == 0) {
         // A child still root would let the refused access through and pass for the wrong
         // reason: it ends by a signal instead, which the caller sees as -1.
-        if (!dropToNobody())
+        if (!dropTo(uid, gid))
             abort();
         // _exit: the test runner's exit handlers and the leak checker belong to the parent.
         _exit(fn());

@@ -4,6 +4,8 @@
 // Tests of refused access run where access can be refused: CI runs the tests as root, whom
 // file modes do not stop, so such a test does its work as the user nobody.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,9 @@
 // user nobody (setgroups/setresgid/setresuid to 65534). Returns fn's return value as the
 // child's exit status, or -1 when the child died by a signal.
 int runUnprivileged(const std::function<int()>& fn);
+
+// The same in a child that becomes the user uid (group gid) first when the test runs as root.
+int runAsUser(uid_t uid, gid_t gid, const std::function<int()>& fn);
 
 // Runs GoogleTest checks in such a child: their failures are reported by the child, and fail
 // the test.

@@ -20,6 +20,7 @@
 #include "locations/brevia/uxtBroker.h"
 #include "locations/media/JmImgViewMgr.h"
 #include "platform/wf/WfQuitOnSignals.h"
+#include "platform/wf/WfSelectionHolder.h"
 
 namespace {
 
@@ -146,9 +147,17 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
 
 bool BreviaViewer::handOverToRunning()
 {
-    Window other = XGetSelectionOwner(_display, _selection);
+    WfSelectionHolder holder = WfSelectionHolder::of(_display, _selection);
+    Window other = holder.window;
     if (other == None)
         return false;
+    // Any client of the display may take the selection: only a viewer of the user's is asked,
+    // and this one serves the display otherwise.
+    if (!holder.isOurs()) {
+        fprintf(stderr, "brevia: KWB_BREVIA is held by %s, not by a viewer of this user's\n",
+                holder.describe().c_str());
+        return false;
+    }
     char* text = KWBBreviaRequestText("library", "", "", "", "", 0);
     if (!text)
         return false;

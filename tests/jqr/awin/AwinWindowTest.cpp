@@ -95,7 +95,8 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
     window->_fileMode = AWIN_FILE_EXPORT;
     window->_fileAnswer("bob.annots", 1);
     _Annot* back = ANNOTnew("x", "Awin", -1);
-    ASSERT_EQ(ANNOTload(back, (home.path() + "/public/exports/bob.annots").c_str()), 0);
+    ASSERT_EQ(ANNOTload(back, (ownFolder(home.path() + "/public/exports") + "/bob.annots").c_str()),
+              0);
     const char* title = nullptr;
     ASSERT_EQ(
         ANNOTgetItem(back, 10, 1, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
@@ -103,9 +104,10 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
     ANNOTdestroy(back);
 }
 
-// Exports and public filter groups go to folders under a base other users share: one made first
-// by another user is refused with the reason, nothing is written there and a file planted there
-// is not offered; one not there yet is made the user's, the exports' and what is exported the
+// Exports and public filter groups go to folders that the users of a base share: one made first
+// by another user and not shared as /tmp is is refused with a reason that names its owner and
+// the fix, nothing is written there and a file planted there is not offered; one not there yet
+// is made shared, with a folder of the user's in it, the exports' and what is exported the
 // user's alone.
 TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUsersAlone)
 {
@@ -124,7 +126,8 @@ TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUse
         {"filters", AWIN_SAVE_AS, AWIN_PUBLIC_FILTER, false, 0755, 0644},
     };
     for (const Case& c : cases) {
-        std::string folder = home.path() + "/public/" + c.folder, file = folder + "/mine";
+        std::string folder = home.path() + "/public/" + c.folder;
+        std::string file = ownFolder(folder) + "/mine";
         SCOPED_TRACE(folder + (c.planted ? " planted" : ""));
         std::filesystem::remove_all(folder);
         if (c.planted) {
@@ -137,8 +140,8 @@ TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUse
             window->_item(c.radio, 1);
         if (c.planted) {
             EXPECT_TRUE(boxShown(pg, window->widget,
-                                 "Cannot use the folder " + folder +
-                                     ": the folder belongs to another user (nobody)."));
+                                 "Cannot use the folder " + folder + ": " +
+                                     notSharedReason(folder, "nobody") + "."));
         }
         EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
         window->_fileAnswer("mine", 1);
@@ -148,6 +151,8 @@ TEST_F(AwinWindowTest, AFolderMadeFirstByAnotherUserIsRefusedAndExportsAreTheUse
         }
         struct stat st;
         ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 01777u);
+        ASSERT_EQ(lstat(ownFolder(folder).c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, geteuid());
         EXPECT_EQ(st.st_mode & 07777, c.folderMode);
         ASSERT_EQ(lstat(file.c_str(), &st), 0);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/os.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/MenuTestSupport.h"
 #include "support/TempDir.h"
@@ -234,46 +235,57 @@ inline bool selectionOffers(Widget box, const std::string& name)
     return false;
 }
 
-// The ways a folder of the user's in a place others share may not be the user's alone, each
-// made from a folder holding a planted file (with the reason its refusal gives), and last the
-// folder not there yet (no reason: made the user's). Making them needs root.
+// The ways a top folder that users share may be found, each made from a folder holding a file
+// another user planted: refused (with the reason its refusal gives, naming its owner and the fix) when it is
+// another user's and not shared as /tmp is, writable by all without the sticky bit, or a link;
+// taken when it is shared as /tmp is, or not there yet (made so). Making them needs root.
 struct ForeignFolder {
     const char* what;
     std::function<void()> make;
-    const char* reason;
+    std::string reason; // empty when the folder is taken
 };
+
+inline std::string notSharedReason(const std::string& folder, const char* owner)
+{
+    return std::string("the folder belongs to ") + owner +
+           " and is not shared by all users as /tmp is; its owner or an administrator shares it "
+           "with \"chmod 1777 " +
+           folder + "\"";
+}
 
 inline std::vector<ForeignFolder> foreignFolders(const std::string& folder,
                                                  const std::string& elsewhere)
 {
-    auto planted = [=] {
+    auto planted = [=](uid_t owner, mode_t mode) {
         std::filesystem::remove_all(folder);
         std::filesystem::remove_all(elsewhere);
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/planted") << "planted\n";
+        EXPECT_EQ(chown((folder + "/planted").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(folder.c_str(), owner, owner), 0);
+        EXPECT_EQ(chmod(folder.c_str(), mode), 0);
     };
     return {
-        {"made by another user",
-         [=] {
-             planted();
-             EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-         },
-         "the folder belongs to another user (nobody)"},
-        {"writable by all",
-         [=] {
-             planted();
-             chmod(folder.c_str(), 0777);
-         },
-         "others may write in the folder"},
+        {"made by another user", [=] { planted(65534, 0755); },
+         notSharedReason(folder, "nobody")},
+        {"writable by all without the sticky bit", [=] { planted(geteuid(), 0777); },
+         notSharedReason(folder, "root")},
         {"a link",
          [=] {
-             planted();
+             planted(geteuid(), 0755);
              std::filesystem::rename(folder, elsewhere);
              std::filesystem::create_directory_symlink(elsewhere, folder);
          },
          "it is a link"},
-        {"not there yet", [=] { std::filesystem::remove_all(folder); }, nullptr},
+        {"shared by another user as /tmp is", [=] { planted(65534, 01777); }, ""},
+        {"not there yet", [=] { std::filesystem::remove_all(folder); }, ""},
     };
+}
+
+// The user's own folder inside a shared top folder.
+inline std::string ownFolder(const std::string& top)
+{
+    return top + "/" + OSgetLoginId();
 }
 
 // Whether a box under root shows the text (a sentence, its period included); it is dismissed.

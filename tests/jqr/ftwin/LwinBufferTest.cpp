@@ -262,7 +262,7 @@ TEST_F(LwinBufferTest, TheFileDialogSavesAndOpensInTheChosenDirectory)
     box->setEntryText("shared-list");
     screenshot("query-list-file-dialog");
     ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
-    std::string path = home.path() + "/public/words/shared-list";
+    std::string path = ownFolder(home.path() + "/public/words") + "/shared-list";
     ASSERT_TRUE(pumpPg(pg, [&] { return access(path.c_str(), R_OK) == 0; }));
     // The next open lists the public directory's lists.
     panel->newList();
@@ -277,9 +277,10 @@ TEST_F(LwinBufferTest, TheFileDialogSavesAndOpensInTheChosenDirectory)
     screenshot("query-list");
 }
 
-// The public folder of query lists lies under a base other users share: one made first by
-// another user, one others may write and a link are refused with the reason, nothing is saved
-// there and a list planted there is not offered; one not there yet is made the user's alone.
+// The public folder of query lists is shared by the users of a base: one that is not shared as
+// /tmp is (another user's, writable by all without the sticky bit, a link) is refused with the
+// reason, nothing is saved there and a list planted there is not offered; one shared so, or
+// made so, takes the list in a folder of the user's alone.
 TEST_F(LwinBufferTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
 {
     if (geteuid() != 0)
@@ -301,16 +302,16 @@ TEST_F(LwinBufferTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
         ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
         pumpPg(
             pg, [&] { return !viewable(box->widget); }, 50);
-        std::string saved = words + "/shared-list";
+        std::string saved = ownFolder(words) + "/shared-list";
         struct stat st;
-        if (c.reason) {
+        if (!c.reason.empty()) {
             EXPECT_TRUE(reports.said(c.reason));
             EXPECT_TRUE(reports.said("Cannot use the folder " + words));
             EXPECT_NE(access(saved.c_str(), F_OK), 0);
             EXPECT_NE(access((elsewhere + "/shared-list").c_str(), F_OK), 0);
         } else {
             EXPECT_EQ(access(saved.c_str(), R_OK), 0);
-            ASSERT_EQ(lstat(words.c_str(), &st), 0);
+            ASSERT_EQ(lstat(ownFolder(words).c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, geteuid());
             EXPECT_EQ(st.st_mode & 07777, 0755u);
         }

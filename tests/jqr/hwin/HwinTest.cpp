@@ -179,9 +179,10 @@ TEST_F(HwinTest, FilesSaveOpenAndRemove)
     EXPECT_EQ(window->_fileName[0], '\0');
 }
 
-// The public folder of history lists lies under a base other users share: one made first by
-// another user, one others may write and a link are refused with the reason, nothing is saved
-// there and a list planted there is not offered; one not there yet is made the user's alone.
+// The public folder of history lists is shared by the users of a base: one that is not shared as
+// /tmp is (another user's, writable by all without the sticky bit, a link) is refused with the
+// reason, nothing is saved there and a list planted there is not offered; one shared so, or
+// made so, takes the list in a folder of the user's alone.
 TEST_F(HwinTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
 {
     if (geteuid() != 0)
@@ -193,23 +194,25 @@ TEST_F(HwinTest, APublicFolderNotTheUsersAloneIsRefusedWithItsReason)
         c.make();
         window->save();
         window->_item(HWIN_PUBLIC_PATH, 1);
-        if (c.reason) {
+        if (!c.reason.empty()) {
             EXPECT_TRUE(boxShown(pg, window->widget,
                                  "Cannot use the folder " + paths + ": " + c.reason + "."));
         }
         EXPECT_FALSE(selectionOffers(window->_selection->widget, "planted"));
         window->_fileAnswer("kept", 1);
-        std::string saved = paths + "/kept";
+        std::string saved = ownFolder(paths) + "/kept";
         struct stat st;
-        if (c.reason) {
+        if (!c.reason.empty()) {
             EXPECT_NE(access(saved.c_str(), F_OK), 0);
             EXPECT_NE(access((elsewhere + "/kept").c_str(), F_OK), 0);
             continue;
         }
         EXPECT_EQ(access(saved.c_str(), R_OK), 0);
-        ASSERT_EQ(lstat(paths.c_str(), &st), 0);
+        ASSERT_EQ(lstat(ownFolder(paths).c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, geteuid());
         EXPECT_EQ(st.st_mode & 07777, 0755u);
+        ASSERT_EQ(lstat(paths.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 01002, 01002u);
     }
 }
 

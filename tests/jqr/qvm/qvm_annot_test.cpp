@@ -113,7 +113,7 @@ TEST_F(QvmAnnotTest, EachVisibilityRewritesOnlyItsOwnFileInDirectoriesOfFixedMod
     struct Case {
         std::string path;
         mode_t mode;
-    } cases[] = {{publicDir() + "/annots", 0755},
+    } cases[] = {{publicDir() + "/annots", 01777},
                  {publicDir() + "/annots/" + OSgetLoginId(), 0755},
                  {own(publicDir()), 0755},
                  {privateDir() + "/annots", 0700},

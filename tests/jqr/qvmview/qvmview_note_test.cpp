@@ -191,7 +191,7 @@ TEST_F(QvmNoteTest, TheWindowManagersCloseDropsUnsavedEdits)
 namespace {
 
 // A note whose folder cannot be made (a home that cannot be written) is not kept, and the
-// user is told so instead of the note silently missing.
+// user is told so, and why, instead of the note silently missing.
 TEST_F(QvmNoteTest, ANoteThatCannotBeStoredIsReportedAndNotAdded)
 {
     struct Case {
@@ -208,6 +208,12 @@ TEST_F(QvmNoteTest, ANoteThatCannotBeStoredIsReportedAndNotAdded)
         char title[] = "Kept nowhere";
         QVMaddAnnotationAsUser(view, element, title, c.isPublic, "note");
         EXPECT_EQ(messages.count(QVM_ERR_NOTE_NOT_STORED), 1) << c.base;
+        // The box says why, as the boxes of the lists do.
+        for (const auto& m : messages.seen)
+            if (m.first == QVM_ERR_NOTE_NOT_STORED)
+                EXPECT_NE(m.second.find(dirs.file(c.base) + "/annots: Not a directory"),
+                          std::string::npos)
+                    << m.second;
         QvmAnnotationInfo info;
         EXPECT_NE(QVMgetAnnotationInfo(book, &info, element, 1), 0) << c.base;
     }

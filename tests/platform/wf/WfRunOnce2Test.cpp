@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "platform/wf/WfRunOnce2.h"
 #include "support/Eventually.h"
 #include "support/RunOnceRequest.h"
+#include "support/Unprivileged.h"
 
 extern char** environ;
 
@@ -275,4 +280,86 @@ TEST(WfRunOnce2, AnInstanceTakesItsSelectionBackWhenTheOneThatTookItEnds)
     EXPECT_TRUE(taken);
     ASSERT_TRUE(pumpUntil([&] { return !listener.heard.empty(); }));
     EXPECT_EQ(listener.heard, std::vector<std::string>({"third"}));
+}
+
+namespace {
+
+// A client of another user holding a selection: it connects as the test (so that it may reach
+// the display), becomes the user nobody, takes the selection and counts the requests it is sent
+// until the pipe's other end closes; its exit status is that count.
+pid_t holdAsNobody(const std::string& selection, const int ready[2], const int done[2])
+{
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child != 0)
+        return child;
+    close(ready[0]);
+    close(done[1]);
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy || !dropToNobody())
+        _exit(100);
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(dpy, XInternAtom(dpy, selection.c_str(), False), w, CurrentTime);
+    XSync(dpy, False);
+    if (write(ready[1], "R", 1) != 1)
+        _exit(101);
+    int requests = 0;
+    for (;;) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            requests += ev.type == SelectionRequest;
+        }
+        struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {done[0], POLLIN, 0}};
+        poll(fds, 2, 20000);
+        if (fds[1].revents)
+            _exit(requests);
+    }
+}
+
+} // namespace
+
+// A client of another user that holds the user's selection is named, and is not handed the
+// command line: this process goes on as the instance.
+TEST(WfRunOnce2, AnotherUsersClientHoldingTheSelectionIsNamedAndGetsNoCommandLine)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a client of another user is made by root";
+    std::string name = "wfForeign" + std::to_string(getpid());
+    std::string selection = "_WF_RUNONCE_" + name + "_" + getpwuid(getuid())->pw_name;
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t holder = holdAsNobody(selection, ready, done);
+    ASSERT_GT(holder, 0);
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+
+    // What the process says goes to its standard error.
+    char said[] = "/tmp/wfForeignXXXXXX";
+    int log = mkstemp(said);
+    ASSERT_GE(log, 0);
+    int saved = dup(2);
+    dup2(log, 2);
+    static char prog[] = "wfrunonce", secret[] = "--secret-argument";
+    char* argv[] = {prog, secret, nullptr};
+    WfRunOnce2 once(0);
+    int told = once.notifyOthers(argv, 2, 0, name.c_str());
+    dup2(saved, 2);
+    close(saved);
+    close(log);
+    std::ifstream in(said);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(said);
+
+    EXPECT_EQ(told, 0);
+    EXPECT_NE(text.find(selection + " is held by process " + std::to_string(holder)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("of user nobody, not by a program of this user's"), std::string::npos)
+        << text;
+    close(done[1]);
+    EXPECT_EQ(waitExit(holder), 0) << "the other user's client was sent the command line";
+    for (int fd : {ready[0], ready[1], done[0]})
+        close(fd);
 }
