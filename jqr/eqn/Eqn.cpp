@@ -9,6 +9,7 @@
 #include "engine/base/os.h"
 #include "engine/print/prt.h"
 #include "engine/dvi/dvi.h"
+#include "jqr/eqn/EqnFonts.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfont.h"
 #include "jqr/pfonts/Pfonts.h"
@@ -32,13 +33,15 @@ int nearest(double value)
 } // namespace
 
 Eqn::Eqn(Pg* pg_, Pfonts* fonts_, Pcolors*)
-    : pg(pg_), fonts(fonts_), dvi(nullptr), penX(0), penY(0), flags(0)
+    : pg(pg_), fonts(fonts_), texFonts(new EqnFonts(fonts_ ? fonts_->fontMap : nullptr)),
+      dvi(nullptr), penX(0), penY(0), flags(0)
 {
 }
 
 Eqn::~Eqn()
 {
     unloadFile();
+    delete texFonts;
 }
 
 void Eqn::_pushCallback(_Dvi*, void* client, double* h, double* v)
@@ -90,13 +93,18 @@ void Eqn::_draw(Pdraw* pdraw, int size, int x, int y, int lineHeight)
     int lineBaseline = y + lineHeight;
     bool adjusting = (flags & EQN_LINE_MODE) != 0;
     Pfont* font = nullptr;
+    bool type1 = false;
     DviCommand* c;
     DVIstartSeq(dvi);
     while (DVInextSeq(dvi, &c)) {
         switch (c->kind) {
         case DVI_FONT:
-            font = fonts->queryWithComponents(const_cast<char*>(c->name), nullptr, 0, 0, c->size);
-            pdraw->setFont(font);
+            type1 = texFonts->select(c->name, c->size * res);
+            if (!type1) {
+                font =
+                    fonts->queryWithComponents(const_cast<char*>(c->name), nullptr, 0, 0, c->size);
+                pdraw->setFont(font);
+            }
             break;
         case DVI_SET_CHAR:
         case DVI_PUT_CHAR: {
@@ -105,6 +113,13 @@ void Eqn::_draw(Pdraw* pdraw, int size, int x, int y, int lineHeight)
             if (adjusting && abs(off) >= 1 && abs(off) <= size / 10) {
                 y += off;
                 adjusting = false;
+            }
+            if (type1) {
+                double advance =
+                    texFonts->draw(pdraw, c->code, nearest(x + penX), nearest(y + penY));
+                if (c->kind == DVI_SET_CHAR)
+                    penX += advance;
+                break;
             }
             char ch = (char)c->code;
             pdraw->drawText(&ch, 1, nearest(x + penX), nearest(y + penY));

@@ -1,5 +1,6 @@
 // One typeset equation, held as a TeX DVI document, drawn at a requested point size: on the
-// screen into a drawing context with the engine's X fonts (chosen by the DVI font names), or
+// screen into a drawing context with TeX's own Type 1 fonts where the font map names them
+// (EqnFonts), else with the engine's X fonts (chosen by the DVI font names), or
 // into a print job, where it is drawn at 30 points into a one-bit off-screen bitmap that is
 // then scaled onto the page. An equation inside a text line (line mode) is moved so that its
 // baseline sits on the line's.
@@ -13,6 +14,7 @@ class Pg;
 class Pfonts;
 class Pcolors;
 class Pdraw;
+class EqnFonts;
 struct _Dvi;
 struct _Bio;
 struct _Print;
@@ -50,6 +52,7 @@ public:
 
     Pg* pg;
     Pfonts* fonts;
+    EqnFonts* texFonts;
     _Dvi* dvi;
     double penX, penY;
     uint16_t flags;

@@ -11,7 +11,8 @@
 
 namespace {
 
-const int NAME_MAX_CHARS = 63;
+// A target may be a font file's full name (TeX's Type 1 fonts).
+const int NAME_MAX_CHARS = 255;
 const int ALIASES_MAX_CHARS = 255;
 const int SEP_MAX_CHARS = 4;
 const int POOL_BITS = 3;

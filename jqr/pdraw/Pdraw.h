@@ -104,6 +104,8 @@ public:
     void drawPolyline(XPoint* p, int n);
     void drawPolygon(XPoint* p, int n);
     void drawLines(XSegment* s, int n);
+    // Single pixels in the foreground (a glyph's bitmap).
+    void drawPoints(XPoint* p, int n);
     void fillPolygon(XPoint* p, int n);
     void drawEllipse(int x1, int y1, int x2, int y2);
     void fillEllipse(int x1, int y1, int x2, int y2);

@@ -79,6 +79,13 @@ void Pdraw::drawPolygon(XPoint* p, int n)
     drawLine(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
 }
 
+void Pdraw::drawPoints(XPoint* p, int n)
+{
+    Drawable d = inqDrawable();
+    if (d && n > 0)
+        XDrawPoints(pg->display, d, gc, p, n, CoordModeOrigin);
+}
+
 void Pdraw::drawLines(XSegment* s, int n)
 {
     Drawable d = inqDrawable();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/image/error_log.h"
+#include "engine/image/image_support.h"
 #include "engine/print/prt.h"
 #include "engine/print/print_support.h"
 #include "jqr/ToolkitTestSupport.h"
@@ -213,6 +214,131 @@ TEST_F(EqnTest, PrintsThroughTheBitmapScaledToTheMeasuredSize)
     EXPECT_GE(page.dark(101, 201, 100 + measuredW - 1, 200 + measuredH - 1), inner * 9 / 10);
     EXPECT_EQ(page.dark(0, 0, 612, 197), 0);
     EXPECT_EQ(page.dark(100 + measuredW + 2, 0, 612, 792), 0);
+}
+
+// Where a picture shows ink, cut to the ink's bounding box.
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<bool> on;
+
+    template <typename Dark>
+    static Ink of(int w, int h, Dark dark)
+    {
+        int left = w, top = h, right = -1, bottom = -1;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (dark(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        Ink ink;
+        if (right < 0)
+            return ink;
+        ink.width = right - left + 1;
+        ink.height = bottom - top + 1;
+        for (int y = top; y <= bottom; y++)
+            for (int x = left; x <= right; x++)
+                ink.on.push_back(dark(x, y));
+        return ink;
+    }
+    // The share of ink in each cell of a grid of n x n laid over the box.
+    std::vector<double> grid(int n) const
+    {
+        std::vector<double> cells((size_t)n * n, 0), area((size_t)n * n, 0);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                size_t cell = (size_t)(y * n / height) * n + (size_t)(x * n / width);
+                area[cell]++;
+                cells[cell] += on[(size_t)y * width + x];
+            }
+        for (size_t i = 0; i < cells.size(); i++)
+            cells[i] = area[i] ? cells[i] / area[i] : 0;
+        return cells;
+    }
+};
+
+// How far two drawings of the same equation differ, both scaled to the same grid of 16 x 16
+// cells over their ink boxes: the ink the two do not share over the ink of either (0 the same,
+// 1 nothing in common), and the two boxes' shapes (width over height) over each other.
+struct Likeness {
+    double apart;
+    double shapes;
+};
+
+Likeness compare(const Ink& a, const Ink& b)
+{
+    if (a.on.empty() || b.on.empty())
+        return {1, 0};
+    std::vector<double> ga = a.grid(16), gb = b.grid(16);
+    double differ = 0, either = 0;
+    for (size_t i = 0; i < ga.size(); i++) {
+        differ += fabs(ga[i] - gb[i]);
+        either += std::max(ga[i], gb[i]);
+    }
+    double ra = (double)a.width / a.height, rb = (double)b.width / b.height;
+    return {either > 0 ? differ / either : 1, std::min(ra, rb) / std::max(ra, rb)};
+}
+
+// dvipng's drawing of the DVI at 600 dots an inch.
+Ink dvipngInk(const TempDir& dir, const std::string& dvi)
+{
+    std::string png = dir.file("ref.png"), pnm = dir.file("ref.pnm");
+    if (!runProgram({"dvipng", "-q", "-D", "600", "-T", "tight", "-bg", "White", "-o", png, dvi}))
+        return Ink();
+    std::string out;
+    if (!runProgram({"pngtopnm", png}, &out))
+        return Ink();
+    dir.write("ref.pnm", out);
+    Rgb rgb = readPnm(pnm);
+    return Ink::of(rgb.width, rgb.height,
+                   [&](int x, int y) { return rgb.px[((size_t)y * rgb.width + x) * 3] < 128; });
+}
+
+// TeX's math symbols, each in its own font's encoding: math italic (alpha, beta), symbols
+// (leq, times, infty, rightarrow, neq's slash), extension (the large sum and integral), and
+// the radical with its bar.
+const struct {
+    const char* name;
+    const char* math;
+} symbols[] = {
+    {"sqrt", "\\sqrt{z}"},          {"leq", "a\\leq b"},
+    {"times", "a\\times b"},        {"infty", "\\infty"},
+    {"rightarrow", "\\rightarrow"}, {"sum", "\\displaystyle\\sum"},
+    {"int", "\\displaystyle\\int"}, {"neq", "a\\neq b"},
+    {"alphabeta", "\\alpha\\beta"},
+};
+// Two drawings agree when at most this share of their ink differs on the grid and their boxes'
+// shapes are within a fifth of each other: the screen's pixels are coarser
+// than dvipng's and not smoothed, but another glyph differs by far more.
+const double maxApart = 0.3, minShapes = 0.8;
+
+// Each symbol is drawn on the screen with TeX's own glyph, as dvipng draws it.
+TEST_F(EqnTest, MathSymbolsDrawWithTeXsOwnGlyphsOnScreen)
+{
+    context.pg->setDataDir((char*)engineDataDir());
+    Pfonts texFonts(context.pg);
+    for (const auto& symbol : symbols) {
+        SCOPED_TRACE(symbol.name);
+        std::string dvi = equation(std::string("$") + symbol.math + "$");
+        ASSERT_FALSE(dvi.empty());
+        Ink reference = dvipngInk(dir, dvi);
+        ASSERT_FALSE(reference.on.empty());
+        Eqn eqn(context.pg, &texFonts, nullptr);
+        ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
+
+        const int side = 300, size = 60;
+        Pdraw canvas(context.pg, side, side, 24, nullptr);
+        int width = 0, height = 0;
+        ASSERT_EQ(eqn.render(&canvas, size, 20, 20, side, &width, &height), 0);
+        std::vector<unsigned long> pixels = pixelsOf(canvas, side, side);
+        Ink screen = Ink::of(side, side,
+                             [&](int x, int y) { return pixels[(size_t)y * side + x] != white; });
+        Likeness onScreen = compare(screen, reference);
+        EXPECT_LE(onScreen.apart, maxApart);
+        EXPECT_GE(onScreen.shapes, minShapes);
+    }
 }
 
 } // namespace
