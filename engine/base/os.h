@@ -101,8 +101,8 @@ int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
  * inherited by the programs the engine starts. */
 /* A name opened to be written (a file the engine keeps, written in place) is walked as the save
  * door walks it: no link another user planted in a shared folder is followed, the last step is
- * never a link, and only a regular file is opened, never one another user planted in a shared
- * folder (errno EACCES) nor a pipe or device (EINVAL); O_TRUNC cuts only the file checked.
+ * never a link, a file another user planted in a shared folder is refused (errno EACCES), a
+ * device or pipe is opened without waiting, and O_TRUNC cuts only the file checked.
  * OSfopen and OSopen with a mode or flags that write become OSfopenWrite and OSopenWrite where
  * they are called, so that every place that writes by name is seen (and listed) by the check
  * of opens; the mode or flags must then be constants. */

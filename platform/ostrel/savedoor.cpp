@@ -344,8 +344,8 @@ int openDevice(const _SaveDoor* save, FILE** out, std::string* reason)
     return -1;
 }
 
-// The file opened in place is the regular file walked to (or one made in its place), not
-// planted nor linked there by another name; cut when the flags ask. "" or the reason.
+// The file opened in place is the one walked to (or one made in its place), not planted nor
+// linked there by another name; a regular file is cut when the flags ask. "" or the reason.
 std::string settleInPlace(const _SaveDoor* save, int fd, int flags)
 {
     struct stat st;
@@ -356,10 +356,7 @@ std::string settleInPlace(const _SaveDoor* save, int fd, int flags)
         return PLANTED;
     if (save->replaces && !sameFile(st, save->old))
         return "it was replaced while it was opened";
-    errno = EINVAL;
-    if (!S_ISREG(st.st_mode))
-        return "it is not a regular file";
-    if (((flags & O_TRUNC) && ftruncate(fd, 0) != 0) || !blocking(fd))
+    if (((flags & O_TRUNC) && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) || !blocking(fd))
         return strerror(errno);
     return "";
 }
@@ -471,8 +468,11 @@ int SAVEDOORopenInPlace(const char* name, int flags, mode_t mode, char* why, int
     _SaveDoor* save = new _SaveDoor;
     save->name = name;
     std::string reason = walk(save);
+    // A device or pipe of the user's is written as it is, its open never waiting for a reader.
+    bool device = save->replaces && !save->planted && !S_ISREG(save->old.st_mode) &&
+                  !S_ISDIR(save->old.st_mode);
     int fd = -1;
-    if (reason.empty()) {
+    if (reason.empty() || device) {
         fd = openat(save->folder, save->entry.c_str(),
                     (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
         reason = fd < 0 ? strerror(errno) : settleInPlace(save, fd, flags);
