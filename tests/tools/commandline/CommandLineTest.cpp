@@ -206,6 +206,9 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string longHome = "/" + std::string(1100, 'h');
+    // Sparse: 64 GB that take no room.
+    std::string huge = dir.write("huge", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
     struct Case {
         const char* program;
         const char* variable;
@@ -217,6 +220,8 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
         {"markvet", "JQRRC", "/nonexistent/rc", 2, "markvet: JQRRC names /nonexistent/rc: "},
         {"markvet", "JQRRC", fifo, 2, "markvet: JQRRC names " + fifo + ": "},
         {"markvet", "JQRRC", dir.path(), 2, "markvet: JQRRC names " + dir.path() + ": "},
+        {"markvet", "JQRRC", huge, 2,
+         "markvet: JQRRC names " + huge + ": larger than 1048576 bytes"},
         {"vordix", "HOME", longHome, 1, "vordix: HOME is 1101 bytes long"},
         {"brevia", "HOME", longHome, 1, "brevia: HOME is 1101 bytes long"},
     };
@@ -314,8 +319,9 @@ TEST(CommandLine, EveryProgramNamesAWrongLongOrShortOptionWithItsUsage)
             // getopt names a wrong short option by its letter: "invalid option -- 'Z'".
             std::string first = wrong.errors.substr(0, wrong.errors.find('\n'));
             bool isShort = option[1] != '-';
-            EXPECT_TRUE(first.find(option) != std::string::npos ||
-                        (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
+            EXPECT_TRUE(
+                first.find(option) != std::string::npos ||
+                (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
                 << wrong.errors;
             if (p.usage) {
                 EXPECT_NE(wrong.errors.find(p.usage), std::string::npos) << wrong.errors;
