@@ -242,6 +242,28 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
     }
 }
 
+// The font tool's glyph file, when a pipe or a sparse file of gigabytes, is refused at once with
+// the reason, not waited on or read through.
+TEST(CommandLine, AGlyphFileThatIsNoneIsRefusedAtOnceWithTheReason)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string fifo = dir.file("fifo"), huge = dir.write("huge", "");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "is a named pipe, not a file"},
+        {huge, "larger than 16777216 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Outcome o = run(dir, "olfmake", {c.first, dir.file("out.olf")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.errors.find("olfmake: " + c.first + ": " + c.second), std::string::npos)
+            << o.errors;
+    }
+}
+
 // The scripts of the tree: the executable files below scripts/, bench/ and .ci/, by their paths
 // from the top of the tree.
 std::vector<std::string> scripts()
