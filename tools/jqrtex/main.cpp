@@ -53,6 +53,34 @@ bool readFile(const std::string& path, std::string* text)
     return true;
 }
 
+// The source to typeset, from whoever made it: a regular file of at most maxFileBytes, opened
+// without waiting (a pipe or device in its place is refused at once). "" or the reason.
+std::string readInput(const char* path, std::string* text)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return strerror(errno);
+    struct stat st;
+    std::string reason;
+    if (fstat(fd, &st) != 0)
+        reason = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+    else if (static_cast<rlim_t>(st.st_size) > maxFileBytes)
+        reason = "larger than " + std::to_string(maxFileBytes) + " bytes";
+    char block[65536];
+    for (ssize_t n; reason.empty() && (n = read(fd, block, sizeof block)) != 0;) {
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            reason = strerror(errno);
+        else if (n > 0 && text->size() + static_cast<size_t>(n) > maxFileBytes)
+            reason = "larger than " + std::to_string(maxFileBytes) + " bytes";
+        else if (n > 0)
+            text->append(block, static_cast<size_t>(n));
+    }
+    close(fd);
+    return reason;
+}
+
 bool writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -191,9 +219,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "jqrtex: expected an input, an output and a data folder\n%s", kUsage);
         return 2;
     }
-    std::string source;
-    if (!readFile(argv[1], &source)) {
-        fprintf(stderr, "jqrtex: cannot read %s\n", argv[1]);
+    std::string source, why = readInput(argv[1], &source);
+    if (!why.empty()) {
+        fprintf(stderr, "jqrtex: cannot read %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     std::string inputsDir = std::string(argv[3]) + "/tex/inputs";

@@ -242,25 +242,33 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
     }
 }
 
-// The font tool's glyph file, when a pipe or a sparse file of gigabytes, is refused at once with
-// the reason, not waited on or read through.
-TEST(CommandLine, AGlyphFileThatIsNoneIsRefusedAtOnceWithTheReason)
+// The font tool's glyph file and the typesetter's source, when a pipe or a sparse file of
+// gigabytes, are refused at once with the reason, not waited on or read through.
+TEST(CommandLine, AToolInputThatIsNoFileIsRefusedAtOnceWithTheReason)
 {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     std::string fifo = dir.file("fifo"), huge = dir.write("huge", "");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
-    const std::pair<std::string, std::string> cases[] = {
-        {fifo, "is a named pipe, not a file"},
-        {huge, "larger than 16777216 bytes"},
+    const struct {
+        const char* program;
+        std::string input;
+        std::string says;
+    } cases[] = {
+        {"olfmake", fifo, "olfmake: " + fifo + ": is a named pipe, not a file"},
+        {"olfmake", huge, "olfmake: " + huge + ": larger than 16777216 bytes"},
+        {"jqrtex", fifo, "jqrtex: cannot read " + fifo + ": is not a regular file"},
+        {"jqrtex", huge, "jqrtex: cannot read " + huge + ": larger than 16777216 bytes"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        Outcome o = run(dir, "olfmake", {c.first, dir.file("out.olf")});
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {c.input, dir.file("out")};
+        if (std::string(c.program) == "jqrtex")
+            args.push_back(dir.path());
+        Outcome o = run(dir, c.program, args);
         EXPECT_EQ(o.status, 1);
-        EXPECT_NE(o.errors.find("olfmake: " + c.first + ": " + c.second), std::string::npos)
-            << o.errors;
+        EXPECT_NE(o.errors.find(c.says), std::string::npos) << o.errors;
     }
 }
 
