@@ -1,4 +1,5 @@
 #include "print/SLSysVI.h"
+#include "platform/ostrel/readdoor.h"
 #include "platform/ostrel/savedoor.h"
 
 #include <cerrno>
@@ -30,27 +31,31 @@ std::string loginName()
     return pw ? pw->pw_name : "";
 }
 
-// The whole file, read under a shared lock; false when it cannot be opened.
+// An option file holds a line of options: one larger is no file the spooler's panels wrote.
+const size_t OPTIONS_MAX = 64 * 1024;
+
+// The whole file, read under a shared lock, through the reading door (a pipe or device in its
+// place refused without waiting); false when it cannot be read, the reason on standard error
+// for any file but one not there.
 bool readLocked(const std::string& path, std::string& text)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    flock(fd, LOCK_SH);
-    text.clear();
-    char chunk[4096];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
-        text.append(chunk, size_t(n));
-    flock(fd, LOCK_UN);
-    close(fd);
-    return true;
+    std::string why;
+    int fd = RDopen(path.c_str(), &why);
+    if (fd >= 0)
+        flock(fd, LOCK_SH);
+    // The lock goes with the descriptor, which the read closes.
+    bool read = fd >= 0 && RDreadWholeFrom(fd, path.c_str(), OPTIONS_MAX, text, &why);
+    if (!read && errno != ENOENT)
+        fprintf(stderr, "%s\n", why.c_str());
+    return read;
 }
 
 // Replaces the file's content through the save door, so that a reader sees the old content
 // or the new one, never a part; false when the save fails.
 bool writeWhole(const std::string& path, const std::string& text)
 {
-    return SAVEDOORwrite(path.c_str(), text.data(), text.size(), SAVEDOOR_DOCUMENT, nullptr, 0) == 0;
+    return SAVEDOORwrite(path.c_str(), text.data(), text.size(), SAVEDOOR_DOCUMENT, nullptr, 0) ==
+           0;
 }
 
 // The title token -t"..." runs to the last double quote, so a title may hold '-'; it is

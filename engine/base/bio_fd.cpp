@@ -72,11 +72,18 @@ int _BIOmakeRoom(void)
     return BIO__NUM_FDS >= BIO__MAX_FDS ? _BIOfreeFd() : 0;
 }
 
+// A block file written (an index rebuilt in place) is opened as the engine opens every file it
+// writes; one only read, through the reading door.
+static int openBlockFile(const char* path, int flags)
+{
+    return _OSflagsWrite(flags) ? OSopenWrite(path, flags) : _OSopenRead(path, flags);
+}
+
 int _BIOopenCounted(const char* path, int flags)
 {
-    int fd = OSopen(path, flags);
+    int fd = openBlockFile(path, flags);
     if (fd < 0 && errno == EMFILE && _BIOfreeFd() == 0)
-        fd = OSopen(path, flags);
+        fd = openBlockFile(path, flags);
     if (fd >= 0)
         BIO__NUM_FDS++;
     return fd;

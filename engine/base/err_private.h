@@ -7,19 +7,27 @@
 
 enum {
     ERR_LABELS = 5,
-    ERR_RUN_REPORTS = 3, /* reports of one run that go out; the rest are counted */
-    ERR_RUN_TEXT = 160 /* of a run's text, kept for the line with its count */
+    ERR_RUN_REPORTS = 3, /* reports of one kind that go out; the rest are counted */
+    ERR_RUN_TEXT = 160, /* of a kind's text, kept for the line with its count */
+    ERR_RUN_KINDS = 64 /* kinds counted at once, for one handle */
 };
 
-/* The same report made again and again, with no other report between: its handle, number and
+/* One kind of report of a handle, made again and again, others between or not: its number and
  * arguments (the hash of its key), and how many times it was made. */
 struct ErrRun {
-    _Err* err;
     int number;
     int messageClass;
     unsigned long hash;
     long made;
     char text[ERR_RUN_TEXT];
+};
+
+/* The kinds of report the handle made last has made since its file began. */
+struct ErrRuns {
+    _Err* err;
+    int count;
+    int last; // the kind admitted last, whose text _ERRkeep keeps
+    ErrRun kinds[ERR_RUN_KINDS];
 };
 
 struct _Err {
@@ -54,7 +62,7 @@ struct ErrShared {
     char* labels[ERR_LABELS];
     bool initialised;
     int highestClass; // of the reports made so far by the process
-    ErrRun run; // the report made last
+    ErrRuns runs; // the reports of the handle that made one last
 };
 
 extern ErrShared _errShared;
@@ -70,8 +78,8 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number);
 /* Delivers one line to the callback and the log, without counting it. */
 void _ERRdeliver(_Err* err, const char* text, int messageClass, int number, const char* context);
 /* True when a report of that number, whose arguments key says (its built-in text formatted),
- * goes out: the first few of a run of the same report of a handle do, and every report without
- * a handle; the rest are only counted. Asked before the report is looked up and formatted, so
+ * goes out: the first few of each kind of report of a handle do, whatever came between, and
+ * every report without a handle; the rest are only counted. Asked before the report is looked up and formatted, so
  * that one left out costs next to nothing. */
 bool _ERRadmit(_Err* err, int number, const char* key);
 /* What the line with the count of the run says: the class and the text of its first report. */

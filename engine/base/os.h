@@ -6,6 +6,7 @@
 #define VORDIX_ENGINE_OS_H
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <time.h>
@@ -98,11 +99,20 @@ int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
 /* A name opened only to be read must be a regular file: a FIFO, device or folder is refused at
  * once, never waited on (errno EINVAL, or EISDIR for a folder). Nothing opened here is
  * inherited by the programs the engine starts. */
-FILE* OSfopen(const char* path, const char* mode);
+/* A name opened to be written (a file the engine keeps, written in place) is walked as the save
+ * door walks it: no link another user planted in a shared folder is followed, the last step is
+ * never a link, a file another user planted in a shared folder is refused (errno EACCES), a
+ * device or pipe is opened without waiting, and O_TRUNC cuts only the file checked.
+ * OSfopen and OSopen with a mode or flags that write become OSfopenWrite and OSopenWrite where
+ * they are called, so that every place that writes by name is seen (and listed) by the check
+ * of opens; the mode or flags must then be constants. */
+FILE* OSfopenWrite(const char* path, const char* mode);
+/* flags are the system's O_ flags; a created file gets 0666 before the umask. */
+int OSopenWrite(const char* path, int flags);
+FILE* _OSfopenRead(const char* path, const char* mode);
+int _OSopenRead(const char* path, int flags);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);
-/* flags are the system's O_ flags; a created file gets 0666 before the umask. */
-int OSopen(const char* path, int flags);
 int OSclose(int fd);
 /* One block of length bytes: 1 when all of it moved, else 0. */
 int OSfread(FILE* stream, void* buffer, long length);
@@ -125,6 +135,32 @@ int OSprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int OSprintfnl(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /* Kind 0 tests, 1 locks without waiting, 2 unlocks length bytes from the current offset. */
 int OSlockFile(int fd, int kind, long length);
+
+/* OSfopen and OSopen, chosen where they are called by whether the mode or flags write. */
+constexpr bool _OSmodePlus(const char* mode)
+{
+    return *mode && (*mode == '+' || _OSmodePlus(mode + 1));
+}
+constexpr bool _OSmodeWrites(const char* mode)
+{
+    return *mode != 'r' || _OSmodePlus(mode);
+}
+constexpr bool _OSflagsWrite(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+}
+template <bool writes>
+struct _OSopenBy {
+    static constexpr FILE* (*stream)(const char*, const char*) = _OSfopenRead;
+    static constexpr int (*descriptor)(const char*, int) = _OSopenRead;
+};
+template <>
+struct _OSopenBy<true> {
+    static constexpr FILE* (*stream)(const char*, const char*) = OSfopenWrite;
+    static constexpr int (*descriptor)(const char*, int) = OSopenWrite;
+};
+#define OSfopen(path, mode) (_OSopenBy<_OSmodeWrites(mode)>::stream((path), (mode)))
+#define OSopen(path, flags) (_OSopenBy<_OSflagsWrite(flags)>::descriptor((path), (flags)))
 
 /* ---- directories ---- */
 DIR* OSopenDirectory(const char* path);

@@ -83,7 +83,7 @@ static int copyWithFlags(const char* from, const char* to, int flags)
 {
     if (OSfile(from) != 1 || !to || OSfile(to) == 2)
         return -1;
-    int out = OSopen(to, O_WRONLY | O_CREAT | flags);
+    int out = OSopenWrite(to, O_WRONLY | O_CREAT | flags);
     if (out < 0)
         return -1;
     int result = copyInto(from, out);

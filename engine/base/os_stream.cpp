@@ -9,6 +9,7 @@
 
 #include "engine/base/os_opened.h"
 #include "platform/ostrel/readdoor.h"
+#include "platform/ostrel/savedoor.h"
 
 int _OSstreamFlags(const char* mode)
 {
@@ -28,13 +29,14 @@ int _OSstreamFlags(const char* mode)
 }
 
 // A file opened only to be read comes from outside: it goes through the reading door.
-static bool readsOnly(int flags)
+static bool readsFile(int flags)
 {
-    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_DIRECTORY | O_PATH));
+    return !_OSflagsWrite(flags) && !(flags & (O_DIRECTORY | O_PATH));
 }
 
 // Every open of the engine passes here: a name only read goes through the reading door (a
-// regular file only, refused without waiting), and a checked name is opened only as checked.
+// regular file only, refused without waiting), a name written is opened in place as the save
+// door walks it, and a checked name is opened only as checked.
 // asked: the open asks for the check of the name, whichever request made it.
 static int openThroughDoor(const char* path, int flags, int asked)
 {
@@ -42,12 +44,15 @@ static int openThroughDoor(const char* path, int flags, int asked)
         return -1;
     // The programs the engine starts inherit none of its files.
     flags |= O_CLOEXEC;
-    bool reads = readsOnly(flags);
+    bool reads = readsFile(flags);
     if (reads)
         flags |= O_NONBLOCK | O_NOCTTY;
     int fd;
-    if (!_OSopenUnderChecked(path, flags, 0666, &fd, asked))
-        fd = open(path, flags, 0666);
+    if (!_OSopenUnderChecked(path, flags, 0666, &fd, asked)) {
+        if (_OSflagsWrite(flags))
+            return SAVEDOORopenInPlace(path, flags, 0666, nullptr, 0);
+        fd = open(path, flags);
+    }
     return reads ? RDadopt(fd, path) : fd;
 }
 
@@ -67,7 +72,16 @@ static FILE* streamThroughDoor(const char* path, const char* mode, int asked)
     return stream;
 }
 
-FILE* OSfopen(const char* path, const char* mode)
+FILE* _OSfopenRead(const char* path, const char* mode)
+{
+    if (mode && _OSmodeWrites(mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return streamThroughDoor(path, mode, 0);
+}
+
+FILE* OSfopenWrite(const char* path, const char* mode)
 {
     return streamThroughDoor(path, mode, 0);
 }
@@ -87,7 +101,16 @@ int OSfflush(FILE* stream)
     return fflush(stream);
 }
 
-int OSopen(const char* path, int flags)
+int _OSopenRead(const char* path, int flags)
+{
+    if (_OSflagsWrite(flags)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return openThroughDoor(path, flags, 0);
+}
+
+int OSopenWrite(const char* path, int flags)
 {
     return openThroughDoor(path, flags, 0);
 }

@@ -28,7 +28,9 @@ typedef struct SrtyConfigEntry {
  * "/usr/jqr/data/<fileName>", then "/usr/local/lib/<fileName>". A null fileName means the first
  * one given in this process. Every section of the file applies; the section argument is kept
  * for callers. 0 when a file was read, -1 when none was found (error 6000). Texts stored in
- * targets belong to the caller. */
+ * targets belong to the caller. A file larger than SRTY_CONFIG_MAX bytes, or that is not a
+ * regular file, is refused at once (error 2000 with the file and the reason). */
+enum { SRTY_CONFIG_MAX = 1 << 20 };
 int SRTYloadConfigs(SrtyConfigEntry* table, const char* fileName, const char* variable,
                     const char* section);
 /* Prints the product banner on standard error; an empty date means the build date. */

@@ -13,6 +13,9 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
+
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -159,18 +162,24 @@ void includeFiles(Loader& loader, char* list, int depth)
             continue;
         char path[VALUE_SIZE];
         OSresolvePath(part, path, VALUE_SIZE);
-        if (readFile(loader, path, "UNIX", depth + 1) < 0)
+        // A file that could not be read is told by the read itself, with the reason.
+        if (readFile(loader, path, "UNIX", depth + 1) == -1)
             ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
     }
 }
 
 int readFile(Loader& loader, const char* path, const char* filter, int depth)
 {
-    if (depth >= INCLUDE_DEPTH || OSfile(path) != 1)
+    if (depth >= INCLUDE_DEPTH)
         return -1;
-    FILE* stream = OSfopen(path, "r");
-    if (!stream)
-        return -1;
+    // A configuration is a page of settings: a file far larger (damaged, or sparse and of
+    // gigabytes), like a pipe in its place, is refused at once, the file and the reason told.
+    std::string why;
+    FILE* stream = RDcheckWhole(path, SRTY_CONFIG_MAX, &why) ? OSfopen(path, "r") : nullptr;
+    if (!stream) {
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, (why.empty() ? RDwhy(path) : why).c_str());
+        return -2;
+    }
     char line[LINE_SIZE];
     char section[LINE_SIZE] = "";
     char *key, *value;

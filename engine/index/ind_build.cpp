@@ -8,6 +8,9 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
+
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
 #include "engine/base/os.h"
@@ -17,10 +20,13 @@
 #include "engine/base/tree.h"
 #include "engine/book/et.h"
 #include "engine/index/ind_build.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 const long MIN_MEMORY_LIMIT = 50000;
 const long ARENA_BLOCKS_IN_LIMIT = 8;
+// Bytes of a stop-word or go-word list.
+const size_t WORD_LIST_MAX = 16 << 20;
 
 // The scratch node of every lookup; one build at a time per process.
 alignas(IndexWordNode) char scratchSpace[offsetof(IndexWordNode, key) + INDEX_BUILD_KEY_MAX];
@@ -121,12 +127,17 @@ int buildList(_Index* index, const char* path, _Strpool** pool, bool stopList)
 {
     if (!index)
         return -1;
-    FILE* file = path ? OSfopen(path, "r") : nullptr;
+    // A word list is words, one a line: a file far larger (damaged, or sparse and of
+    // gigabytes), like a pipe in its place, is refused at once, the file and the reason told.
+    std::string why = path ? "" : "no file named";
+    FILE* file = path && RDcheckWhole(path, WORD_LIST_MAX, &why) ? OSfopen(path, "r") : nullptr;
     if (!file) {
+        if (why.empty())
+            why = RDwhy(path);
         if (stopList)
-            ERRraise(nullptr, IND_ERR_NO_STOP_WORD_FILE, path ? path : "");
+            ERRraise(nullptr, IND_ERR_NO_STOP_WORD_FILE, why.c_str());
         else
-            ERRraise(nullptr, IND_ERR_NO_GO_WORD_FILE, path ? path : "");
+            ERRraise(nullptr, IND_ERR_NO_GO_WORD_FILE, why.c_str());
         return 0;
     }
     int result = _INDEXbuildTable(index, file, pool, stopList);

@@ -272,20 +272,12 @@ int TOKsetSaveDir(_Tok* tok, const char* dir, const char* initialPI)
         ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_OPEN_DOCUMENT);
         return 0;
     }
-    char* test = _TOKtakeScratch(tok);
-    if (!test)
+    // Checked without making a file by a name another user could plant a link at first.
+    char why[SAVEDOOR_WHY_MAX];
+    if (!SAVEDOORcheckFolder(dir, why, sizeof why)) {
+        ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_NOT_WRITABLE, why);
         return 0;
-    snprintf(test, tok->bufferSize, "%s/TOK_temp", dir);
-    FILE* f = fopen(test, "wb");
-    if (f) {
-        fclose(f);
-        OSrm(test);
-    } else {
-        ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_NOT_WRITABLE, test);
     }
-    _TOKgiveScratch(tok, test);
-    if (!f)
-        return 0;
     tok->saveDir = STRPOOLadd(tok->strings, dir, TOK_MARK);
     tok->copyEcho = 1;
     return 1;

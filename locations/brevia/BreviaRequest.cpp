@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/os.h"
 
@@ -86,13 +87,16 @@ std::vector<BreviaRequest> BreviaRequest::parseAll(const std::string& text, size
     static const std::string kStart = "command=\"";
     std::vector<BreviaRequest> requests;
     size_t bad = 0;
+    // Each piece is looked at once, the search for a request glued to junk before it kept
+    // within the piece: the text is any client's, of up to megabytes.
     for (size_t at = 0; at < text.size();) {
         size_t end = std::min(text.find('\0', at), text.size());
+        std::string_view piece(text.data() + at, end - at);
+        size_t glued = piece.rfind(kStart);
         BreviaRequest request;
-        size_t glued = text.rfind(kStart, end);
-        if (request.parse(text.data() + at, end - at) ||
-            (glued != std::string::npos && glued > at &&
-             request.parse(text.data() + glued, end - glued)))
+        if (!piece.empty() && (request.parse(piece.data(), piece.size()) ||
+                               (glued != std::string_view::npos && glued > 0 &&
+                                request.parse(piece.data() + glued, piece.size() - glued))))
             requests.push_back(request);
         else
             bad++;

@@ -22,6 +22,7 @@ struct _SaveDoor {
     std::string temp;   // the temporary file, in that folder
     bool replaces = false;
     struct stat old = {}; // the file replaced, when there is one
+    bool planted = false; // that file is another user's, in a shared folder
     int fd = -1;
     FILE* stream = nullptr;
     int writeError = 0; // the first failed write's errno
@@ -61,22 +62,44 @@ void putInFront(std::deque<std::string>* steps, const std::string& text)
     steps->insert(steps->begin(), front.begin(), front.end());
 }
 
-// What the kernel asks before it follows a link, or opens a file to write it: in a shared
-// folder (everyone may write, only owners delete) the entry must be the saver's or the folder
-// owner's, so that no one can lead another user's save to a file of the planter's choosing.
-bool mayTrust(const struct stat& folder, const struct stat& entry)
+const char PLANTED[] = "it is another user's, in a folder everyone may write; it is not written";
+
+// A folder everyone may write and only owners delete from (/tmp).
+bool shared(const struct stat& folder)
 {
-    bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+    return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
 }
 
-// A file in a shared folder that is neither the saver's nor the folder owner's, which someone
-// may have put there for the save to fill and hand back: refused to root too, as the kernel
-// does whatever its setting for regular files there.
+// What the kernel asks before it follows a link, or opens a file to write it: in a shared
+// folder the entry must be the saver's or the folder owner's, so that no one can lead another
+// user's save to a file of the planter's choosing.
+bool mayTrust(const struct stat& folder, const struct stat& entry)
+{
+    return !shared(folder) || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+}
+
+// A file of any kind (a pipe, socket or device as much as a regular file) in a shared folder
+// that is neither the saver's nor the folder owner's, which someone may have put there for the
+// save to fill and hand back: refused to root too, as the kernel does whatever its settings.
 bool planted(int folder, const struct stat& file)
 {
     struct stat in;
     return fstat(folder, &in) != 0 || !mayTrust(in, file);
+}
+
+// A second name there for a file (a hard link) may be another user's way to a file he may not
+// write himself: a file written in place, not replaced, must have one name in a shared folder.
+bool linkedThere(int folder, const struct stat& file)
+{
+    struct stat in;
+    return fstat(folder, &in) != 0 || (shared(in) && file.st_nlink > 1);
+}
+
+// A reason of the walk's own, with the errno that goes with it.
+std::string because(int error, const std::string& reason)
+{
+    errno = error;
+    return reason;
 }
 
 std::string readLink(int folder, const std::string& entry)
@@ -107,16 +130,19 @@ std::string stepThrough(int* folder, const std::string& step, const struct stat&
     }
     struct stat in;
     if (fstat(*folder, &in) != 0 || !mayTrust(in, st))
-        return "the link " + step + " is another user's, in a folder everyone may write; it is not followed";
+        return because(EACCES, "the link " + step +
+                                   " is another user's, in a folder everyone may write; it is not followed");
     std::string text = readLink(*folder, step);
-    if (text.empty() || ++*links > LINKS_MAX)
-        return "the link " + step + " leads nowhere: " + strerror(text.empty() ? EINVAL : ELOOP);
+    if (text.empty() || ++*links > LINKS_MAX) {
+        int error = text.empty() ? EINVAL : ELOOP;
+        return because(error, "the link " + step + " leads nowhere: " + strerror(error));
+    }
     // A text ending in "/" names a folder: one to go through when steps follow the link, as
     // the kernel takes it, but never the file saved.
     bool last = steps->empty();
     putInFront(steps, text);
     if (steps->empty() || (last && text.back() == '/'))
-        return "the link " + step + " leads to a folder";
+        return because(EISDIR, "the link " + step + " leads to a folder");
     if (text[0] == '/') {
         close(*folder);
         *folder = openFolder(AT_FDCWD, "/");
@@ -134,7 +160,7 @@ std::string walk(_SaveDoor* save, int at)
     std::deque<std::string> steps;
     putInFront(&steps, save->name);
     if (steps.empty() || save->name.back() == '/')
-        return "it names a folder";
+        return because(EISDIR, "it names a folder");
     save->folder = save->name[0] == '/' ? openFolder(AT_FDCWD, "/") : openFolder(at, ".");
     if (save->folder < 0)
         return strerror(errno);
@@ -152,10 +178,12 @@ std::string walk(_SaveDoor* save, int at)
             save->entry = step;
             save->replaces = true;
             save->old = st;
+            save->planted = planted(save->folder, st);
+            if (save->planted)
+                return because(EACCES, PLANTED);
             if (!S_ISREG(st.st_mode))
-                return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-            if (planted(save->folder, st))
-                return "it is another user's, in a folder everyone may write; it is not replaced";
+                return S_ISDIR(st.st_mode) ? because(EISDIR, "it is a folder")
+                                           : because(EINVAL, "it is not a regular file");
             // A file its owner made read-only is not replaced behind the owner's back.
             if (faccessat(save->folder, step.c_str(), W_OK, AT_EACCESS) != 0)
                 return std::string("it may not be written: ") + strerror(errno);
@@ -265,34 +293,73 @@ bool kernelLink(const _SaveDoor* save)
            fstatfs(save->linkFolder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-// The device or pipe the walk ended at, opened for writing: 1 (*out set), 0 when the walk found
-// none (or a file took its place since: the save door's then), -1 (errno set).
-int openDevice(const _SaveDoor* save, FILE** out)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes block again once an open that must not wait (on a pipe no one reads) is done.
+bool blocking(int fd)
+{
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Why a device or pipe could not be opened, from the open's errno.
+std::string deviceReason(const _SaveDoor* save, int error)
+{
+    if (error == ENXIO && S_ISFIFO(save->old.st_mode))
+        return "it is a named pipe that no program reads";
+    return strerror(error);
+}
+
+// The device or pipe the walk ended at, opened for writing without waiting for a reader: 1
+// (*out set), 0 when the walk found none (or a file took its place since: the save door's
+// then), -1 (reason set).
+int openDevice(const _SaveDoor* save, FILE** out, std::string* reason)
+{
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     mode_t kind = save->old.st_mode & S_IFMT;
     int fd = -1;
     if (kernelLink(save))
-        fd = openat(save->linkFolder, save->link.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fd = openat(save->linkFolder, save->link.c_str(), flags);
     else if (save->replaces && kind != S_IFREG && kind != S_IFDIR)
-        fd = openat(save->folder, save->entry.c_str(),
-                    O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        fd = openat(save->folder, save->entry.c_str(), flags | O_NOFOLLOW);
     else
         return 0;
-    if (fd < 0)
+    if (fd < 0) {
+        *reason = deviceReason(save, errno);
         return -1;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
-        (save->replaces && (st.st_mode & S_IFMT) != kind)) {
+        (save->replaces && !sameFile(st, save->old))) {
         close(fd);
         return 0;
     }
-    *out = fdopen(fd, "wb");
+    *out = blocking(fd) ? fdopen(fd, "wb") : nullptr;
     if (*out)
         return 1;
-    int error = errno;
+    *reason = strerror(errno);
     close(fd);
-    errno = error;
     return -1;
+}
+
+// The file opened in place is the one walked to (or one made in its place), not planted nor
+// linked there by another name; a regular file is cut when the flags ask. "" or the reason.
+std::string settleInPlace(const _SaveDoor* save, int fd, int flags)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return strerror(errno);
+    errno = EACCES;
+    if (planted(save->folder, st) || linkedThere(save->folder, st))
+        return PLANTED;
+    if (save->replaces && !sameFile(st, save->old))
+        return "it was replaced while it was opened";
+    if (((flags & O_TRUNC) && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) || !blocking(fd))
+        return strerror(errno);
+    return "";
 }
 
 } // namespace
@@ -387,11 +454,60 @@ int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size)
         return 0;
     _SaveDoor* save = new _SaveDoor;
     save->name = name;
-    int answer = walk(save, AT_FDCWD).empty() || save->replaces ? openDevice(save, out) : 0;
+    std::string reason = walk(save, AT_FDCWD);
+    int answer = save->planted                         ? -1
+                 : reason.empty() || save->replaces ? openDevice(save, out, &reason)
+                                                       : 0;
     if (answer < 0)
-        tell(why, size, save->name, strerror(errno));
+        tell(why, size, save->name, reason);
     freeSave(save);
     return answer;
+}
+
+int SAVEDOORopenInPlace(const char* name, int flags, mode_t mode, char* why, int size)
+{
+    if (!name || !*name) {
+        errno = ENOENT;
+        tell(why, size, "", "no file named");
+        return -1;
+    }
+    _SaveDoor* save = new _SaveDoor;
+    save->name = name;
+    std::string reason = walk(save, AT_FDCWD);
+    // A device or pipe of the user's is written as it is, its open never waiting for a reader.
+    bool device = save->replaces && !save->planted && !S_ISREG(save->old.st_mode) &&
+                  !S_ISDIR(save->old.st_mode);
+    int fd = -1;
+    if (reason.empty() || device) {
+        fd = openat(save->folder, save->entry.c_str(),
+                    (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+        reason = fd < 0 ? strerror(errno) : settleInPlace(save, fd, flags);
+    }
+    int error = errno;
+    if (!reason.empty()) {
+        tell(why, size, save->name, reason);
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    freeSave(save);
+    errno = error;
+    return fd;
+}
+
+int SAVEDOORcheckFolder(const char* folder, char* why, int size)
+{
+    int fd = folder && *folder ? open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    int made = fd >= 0 ? openat(fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    bool may = made >= 0 || (fd >= 0 && (errno == EOPNOTSUPP || errno == EISDIR) &&
+                             faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0);
+    if (!may)
+        tell(why, size, folder ? folder : "", strerror(errno));
+    if (made >= 0)
+        close(made);
+    if (fd >= 0)
+        close(fd);
+    return may ? 1 : 0;
 }
 
 const char* SAVEDOORreason(const char* why, const char* name)

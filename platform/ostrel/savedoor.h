@@ -58,6 +58,20 @@ void SAVEDOORabandon(_SaveDoor* save);
 // pipe (a file, or nothing yet: the writer saves it); -1 (why set) when it cannot be opened.
 int SAVEDOORopenDevice(const char* name, FILE** out, char* why, int size);
 
+// For a writer that writes a file of its own in place (a log appended to, an index rebuilt):
+// the name reached by the walk a save takes, its last step opened in the folder held, never
+// through a link, with flags (the system's O_ flags; a new file gets mode as the umask allows).
+// A device or pipe is opened without waiting for a reader; a file another user planted in a
+// shared folder (or linked there by a second name) is refused, whatever its kind; O_TRUNC cuts
+// a regular file only once it is known to be the one walked to. A descriptor (close-on-exec),
+// or -1 with errno and why set.
+int SAVEDOORopenInPlace(const char* name, int flags, mode_t mode, char* why, int size);
+
+// Whether files may be made in the folder named, found by making one that has no name (or,
+// where the file system cannot, by the kernel's check of the saver's rights): nothing is made
+// by a name another user could guess and plant first. 1, or 0 with why set.
+int SAVEDOORcheckFolder(const char* folder, char* why, int size);
+
 // The reason alone in a why for name, for messages that name the file themselves.
 const char* SAVEDOORreason(const char* why, const char* name);
 

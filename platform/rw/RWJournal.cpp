@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -105,11 +106,13 @@ uint64_t firstLayoutChecksum(const char* p, size_t n)
     return h;
 }
 
-bool readAll(int fd, char* p, size_t n)
+// n bytes at offset at into p; false on a short read.
+bool readAt(int fd, char* p, size_t n, off_t at)
 {
-    off_t at = 0;
     while (n > 0) {
         ssize_t done = pread(fd, p, n, at);
+        if (done < 0 && errno == EINTR)
+            continue;
         if (done <= 0)
             return false;
         p += done;
@@ -119,19 +122,19 @@ bool readAll(int fd, char* p, size_t n)
     return true;
 }
 
-bool readJournal(const std::string& path, std::vector<char>& buf)
+// The journal open to be read, and its length: a regular file only, so that a pipe or device
+// in its place is refused, never waited on. -1 when there is none.
+int openJournal(const std::string& path, uint64_t* length)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (ok) {
-        buf.resize(static_cast<size_t>(st.st_size));
-        ok = readAll(fd, buf.data(), buf.size());
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
     }
-    close(fd);
-    return ok;
+    if (fd >= 0)
+        *length = static_cast<uint64_t>(st.st_size);
+    return fd;
 }
 
 // Makes a new directory entry durable, so the journal cannot vanish after its pages count;
@@ -168,6 +171,23 @@ bool takePage(const char* entry, int64_t size, RWJournal::Image& out)
         return false;
     out.pages[number].assign(entry + 8, entry + 8 + RWJournal::pageSize);
     return true;
+}
+
+bool loadFirstLayout(const std::vector<char>& buf, const RWJournal::Identity& id,
+                     RWJournal::Image& out);
+
+// A journal of the first layout: one set of pages, as many as its header says and the file's
+// length holds, read only then.
+bool readFirstLayout(int fd, uint64_t length, const char* header, const RWJournal::Identity& id,
+                     RWJournal::Image& out)
+{
+    const uint64_t fixed = 40 + checksumSize;
+    uint64_t count = rwGetU64(header + 32);
+    if (length < fixed || count > (length - fixed) / entrySize ||
+        fixed + count * entrySize != length)
+        return false;
+    std::vector<char> buf(static_cast<size_t>(length));
+    return readAt(fd, buf.data(), buf.size(), 0) && loadFirstLayout(buf, id, out);
 }
 
 bool loadFirstLayout(const std::vector<char>& buf, const RWJournal::Identity& id,
@@ -237,32 +257,55 @@ RWJournal::~RWJournal()
         close(_fd);
 }
 
+// The journal is read a record at a time, each only once its count fits in what the file
+// holds, and none once the header shows it is another file's: a damaged or foreign file of any
+// length costs a few reads, and memory holds only records that hold.
 bool RWJournal::load(Image& out) const
 {
-    std::vector<char> buf;
-    if (!readJournal(_path, buf) || buf.size() < headerSize)
+    uint64_t length = 0;
+    int fd = openJournal(_path, &length);
+    if (fd < 0)
         return false;
-    const char* p = buf.data();
-    if (memcmp(p, firstLayoutMagic, sizeof firstLayoutMagic) == 0)
-        return loadFirstLayout(buf, _id, out);
-    if (memcmp(p, journalMagic, sizeof journalMagic) != 0 ||
-        checksum(0, p, headerSize - checksumSize) != rwGetU64(p + headerSize - checksumSize) ||
-        rwGetU64(p + 8) != _id.device || rwGetU64(p + 16) != _id.inode)
+    bool any = loadFrom(fd, length, out);
+    close(fd);
+    return any;
+}
+
+bool RWJournal::loadFrom(int fd, uint64_t length, Image& out) const
+{
+    char header[headerSize];
+    if (length < headerSize || !readAt(fd, header, headerSize, 0) ||
+        rwGetU64(header + 8) != _id.device || rwGetU64(header + 16) != _id.inode)
         return false;
-    uint64_t chain = rwGetU64(p + headerSize - checksumSize);
-    const char* end = p + buf.size();
+    if (memcmp(header, firstLayoutMagic, sizeof firstLayoutMagic) == 0)
+        return readFirstLayout(fd, length, header, _id, out);
+    if (memcmp(header, journalMagic, sizeof journalMagic) != 0 ||
+        checksum(0, header, headerSize - checksumSize) !=
+            rwGetU64(header + headerSize - checksumSize))
+        return false;
+    uint64_t chain = rwGetU64(header + headerSize - checksumSize);
     Image image;
     bool any = false;
-    for (const char* at = p + headerSize;;) {
-        size_t length = recordLength(at, end, chain);
-        if (length == 0)
+    std::vector<char> record;
+    for (uint64_t at = headerSize; length - at >= recordHeaderSize + checksumSize;) {
+        char head[recordHeaderSize];
+        if (!readAt(fd, head, sizeof head, static_cast<off_t>(at)))
+            break;
+        uint64_t count = rwGetU64(head + 8);
+        if (count > (length - at - recordHeaderSize - checksumSize) / entrySize)
+            break;
+        record.resize(recordHeaderSize + count * entrySize + checksumSize);
+        if (!readAt(fd, record.data(), record.size(), static_cast<off_t>(at)))
+            break;
+        size_t recordSize = recordLength(record.data(), record.data() + record.size(), chain);
+        if (recordSize == 0)
             break;
         // A record that holds but says something impossible was not written by a writer.
-        if (!takeRecord(at, image))
+        if (!takeRecord(record.data(), image))
             return false;
         any = true;
-        chain = rwGetU64(at + length - checksumSize);
-        at += length;
+        chain = rwGetU64(record.data() + recordSize - checksumSize);
+        at += recordSize;
     }
     if (any)
         out = std::move(image);

@@ -66,6 +66,7 @@ public:
 private:
     static constexpr size_t headerSize = 40;
 
+    bool loadFrom(int fd, uint64_t length, Image& out) const;
     bool openForWrite(mode_t mode);
     bool writeHeader();
     bool startGeneration();

@@ -1,5 +1,6 @@
 #include "platform/wf/WfQuitOnSignals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -56,8 +57,17 @@ void watchQuits()
     while ((ready = poll(&taken, 1, kGraceMs)) < 0 && errno == EINTR) { }
     if (ready > 0)
         return;
-    fprintf(stderr, "%s: busy when asked to end (signal %d): ending without saving or closing\n",
-            program_invocation_short_name, signal);
+    char line[512];
+    int length =
+        snprintf(line, sizeof line,
+                 "%s: busy when asked to end (signal %d): ending without saving or closing\n",
+                 program_invocation_short_name, signal);
+    // Said only where it cannot wait: not through the stream, whose lock the busy thread may
+    // hold, and not into a pipe too full to take the line at once (a line this short goes in
+    // whole or not at all).
+    struct pollfd error = {STDERR_FILENO, POLLOUT, 0};
+    if (length > 0 && poll(&error, 1, 0) > 0 && (error.revents & POLLOUT) &&
+        write(STDERR_FILENO, line, (size_t)std::min(length, (int)sizeof line - 1)) < 0) { }
     _exit(128 + signal);
 }
 

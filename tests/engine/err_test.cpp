@@ -207,7 +207,7 @@ TEST(ErrReport, LabelsTextsAndRouting)
          "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
          "Pkg Warning: Cannot open f in 1.\n"
          "Pkg Warning: Cannot open f in 1 (and 997 more like it, left out).\n"},
-        {"a run ended by another report",
+        {"a kind with another between",
          [](_Err* e) {
              for (int i = 0; i < 5; i++)
                  ERRerrNum(e, 2012, "f", 1);
@@ -215,13 +215,28 @@ TEST(ErrReport, LabelsTextsAndRouting)
              ERRerrNum(e, 2012, "f", 1);
          },
          "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open f in 1.|2012\n"
-         "Pkg|Warning: Cannot open f in 1.|2012\n"
-         "Pkg|Warning: Cannot open f in 1 (and 2 more like it, left out).|2012\n"
-         "Pkg|Warning: Cannot open g in 2.|2012\nPkg|Warning: Cannot open f in 1.|2012\n",
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Warning: Cannot open g in 2.|2012\n"
+         "Pkg|Warning: Cannot open f in 1 (and 3 more like it, left out).|2012\n",
          "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open f in 1.\n"
-         "Pkg Warning: Cannot open f in 1.\n"
-         "Pkg Warning: Cannot open f in 1 (and 2 more like it, left out).\n"
-         "Pkg Warning: Cannot open g in 2.\nPkg Warning: Cannot open f in 1.\n"},
+         "Pkg Warning: Cannot open f in 1.\nPkg Warning: Cannot open g in 2.\n"
+         "Pkg Warning: Cannot open f in 1 (and 3 more like it, left out).\n"},
+        {"two kinds by turns",
+         [](_Err* e) {
+             for (int i = 0; i < 5000; i++) {
+                 ERRerrNum(e, 2012, "f", 1);
+                 ERRerr(e, 4500, "other");
+             }
+         },
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Error: other.|0\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Error: other.|0\n"
+         "Pkg|Warning: Cannot open f in 1.|2012\nPkg|Error: other.|0\n"
+         "Pkg|Warning: Cannot open f in 1 (and 4997 more like it, left out).|2012\n"
+         "Pkg|Error: other (and 4997 more like it, left out).|0\n",
+         "Pkg Warning: Cannot open f in 1.\nPkg Error: other.\n"
+         "Pkg Warning: Cannot open f in 1.\nPkg Error: other.\n"
+         "Pkg Warning: Cannot open f in 1.\nPkg Error: other.\n"
+         "Pkg Warning: Cannot open f in 1 (and 4997 more like it, left out).\n"
+         "Pkg Error: other (and 4997 more like it, left out).\n"},
         {"caller texts repeated",
          [](_Err* e) {
              for (int i = 0; i < 4; i++)

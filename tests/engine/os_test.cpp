@@ -18,12 +18,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine_support.h"
 #include "support/Eventually.h"
+#include "support/ReadFile.h"
 #include "support/ScopedEnv.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -1060,3 +1063,74 @@ TEST(OsSystem, EnvironmentKeepsPutValues)
 }
 
 } // namespace
+
+bool closed(FILE* stream)
+{
+    int error = errno;
+    bool opened = stream && fclose(stream) == 0;
+    errno = opened ? errno : error;
+    return opened;
+}
+
+bool closed(int fd)
+{
+    int error = errno;
+    bool opened = fd >= 0 && close(fd) == 0;
+    errno = opened ? errno : error;
+    return opened;
+}
+
+// Every way the engine writes a file by name (its index files, logs and tables, copies and
+// touches) follows no link another user planted in a shared folder, and writes no file he
+// planted there: the file the link leads to stays whole.
+TEST(OsFiles, AWriteByNameFollowsNoPlantedLink)
+{
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string& to, const std::string& from)> write;
+    } writers[] = {
+        {"stream w", [](const std::string& to,
+                        const std::string&) { return closed(OSfopen(to.c_str(), "w")); }},
+        {"stream wb", [](const std::string& to,
+                         const std::string&) { return closed(OSfopen(to.c_str(), "wb")); }},
+        {"stream a+", [](const std::string& to,
+                         const std::string&) { return closed(OSfopen(to.c_str(), "a+")); }},
+        {"descriptor",
+         [](const std::string& to, const std::string&) {
+             return closed(OSopen(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC));
+         }},
+        {"copy", [](const std::string& to,
+                    const std::string& from) { return OScopyFile(from.c_str(), to.c_str()) == 0; }},
+        {"append",
+         [](const std::string& to, const std::string& from) {
+             return OScatFile(from.c_str(), to.c_str()) == 0;
+         }},
+        {"touch",
+         [](const std::string& to, const std::string&) { return OStouchFile(to.c_str()) == 0; }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        EngineTmpDir tmp;
+        ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+        std::string shared = tmp / "shared", victim = tmp.write("victim", "whole");
+        std::string from = tmp.write("from", "the copied text");
+        ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+        ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        for (const char* kind : {"link", "file"}) {
+            SCOPED_TRACE(kind);
+            std::string name = shared + "/" + kind;
+            ASSERT_EQ(runUnprivileged([&] {
+                          return kind[0] == 'l'
+                                     ? symlink(victim.c_str(), name.c_str())
+                                     : close(open(name.c_str(), O_WRONLY | O_CREAT, 0666));
+                      }),
+                      0);
+            EXPECT_FALSE(w.write(name, from));
+            EXPECT_EQ(errno, EACCES);
+            EXPECT_EQ(readFile(victim), "whole");
+        }
+        // The user's own new file there is written.
+        EXPECT_TRUE(w.write(shared + "/own", from));
+    }
+}

@@ -192,6 +192,29 @@ TEST_F(ConfigFiles, SearchOrder)
     ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
 
+// A configuration file that is a pipe, or of gigabytes (sparse, or damaged), is refused at once
+// and told, never read through.
+TEST_F(ConfigFiles, AFileThatIsNoConfigurationIsRefusedAtOnceWithTheReason)
+{
+    std::string pipe = dir_ / "pipe", large = dir_ / "large";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int fd = open(large.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(ftruncate(fd, off_t(64) << 30), 0);
+    close(fd);
+    for (const std::string& path : {pipe, large}) {
+        SCOPED_TRACE(path);
+        // In a child, so that a read through 64 GB fails the case instead of holding the run.
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                ReportedErrors errors;
+                bool refused = load(path) != 0 && errors.numbers() == std::vector<int> {2000};
+                _exit(refused ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST_F(ConfigFiles, MissingFile)
 {
     home_.write(kName, "SIZE 2\n");

@@ -2,8 +2,10 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include "support/ReadFile.h"
 #include "support/SaveCases.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "tok_fixture.h"
 
 namespace {
@@ -228,6 +230,37 @@ TEST_F(TokEntities, SaveDirectoryGetsCopiesWithoutEnginePIs)
     std::ifstream in(save + "/doc.sgml");
     std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(copy, "<?JQR:first><a><?@><?JQR:rev=1>x</a>\n");
+}
+
+// The save folder is checked writable without making a file by a name someone else could have
+// planted a link at first: another user's link in a shared folder leaves its target whole.
+TEST_F(TokEntities, CheckingTheSaveFolderFollowsNoPlantedLink)
+{
+    std::string shared = dir + "/shared", victim = dir + "/victim";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write("victim", "the victim's text\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    for (const char* name : {"TOK_temp", "TOK_temp.sgml"})
+        ASSERT_EQ(
+            runUnprivileged([&] { return symlink(victim.c_str(), (shared + "/" + name).c_str()); }),
+            0);
+    make();
+    EXPECT_TRUE(TOKsetSaveDir(tok, shared.c_str(), "first"));
+    EXPECT_EQ(readFile(victim), "the victim's text\n");
+    struct stat st;
+    EXPECT_TRUE(lstat((shared + "/TOK_temp").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    // A folder the user may not write is still told, with the reason.
+    ASSERT_EQ(runUnprivileged([&] {
+                  make();
+                  reports.clear();
+                  return TOKsetSaveDir(tok, dir.c_str(), "first") == 0 &&
+                                 numbers() == std::vector<int> {TOK_ERR_SAVE_DIRECTORY_NOT_WRITABLE}
+                             ? 0
+                             : 1;
+              }),
+              0);
 }
 
 // A copy in the save folder is the user's file: saved through the save door.

@@ -3,6 +3,7 @@
 #pragma once
 #include <ctype.h>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 #include "engine/sgml/tok.h"
@@ -47,13 +48,12 @@ bool readDocument(_Tok* tok, const SgmlCatalog& catalog, const std::string& path
 }
 
 // The reports of the declarations that the tokenizer refuses in a DTD's text: SHORTREF
-// declarations and USEMAP declarations of a map other than #EMPTY. Of a run of refusals of one
-// keyword, the first three are reported and then one line with the count of the rest.
+// declarations and USEMAP declarations of a map other than #EMPTY. Of the refusals of one
+// keyword, whatever comes between, the first three are reported and then, at the end, one line
+// with the count of the rest.
 inline int refusedDeclarations(const std::string& dtd)
 {
-    std::string last;
-    int run = 0;
-    auto endRun = [&] { return std::min(run, 3) + (run > 3); };
+    std::map<std::string, int> made;
     auto word = [&](size_t& p) {
         while (p < dtd.size() && isspace((unsigned char)dtd[p]))
             p++;
@@ -62,7 +62,6 @@ inline int refusedDeclarations(const std::string& dtd)
             w += (char)toupper((unsigned char)dtd[p++]);
         return w;
     };
-    int refused = 0;
     for (size_t p = dtd.find("<!"); p != std::string::npos; p = dtd.find("<!", p)) {
         p += 2;
         if (dtd.compare(p, 2, "--") == 0) {
@@ -73,14 +72,11 @@ inline int refusedDeclarations(const std::string& dtd)
             continue;
         }
         std::string keyword = word(p);
-        if (keyword == "SHORTREF" || (keyword == "USEMAP" && word(p) != "#EMPTY")) {
-            if (keyword != last) {
-                refused += endRun();
-                run = 0;
-            }
-            last = keyword;
-            run++;
-        }
+        if (keyword == "SHORTREF" || (keyword == "USEMAP" && word(p) != "#EMPTY"))
+            made[keyword]++;
     }
-    return refused + endRun();
+    int refused = 0;
+    for (const auto& kind : made)
+        refused += std::min(kind.second, 3) + (kind.second > 3);
+    return refused;
 }

@@ -2,7 +2,11 @@
 
 #include "SpoolFixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/SaveCases.h"
 
@@ -214,6 +218,51 @@ TEST_F(SLSysVTest, CancelPassesTheIdentifierAlone)
     }
     EXPECT_EQ(SLCancelJob("laser-14", SL_SPOOLER_BSD | 4, nullptr), -1);
     EXPECT_EQ(SLerrno, 4);
+}
+
+// An option file that is a pipe, or far larger than options are, is not read: the options are
+// the defaults at once, and standard error says which file and why.
+TEST_F(SLSysVTest, AnOptionFileThatIsNoneIsRefusedAtOnceWithTheReason)
+{
+    std::string file = dir.file(".vqprc");
+    struct Case {
+        const char* what;
+        bool (*make)(const std::string& file);
+        const char* reason;
+    } cases[] = {
+        {"a pipe", [](const std::string& f) { return mkfifo(f.c_str(), 0600) == 0; },
+         "is a named pipe, not a file"},
+        {"64 GB",
+         [](const std::string& f) {
+             int fd = open(f.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+             bool made = fd >= 0 && ftruncate(fd, off_t(64) << 30) == 0;
+             close(fd);
+             return made;
+         },
+         "larger than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(file.c_str());
+        ASSERT_TRUE(c.make(file));
+        // In a child, so that an open that waits fails the case instead of the run.
+        std::string said = dir.file("said");
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(20);
+            if (!freopen(said.c_str(), "w", stderr))
+                _exit(2);
+            SLSpoolerOptions* o;
+            bool defaults = SLSysVGetSpoolerOptions(&o) == 0 && o->title == nullptr && o->copy == 0;
+            fflush(stderr);
+            _exit(defaults ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(slurp(said), file + ": " + c.reason + "\n");
+    }
+    unlink(file.c_str());
 }
 
 TEST_F(SLSysVTest, SpoolerOptionsRoundTripWithDashesInTheTitle)

@@ -10,14 +10,17 @@ import tempfile
 
 guard, fixture, compiler = sys.argv[1:4]
 fixture = os.path.realpath(fixture)
-FLAGS = ["-std=c++17", "-O1", "-g1", "-c"]
+# The engine's header is the checkout's, three folders above the fixture.
+FLAGS = ["-std=c++17", "-O1", "-g1", "-c", "-I", os.path.dirname(os.path.dirname(os.path.dirname(fixture)))]
 # Compiled one by one, as a tool's sources are; the rest as one unit.
 SINGLE = ["lib/reads.cpp", "lib/allowed_once.cpp", "lib/literals.cpp", "lib/library_calls.cpp",
-          "platform/ostrel/readdoor.cpp"]
+          "lib/other_ways.cpp", "lib/engine_writes.cpp", "platform/ostrel/readdoor.cpp"]
 UNIT = ["lib/after_and.cpp", "lib/made_stream.cpp", "lib/filebuf.cpp"]
 EXPECTED = """\
 check-opens: lib/after_and.cpp:6 calls fopen outside the reading and save doors
 check-opens: lib/allowed_once.cpp (lines 6, 11) calls fopen outside the reading and save doors; the allow list has 1 of them
+check-opens: lib/engine_writes.cpp:11 calls OSfopenWrite outside the reading and save doors
+check-opens: lib/engine_writes.cpp:16 calls OSopenWrite outside the reading and save doors
 check-opens: lib/filebuf.cpp:6 calls std::fstream outside the reading and save doors
 check-opens: lib/library_calls.cpp:10 calls XrmGetFileDatabase outside the reading and save doors
 check-opens: lib/library_calls.cpp:17 calls XReadBitmapFile outside the reading and save doors
@@ -25,6 +28,17 @@ check-opens: lib/library_calls.cpp:23 calls mkstemp outside the reading and save
 check-opens: lib/library_calls.cpp:28 calls mmap outside the reading and save doors
 check-opens: lib/literals.cpp:6 calls fopen outside the reading and save doors
 check-opens: lib/made_stream.cpp:6 calls std::fstream outside the reading and save doors
+check-opens: lib/other_ways.cpp:18 calls syscall outside the reading and save doors
+check-opens: lib/other_ways.cpp:23 calls dlsym outside the reading and save doors
+check-opens: lib/other_ways.cpp:27 calls std::filesystem::copy_file outside the reading and save doors
+check-opens: lib/other_ways.cpp:31 calls truncate outside the reading and save doors
+check-opens: lib/other_ways.cpp:36 calls posix_spawn_file_actions_addopen outside the reading and save doors
+check-opens: lib/other_ways.cpp:41 calls shm_open outside the reading and save doors
+check-opens: lib/other_ways.cpp:46 calls dlopen outside the reading and save doors
+check-opens: lib/other_ways.cpp:51 calls png_image_begin_read_from_file outside the reading and save doors
+check-opens: lib/other_ways.cpp:52 calls snd_input_stdio_open outside the reading and save doors
+check-opens: lib/other_ways.cpp:53 calls afOpenFile outside the reading and save doors
+check-opens: lib/other_ways.cpp:54 calls cupsFileOpen outside the reading and save doors
 check-opens: lib/reads.cpp:7 calls fopen outside the reading and save doors
 check-opens: the allow list's entry lib/reads.cpp open allows nothing
 """

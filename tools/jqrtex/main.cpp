@@ -68,14 +68,29 @@ bool readAll(int fd, size_t limit, std::string* text)
     return true;
 }
 
-bool readFile(const std::string& path, size_t limit, std::string* text)
+// The bytes of a file, up to limit: "-" is standard input (the loader's pipe); a named file
+// must be a regular one, opened without waiting, so that a pipe or device put in its place is
+// refused at once. "" or the reason.
+std::string readFile(const std::string& path, size_t limit, std::string* text)
 {
-    int fd = path == "-" ? dup(0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool named = path != "-";
+    int fd = named ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : dup(0);
     if (fd < 0)
-        return false;
-    bool ok = readAll(fd, limit, text);
+        return strerror(errno);
+    struct stat st;
+    std::string reason;
+    if (named && fstat(fd, &st) != 0)
+        reason = strerror(errno);
+    else if (named && !S_ISREG(st.st_mode))
+        reason = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+    else if (named && static_cast<size_t>(st.st_size) > limit)
+        reason = "larger than " + std::to_string(limit) + " bytes";
+    else if (!readAll(fd, limit, text))
+        reason = strerror(errno);
+    else if (text->size() > limit)
+        reason = "larger than " + std::to_string(limit) + " bytes";
     close(fd);
-    return ok;
+    return reason;
 }
 
 bool writeAll(int fd, const std::string& bytes)
@@ -217,7 +232,7 @@ TexFenceRules fenceRules(const std::string& dir, const std::string& inputsDir,
 std::string firstLine(const std::string& path, const std::string& prefix)
 {
     std::string text;
-    readFile(path, 1 << 20, &text);
+    readFile(path, (size_t)kBounds.fileBytes, &text);
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
@@ -277,7 +292,7 @@ bool typeset(const std::string& source, const std::string& dir, const std::strin
         close(errors);
     if (end != TexEnd::kFinished)
         return false;
-    if (!readFile(base + ".dvi", (size_t)kBounds.fileBytes, dvi) || dvi->empty()) {
+    if (!readFile(base + ".dvi", (size_t)kBounds.fileBytes, dvi).empty() || dvi->empty()) {
         *why = texError(base);
         return false;
     }
@@ -310,13 +325,9 @@ int main(int argc, char** argv)
         return 3;
     }
     texHoldStopSignals();
-    std::string source;
-    if (!readFile(argv[1], kMaxSourceBytes, &source)) {
-        fprintf(stderr, "jqrtex: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    if (source.size() > kMaxSourceBytes) {
-        fprintf(stderr, "jqrtex: the equation is larger than %zu bytes\n", kMaxSourceBytes);
+    std::string source, why = readFile(argv[1], kMaxSourceBytes, &source);
+    if (!why.empty()) {
+        fprintf(stderr, "jqrtex: cannot read %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     std::string inputsDir = realPath(std::string(argv[3]) + "/tex/inputs");

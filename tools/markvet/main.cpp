@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "engine/base/err.h"
 #include "engine/sgml/tok.h"
+#include "engine/base/srty.h"
 #include "platform/ostrel/readdoor.h"
 #include "tools/bookc/ReportStream.h"
 #include "tools/bookc/SgmlCatalog.h"
@@ -77,12 +78,10 @@ void showReport(void* data, const char* package, const char* text, int number)
 bool configReadable(const char* config)
 {
     std::string why;
-    int fd = RDopen(config, &why);
-    if (fd < 0) {
+    if (!RDcheckWhole(config, SRTY_CONFIG_MAX, &why)) {
         fprintf(stderr, "markvet: JQRRC names %s\n", why.c_str());
         return false;
     }
-    close(fd);
     return true;
 }
 } // namespace

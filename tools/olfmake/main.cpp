@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "engine/image/olf_private.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
 const int DESIGN_UNITS = 204;
 const int HERSHEY_BASELINE = 9;
 const int UNIT = 10;
+// Bytes of a glyph file read.
+const size_t GLYPH_FILE_MAX = 16 << 20;
 
 struct Glyph {
     int left = 0, right = 0;
@@ -98,9 +101,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "olfmake: expected an input and an output file\n%s", kUsage);
         return 2;
     }
-    FILE* in = fopen(argv[arg], "r");
+    // A glyph file is some hundreds of kilobytes: a pipe, or a file of gigabytes, is refused at
+    // once with the reason, not waited on or read through.
+    std::string why;
+    FILE* in = RDcheckWhole(argv[arg], GLYPH_FILE_MAX, &why) ? RDfopen(argv[arg], &why) : nullptr;
     if (!in) {
-        perror(argv[arg]);
+        fprintf(stderr, "olfmake: %s\n", why.c_str());
         return 1;
     }
     std::vector<Glyph> glyphs;

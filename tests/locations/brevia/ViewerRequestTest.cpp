@@ -14,6 +14,7 @@
 #include <Xm/PushB.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -196,6 +197,45 @@ TEST(ViewerRequestProperty, TextWithoutItsNulSwallowsNoLaterRequest)
     }
     free(request);
     XDestroyWindow(dpy, window);
+}
+
+// The property any client of the display may fill, up to 4 MB, is read in time that grows with
+// its length: NULs, pieces that look like a request's start, and one long piece, each followed
+// by a request, are parsed in seconds (looking back over the whole text for each piece took
+// hours), and the request after them is found.
+TEST(ViewerRequestProperty, AFourMegabyteRequestIsParsedInLinearTime)
+{
+    const std::string request =
+        "command=\"view\" book=\"pguide\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"0\"";
+    const size_t size = size_t(4) << 20;
+    const std::string start = "command=\"";
+    struct Case {
+        const char* name;
+        std::string junk;
+    } cases[] = {
+        {"NULs", std::string(size, '\0')},
+        {"starts", std::string()},
+        {"one piece", std::string()},
+    };
+    for (size_t n = 0; n < size / (start.size() + 1); n++)
+        cases[1].junk += start + '\0';
+    for (size_t n = 0; n < size / start.size(); n++)
+        cases[2].junk += start;
+    cases[2].junk += '\0';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.junk + request + '\0';
+        size_t unreadable = 0;
+        auto began = std::chrono::steady_clock::now();
+        std::vector<BreviaRequest> requests = BreviaRequest::parseAll(text, &unreadable);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        // Far above what the parse takes on a loaded machine, far below what the quadratic one did.
+        EXPECT_LT(seconds, 60.0);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].book, "pguide");
+        EXPECT_GT(unreadable, 0u);
+    }
 }
 
 // The viewer takes one request at a time: the next is written only once it took the one

@@ -7,12 +7,14 @@
 #include "platform/rw/RWLittleEndian.h"
 #include "RWTestFiles.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -113,6 +115,58 @@ TEST_F(RWJournalTest, RecordsAddUpUntilOneDoesNotHold)
     RWJournal::Image image;
     rwWriteText(journalPath, whole);
     EXPECT_FALSE(RWJournal(data, {7, 12}).load(image)) << "the journal of another file";
+}
+
+// A journal of any length or kind costs a load a few reads: a pipe in its place is refused,
+// never waited on; 64 GB of nothing, or a whole record followed by 64 GB of nothing, is read
+// only as far as it holds (reading it whole took the memory of its length, or aborted).
+TEST_F(RWJournalTest, AJournalOfAnyLengthOrKindIsReadAsFarAsItHolds)
+{
+    {
+        RWJournal writer(data, id);
+        ASSERT_TRUE(append(writer, 8192, {{0, 'a'}, {1, 'b'}}));
+    }
+    const std::string record = readFile(journalPath);
+    const off_t huge = off_t(64) << 30;
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        bool loads;
+    } cases[] = {
+        {"a pipe",
+         [&] { return unlink(journalPath.c_str()) == 0 && mkfifo(journalPath.c_str(), 0600) == 0; },
+         false},
+        {"64 GB of nothing",
+         [&] {
+             unlink(journalPath.c_str());
+             rwWriteText(journalPath, "");
+             return truncate(journalPath.c_str(), huge) == 0;
+         },
+         false},
+        {"a record, then 64 GB of nothing",
+         [&] {
+             rwWriteText(journalPath, record);
+             return truncate(journalPath.c_str(), huge) == 0;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        // In a child, so that a load that waits or aborts fails the case instead of the run.
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(20);
+            RWJournal::Image image;
+            bool loads = RWJournal(data, id).load(image);
+            std::map<int64_t, char> fills {{0, 'a'}, {1, 'b'}};
+            _exit(loads == c.loads && (!loads || fillsOf(image) == fills) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    unlink(journalPath.c_str());
 }
 
 // Until the first record of a new generation lands the older ones still replay, all of them;

@@ -20,9 +20,19 @@ void quitNow(void*)
     _exit(7);
 }
 
+// Fills the pipe at fd until a write would wait, as a reader that stopped reading leaves it.
+void fill(int fd)
+{
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    char block[4096] = {};
+    while (write(fd, block, sizeof block) > 0) { }
+    fcntl(fd, F_SETFL, flags);
+}
+
 // Starts a child that takes quitting signals and then, busy or not, never ends by itself; the
-// child's standard error goes to the pipe given.
-pid_t startChild(bool busy, int errorPipe)
+// child's standard error goes to the pipe given, full when asked.
+pid_t startChild(bool busy, bool fullError, int errorPipe)
 {
     int ready[2];
     if (pipe(ready) != 0)
@@ -30,6 +40,8 @@ pid_t startChild(bool busy, int errorPipe)
     pid_t child = fork();
     if (child == 0) {
         dup2(errorPipe, 2);
+        if (fullError)
+            fill(2);
         XtToolkitInitialize();
         XtAppContext app = XtCreateApplicationContext();
         if (!WfQuitOnSignals(app, quitNow, nullptr))
@@ -53,16 +65,19 @@ TEST(WfQuitOnSignals, AQuitEndsTheProgramBusyOrNot)
     const struct {
         const char* name;
         bool busy;
+        bool fullError; // standard error a pipe no one reads, full
         int status; // of the child's exit
         const char* said; // on standard error
     } cases[] = {
-        {"waiting in its event loop", false, 7, ""},
-        {"busy, never back in its event loop", true, 128 + SIGTERM, "busy when asked to end"},
+        {"waiting in its event loop", false, false, 7, ""},
+        {"busy, never back in its event loop", true, false, 128 + SIGTERM,
+         "busy when asked to end"},
+        {"busy, its standard error full", true, true, 128 + SIGTERM, ""},
     };
     for (const auto& c : cases) {
         int error[2];
         ASSERT_EQ(pipe2(error, O_CLOEXEC), 0);
-        pid_t child = startChild(c.busy, error[1]);
+        pid_t child = startChild(c.busy, c.fullError, error[1]);
         close(error[1]);
         ASSERT_GT(child, 0) << c.name;
         kill(child, SIGTERM);

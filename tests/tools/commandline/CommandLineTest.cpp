@@ -220,6 +220,9 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string longHome = "/" + std::string(1100, 'h');
+    // Sparse: 64 GB that take no room.
+    std::string huge = dir.write("huge", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
     struct Case {
         const char* program;
         const char* variable;
@@ -231,6 +234,8 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
         {"markvet", "JQRRC", "/nonexistent/rc", 2, "markvet: JQRRC names /nonexistent/rc: "},
         {"markvet", "JQRRC", fifo, 2, "markvet: JQRRC names " + fifo + ": "},
         {"markvet", "JQRRC", dir.path(), 2, "markvet: JQRRC names " + dir.path() + ": "},
+        {"markvet", "JQRRC", huge, 2,
+         "markvet: JQRRC names " + huge + ": larger than 1048576 bytes"},
         {"vordix", "HOME", longHome, 1, "vordix: HOME is 1101 bytes long"},
         {"brevia", "HOME", longHome, 1, "brevia: HOME is 1101 bytes long"},
     };
@@ -248,6 +253,36 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
         } else {
             EXPECT_NE(o.errors.find(c.says), std::string::npos) << o.errors;
         }
+    }
+}
+
+// The font tool's glyph file and the typesetter's source, when a pipe or a sparse file of
+// gigabytes, are refused at once with the reason, not waited on or read through.
+TEST(CommandLine, AToolInputThatIsNoFileIsRefusedAtOnceWithTheReason)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string fifo = dir.file("fifo"), huge = dir.write("huge", "");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
+    const struct {
+        const char* program;
+        std::string input;
+        std::string says;
+    } cases[] = {
+        {"olfmake", fifo, "olfmake: " + fifo + ": is a named pipe, not a file"},
+        {"olfmake", huge, "olfmake: " + huge + ": larger than 16777216 bytes"},
+        {"jqrtex", fifo, "jqrtex: cannot read " + fifo + ": is not a regular file"},
+        {"jqrtex", huge, "jqrtex: cannot read " + huge + ": larger than 16777216 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {c.input, dir.file("out")};
+        if (std::string(c.program) == "jqrtex")
+            args.push_back(dir.path());
+        Outcome o = run(dir, c.program, args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.errors.find(c.says), std::string::npos) << o.errors;
     }
 }
 
@@ -328,8 +363,9 @@ TEST(CommandLine, EveryProgramNamesAWrongLongOrShortOptionWithItsUsage)
             // getopt names a wrong short option by its letter: "invalid option -- 'Z'".
             std::string first = wrong.errors.substr(0, wrong.errors.find('\n'));
             bool isShort = option[1] != '-';
-            EXPECT_TRUE(first.find(option) != std::string::npos ||
-                        (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
+            EXPECT_TRUE(
+                first.find(option) != std::string::npos ||
+                (isShort && first.find(std::string("'") + option[1] + "'") != std::string::npos))
                 << wrong.errors;
             if (p.usage) {
                 EXPECT_NE(wrong.errors.find(p.usage), std::string::npos) << wrong.errors;
