@@ -384,7 +384,8 @@ TEST_F(BreviaSourceTest, SearchListsSectionsWithTheirTitles)
 // LinuxDoc's by HEADING: with the book list's "titletag" their hits are listed by section;
 // without it the book has no sections, and its hits are listed once, as the whole book under
 // its own title with the count of the whole book. A page whose only TITLE heads its head (as
-// in HTML) lists its hits once too, as the whole page.
+// in HTML) lists its hits once too, as the whole page. Every hit listed opens: a whole book at
+// its start.
 TEST_F(BreviaSourceTest, HitsOutsideSectionsAreListedForTheWholeBook)
 {
     const char notes[] = "<!DOCTYPE notes [\n"
@@ -439,6 +440,9 @@ TEST_F(BreviaSourceTest, HitsOutsideSectionsAreListedForTheWholeBook)
             auto* loc = static_cast<BreviaLoc*>((*found)[i]);
             titles.push_back(static_cast<char*>(loc->description()));
             hits.push_back(loc->numHits());
+            EXPECT_EQ(loc->resolve(nullptr), InfoLoc::RESOLVE_OK) << titles.back();
+            if (c.titles.size() == 1)
+                EXPECT_EQ(loc->startEid(), 1u);
         }
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(hits, c.hits);
