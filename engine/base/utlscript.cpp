@@ -8,7 +8,7 @@
 namespace {
 
 const size_t kMaxName = 255;
-const size_t kMaxValue = 251;
+const size_t kMaxValue = UTIL_SCRIPT_VALUE_MAX;
 
 struct Output {
     char* text;

@@ -119,18 +119,24 @@ char* ETdupAllSgml(_Et* et, EtElement el, int size);
 // without (ascending, withoutCount of them).
 char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElement* without,
                        int withoutCount);
-// Where a line ends around an element as the caller lays the book out, and where words stand
-// apart that the stored texts run together (a text the layout makes, such as " and ").
+// Where a line ends around an element as the caller lays the book out, where words stand
+// apart that the stored texts run together (a text the layout makes, such as " and "), and
+// whether a text keeps its own line ends (a verbatim block shows them).
 enum { ET_LINE_BEFORE = 1, ET_LINE_AFTER = 2, ET_WORD_BEFORE = 4, ET_WORD_AFTER = 8 };
 enum { ET_BEFORE = ET_LINE_BEFORE | ET_WORD_BEFORE, ET_AFTER = ET_LINE_AFTER | ET_WORD_AFTER };
+enum { ET_KEEP_LINES = 16 };
 typedef int (*EtLinesProc)(void* data, _Et* et, EtElement el);
+// The text the caller shows for an element that stores none (an SDATA entity's character), or
+// null.
+typedef const char* (*EtShownProc)(void* data, _Et* et, EtElement el);
 // What joins a text ending with last (0 for none yet) to the next, starting with next, with the
 // ends due between them: a line end, a blank between words, or nothing.
 const char* ETlineJoint(int due, char last, char next);
 // The text of el's subtree, without the subtrees in without, in lines: the texts run on, joined
-// only where lines says a line ends or words stand apart (before or after an element).
+// only where lines says a line ends or words stand apart (before or after an element), with
+// the texts shown gives for the elements that store none.
 char* ETdupLinesWithout(_Et* et, EtElement el, int size, const EtElement* without, int withoutCount,
-                        EtLinesProc lines, void* data);
+                        EtLinesProc lines, EtShownProc shown, void* data);
 
 // Tables of contents: entries by index from 0; -2 is the invisible root above them.
 int ETopenTdir(_Et* et, const char* tocName);

@@ -19,6 +19,7 @@ struct DupState {
     const EtElement* without; // subtrees left out, in ascending order
     int withoutCount;
     EtLinesProc lines; // with it, texts are joined as laid out: a line end only where it says
+    EtShownProc shown; // the texts shown for elements that store none
     void* linesData;
     int due; // the ends (ET_LINE_..., ET_WORD_...) that stand before the next text
 };
@@ -61,12 +62,22 @@ const char* ETlineJoint(int due, char last, char next)
     return (due & (ET_WORD_BEFORE | ET_WORD_AFTER)) && !blank ? " " : "";
 }
 
-// A text as the lines form adds it: its own blanks as spaces, after the ends due.
-static int addLine(DupState& s, std::string& out, std::string text)
+// The table that keeps line ends and tabs, and turns the other control blanks into spaces.
+static const char* verbatimTable()
+{
+    static char blanks[256];
+    if (!blanks[1])
+        xtabGen(blanks, "   ", "\r\f\v");
+    return blanks;
+}
+
+// A text as the lines form adds it: its own blanks as spaces, or its line ends kept when it
+// keeps them, after the ends due.
+static int addLine(DupState& s, std::string& out, std::string text, bool keepLines)
 {
     if (text.empty())
         return 1;
-    strxlate(blankTable(), &text[0]);
+    strxlate(keepLines ? verbatimTable() : blankTable(), &text[0]);
     if (!add(s, out, ETlineJoint(s.due, out.empty() ? 0 : out.back(), text[0])))
         return 0;
     s.due = 0;
@@ -85,12 +96,16 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
         const char* text = ETgetText(s.et, el);
         if (text)
             own = text;
+    } else if ((kind & ET_KIND_SDATA) && s.shown) {
+        const char* text = s.shown(s.linesData, s.et, el);
+        if (text)
+            own = text;
     } else if (!(kind & ET_KIND_SDATA) && s.tags) {
         char tag[ET_START_TAG_MAX];
         if (ETgetStartTag(s.et, el, tag, sizeof tag))
             own = tag;
     }
-    if (!(s.lines ? addLine(s, out, own) : add(s, out, own)))
+    if (!(s.lines ? addLine(s, out, own, lines & ET_KEEP_LINES) : add(s, out, own)))
         return;
     int first = 1;
     for (EtElement c = ETgetFChild(s.et, el); c; c = ETgetRSister(s.et, c)) {
@@ -112,11 +127,13 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
 }
 
 static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags, const EtElement* without,
-                           int withoutCount, EtLinesProc lines = nullptr, void* linesData = nullptr)
+                           int withoutCount, EtLinesProc lines = nullptr,
+                           EtShownProc shown = nullptr, void* linesData = nullptr)
 {
     if (!et || size < 1)
         return nullptr;
-    DupState s {et, (size_t)size - 1, tags, 0, 0, without, withoutCount, lines, linesData, 0};
+    DupState s {et,    (size_t)size - 1, tags,  0, 0, without, withoutCount,
+                lines, shown,            linesData, 0};
     std::string out;
     dup(s, el, out, 0);
     if (s.cut) {
@@ -145,9 +162,9 @@ char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElem
 }
 
 char* ETdupLinesWithout(_Et* et, EtElement el, int size, const EtElement* without, int withoutCount,
-                        EtLinesProc lines, void* data)
+                        EtLinesProc lines, EtShownProc shown, void* data)
 {
-    return _ETdupAllText(et, el, size, 0, without, withoutCount, lines, data);
+    return _ETdupAllText(et, el, size, 0, without, withoutCount, lines, shown, data);
 }
 
 char* ETdupAllText(_Et* et, EtElement el, int size)

@@ -73,10 +73,14 @@ enum RenderCallbackSlot {
 };
 
 // Where the layout ends a line around an element under the styles (a line or page break, or
-// space, there): ET_LINE_BEFORE and ET_LINE_AFTER (engine/book/et.h), or 0.
+// space, there), where it sets a made text apart, and whether a text keeps its own line ends:
+// ET_LINE_..., ET_WORD_... and ET_KEEP_LINES (engine/book/et.h), or 0.
 int RENDERlineEnds(_Et* book, _Styles* styles, unsigned long eid);
+// The character the styles show for an SDATA entity reference; null for any other element.
+const char* RENDERentityText(_Et* book, _Styles* styles, unsigned long eid);
 // The text of an element's subtree, without the subtrees in without (ascending), in the lines the
-// styles give it: its texts run on, and a line ends where the layout ends one around a block.
+// styles give it: its texts run on, a line ends where the layout ends one around a block or a
+// verbatim text holds one, and an entity reference is the character shown for it.
 char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,
                      const uint32_t* without, int withoutCount);
 

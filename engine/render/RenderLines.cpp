@@ -20,24 +20,45 @@ int linesOf(void* data, _Et* book, EtElement el)
     return RENDERlineEnds(book, static_cast<_Styles*>(data), el);
 }
 
+const char* shownOf(void* data, _Et* book, EtElement el)
+{
+    return RENDERentityText(book, static_cast<_Styles*>(data), el);
+}
+
 } // namespace
 
 int RENDERlineEnds(_Et* book, _Styles* styles, unsigned long eid)
 {
-    // A text runs on in its element's lines; a wholly hidden element is not laid out.
-    if (!book || !styles || ETisCdata(book, (EtElement)eid))
+    if (!book || !styles)
         return 0;
+    // A wholly hidden element is not laid out.
     _StyleStruct* style = STYLESqueryStyle(styles, nullptr, book, (long)eid);
     if (!style || STYLESinqCharItem(style, STYLE_HIDE) == 'a')
         return 0;
+    // A text runs on in its element's lines, and a verbatim block shows its own line ends.
+    int kind = ETgetElementType(book, (EtElement)eid);
+    if (kind & ET_KIND_TEXT)
+        return _RENDERisVerbatim(style) ? ET_KEEP_LINES : 0;
     char before = STYLESinqCharItem(style, STYLE_BREAK_BEFORE);
     char after = STYLESinqCharItem(style, STYLE_BREAK_AFTER);
     bool lineBefore = _RENDERlineBreak(before, STYLESinqIntegerItem(style, STYLE_SPACE_BEFORE));
     bool lineAfter = _RENDERlineBreak(after, STYLESinqIntegerItem(style, STYLE_SPACE_AFTER));
+    // An entity's made text is its character, which stands in its word as the stored text does.
+    bool words = !(kind & ET_KIND_SDATA);
     return (lineBefore || _RENDERpageBreak(before) ? ET_LINE_BEFORE : 0) |
            (lineAfter || _RENDERpageBreak(after) ? ET_LINE_AFTER : 0) |
-           (madeText(style, STYLE_TEXT_BEFORE) ? ET_WORD_BEFORE : 0) |
-           (madeText(style, STYLE_TEXT_AFTER) ? ET_WORD_AFTER : 0);
+           (words && madeText(style, STYLE_TEXT_BEFORE) ? ET_WORD_BEFORE : 0) |
+           (words && madeText(style, STYLE_TEXT_AFTER) ? ET_WORD_AFTER : 0);
+}
+
+const char* RENDERentityText(_Et* book, _Styles* styles, unsigned long eid)
+{
+    if (!book || !styles || !(ETgetElementType(book, (EtElement)eid) & ET_KIND_SDATA))
+        return nullptr;
+    _StyleStruct* style = STYLESqueryStyle(styles, nullptr, book, (long)eid);
+    if (!style || STYLESinqCharItem(style, STYLE_HIDE) == 'a')
+        return nullptr;
+    return STYLESinqStringItem(style, STYLE_TEXT_BEFORE);
 }
 
 char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,
@@ -45,5 +66,6 @@ char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,
 {
     if (!styles)
         return nullptr;
-    return ETdupLinesWithout(book, (EtElement)eid, size, without, withoutCount, linesOf, styles);
+    return ETdupLinesWithout(book, (EtElement)eid, size, without, withoutCount, linesOf, shownOf,
+                             styles);
 }

@@ -58,11 +58,6 @@ bool hasBlankRun(const char* text, int length)
     return false;
 }
 
-bool isVerbatim(_StyleStruct* style)
-{
-    return STYLESinqCharItem(style, STYLE_JUSTIFICATION) == 'v';
-}
-
 // The position after the breakable blanks at pos; a verbatim text keeps its blanks.
 int skipBlanks(const char* text, int pos, int length, bool verbatim)
 {
@@ -73,6 +68,11 @@ int skipBlanks(const char* text, int pos, int length, bool verbatim)
 }
 
 } // namespace
+
+bool _RENDERisVerbatim(_StyleStruct* style)
+{
+    return STYLESinqCharItem(style, STYLE_JUSTIFICATION) == 'v';
+}
 
 void Render::fixstring(char* text, int n)
 {
@@ -135,7 +135,7 @@ void Render::_renderAnyText(_StyleStruct* style, char* text, int length, int bre
         length = (int)strlen(text);
     if (callbacks.setFont)
         callbacks.setFont(this, client, style);
-    if (!isVerbatim(style)) {
+    if (!_RENDERisVerbatim(style)) {
         fixstring(text, length);
         _renderText(style, text, length, breakWords, left, right, top, bottom, x, y, maxY, eid,
                     offset, kind, passFlags);
@@ -172,7 +172,7 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
                          int right, int top, int bottom, int* x, int* y, int* maxY,
                          unsigned long eid, int offset, int kind, int passFlags)
 {
-    bool verbatim = isVerbatim(style);
+    bool verbatim = _RENDERisVerbatim(style);
     bool column = (style->flags >> STYLE_FLAG_COLUMN) & 1;
     int lineSpacing = STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
     bool retried = false;
@@ -248,7 +248,7 @@ void Render::_placePiece(_StyleStruct* style, const char* text, int n, int left,
 void Render::_drawPiece(_StyleStruct* style, const char* text, int n, int x, int baseline,
                         unsigned long eid, int offset, int kind, int passFlags)
 {
-    if (isVerbatim(style) || !hasBlankRun(text, n)) {
+    if (_RENDERisVerbatim(style) || !hasBlankRun(text, n)) {
         callbacks.drawText(this, client, style, text, n, x, baseline, eid, offset, kind,
                            passFlags);
         return;
@@ -283,7 +283,7 @@ void Render::_measure(_StyleStruct* style, const char* text, int length, int* wi
     *width = *ascent = *descent = 0;
     if (length <= 0 || !callbacks.textExtent)
         return;
-    if (text && !isVerbatim(style) && hasBlankRun(text, length)) {
+    if (text && !_RENDERisVerbatim(style) && hasBlankRun(text, length)) {
         std::string shown = shownBlanks(text, length);
         callbacks.textExtent(this, client, style, shown.c_str(), (int)shown.size(), ascent,
                              descent, width);

@@ -67,3 +67,5 @@ RenderStyleValues _RENDERstyleValues(_StyleStruct* style);
 // A line break before (break-before 'l' or 't', or space before) and a page break before.
 bool _RENDERlineBreak(char breakLetter, int space);
 bool _RENDERpageBreak(char breakLetter);
+// A verbatim text keeps its blanks and line ends as they are.
+bool _RENDERisVerbatim(_StyleStruct* style);

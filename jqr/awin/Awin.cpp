@@ -365,10 +365,10 @@ void Awin::_item(int code, int state)
         if (!_groupFile.empty())
             _save(_groupFile.c_str());
         else
-            _manageFileDialog(LWIN_MSG_SAVE_LIST, AWIN_FILE_SAVE);
+            _manageFileDialog(AWIN_MSG_SAVE_GROUPS, AWIN_FILE_SAVE);
         break;
     case AWIN_SAVE_AS:
-        _manageFileDialog(LWIN_MSG_SAVE_LIST_AS, AWIN_FILE_SAVE);
+        _manageFileDialog(AWIN_MSG_SAVE_GROUPS_AS, AWIN_FILE_SAVE);
         break;
     case AWIN_REMOVE:
         _manageFileDialog(LWIN_MSG_REMOVE_LIST, AWIN_FILE_REMOVE);

@@ -322,7 +322,7 @@ bool Awin::_saveCheck(bool closing)
         return false;
     if (!_groupFile.empty())
         return _save(_groupFile.c_str());
-    _manageFileDialog(LWIN_MSG_SAVE_LIST_AS, AWIN_FILE_SAVE);
+    _manageFileDialog(AWIN_MSG_SAVE_GROUPS_AS, AWIN_FILE_SAVE);
     if (!_waitSynchDialog())
         return false;
     // Only a save that went through lets the pending action drop the groups.

@@ -103,21 +103,28 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
             out += "\n\n";
             afterBreak = true;
         }
-        if (plain)
-            due |= RENDERlineEnds(et, styles, el) & (opening ? ET_BEFORE : ET_AFTER);
+        int lines = plain ? RENDERlineEnds(et, styles, el) : 0;
+        due |= lines & (opening ? ET_BEFORE : ET_AFTER);
         if (opening && withTags && ETgetStartTag(et, el, tag, sizeof tag))
             out += tag;
-        bool container = ETgetElementType(et, el) & ET_KIND_TAGGED;
+        int elementKind = ETgetElementType(et, el);
+        bool container = elementKind & ET_KIND_TAGGED;
+        // An entity reference stores no text: its character is the one its style makes.
+        bool made = container && (asLaidOut || (!withTags && (elementKind & ET_KIND_SDATA)));
         RenderDrawObject kind = RENDER_ELEMENT;
         if (opening)
-            kind = asLaidOut && container ? RENDER_TEXT_BEFORE : RENDER_TEXT;
-        else if (asLaidOut && container)
+            kind = made ? RENDER_TEXT_BEFORE : RENDER_TEXT;
+        else if (made)
             kind = RENDER_TEXT_AFTER;
         if (kind != RENDER_ELEMENT) {
             _BrowserGeomRec whole = position(kind, el, 0);
             char* text = _getText(&whole, nullptr, nullptr);
             std::string piece = text ? text : "";
             OSfree(text);
+            // A verbatim block shows its own line ends, which the text drawn has as blanks.
+            const char* stored = ETgetText(et, el);
+            if ((lines & ET_KEEP_LINES) && !piece.empty() && stored)
+                piece = stored;
             std::string separator;
             if (!piece.empty() && asLaidOut && !withTags)
                 markLineEnds(this, el, kind, piece, separator, afterBreak);

@@ -121,6 +121,9 @@ bool _BWINreadBooklist(const char* path, const std::string& collection,
 // The element that titles a book's sections, as the book's line in the book list of its
 // collection names it; empty when the list names none or cannot be read.
 std::string _BWINbookTitleTag(const char* collection, const char* name);
+// The name the book list of its collection shows for a book (its alias and version), as the
+// window lists it; empty when the list names it not or cannot be read.
+std::string _BWINbookDisplayName(const char* collection, const char* name);
 // Book lines in the order of the sorter (BwinListSort.cpp).
 bool _BWINlistBefore(const std::string& a, const std::string& b, int sorter);
 // Whether a book name may go into a path: no "/" and no "..".

@@ -161,18 +161,33 @@ bool _BWINreadBooklist(const char* path, const std::string& collection,
     return true;
 }
 
-std::string _BWINbookTitleTag(const char* collection, const char* name)
+// The book's line in its collection's own book list; false when the list names it not.
+static bool listedBook(const char* collection, const char* name, BwinBooklistEntry* entry)
 {
     char path[PATH_BUFSIZE];
     std::vector<BwinBooklistEntry> books;
     bool sorted = true;
     if (!collection || !name || !PATHsprintf(path, PATH_BOOKLIST, collection) ||
         !_BWINreadBooklist(path, collection, &books, &sorted))
-        return "";
+        return false;
     for (const BwinBooklistEntry& book : books)
-        if (book.name == name && book.holder == collection)
-            return book.titleTag;
-    return "";
+        if (book.name == name && book.holder == collection) {
+            *entry = book;
+            return true;
+        }
+    return false;
+}
+
+std::string _BWINbookTitleTag(const char* collection, const char* name)
+{
+    BwinBooklistEntry book;
+    return listedBook(collection, name, &book) ? book.titleTag : "";
+}
+
+std::string _BWINbookDisplayName(const char* collection, const char* name)
+{
+    BwinBooklistEntry book;
+    return listedBook(collection, name, &book) ? book.display : "";
 }
 
 void BwinList::_addCollection(const std::string& collection, BwinRows* rows, bool* sorted)

@@ -165,10 +165,16 @@ void Bwin::_performQuery()
 {
     char* text = _queryField->getText();
     const char* element = _insideToggle->getState() ? _elementCombo->getCurrentString() : nullptr;
-    // The texts have room for 255 and 63 characters: a longer one is refused, not cut into
-    // another query.
-    if ((text && strlen(text) >= sizeof _queryText) ||
-        (element && strlen(element) >= sizeof _insideElement)) {
+    // The texts have room for 255 and 63 characters: a longer one is refused and said, not cut
+    // into another query.
+    size_t length = text ? strlen(text) : 0;
+    if (length >= sizeof _queryText) {
+        free(text);
+        _queryField->showError(QVM_ERR_QUERY_TOO_LONG, static_cast<int>(length),
+                               static_cast<int>(sizeof _queryText - 1));
+        return;
+    }
+    if (element && strlen(element) >= sizeof _insideElement) {
         free(text);
         WinBase::pg->beep(50, 1);
         return;

@@ -44,6 +44,11 @@ CtlList::CtlList(const char* name, Pg* pg, Mgr* container) : Ctl(pg), list(nullp
     XtSetArg(args[1], XmNselectionPolicy, XmBROWSE_SELECT);
     XtSetArg(args[2], XmNvisibleItemCount, 6);
     list = XmCreateScrolledList(parent, (char*)name, args, 3);
+    // End and Home go to the last and the first row, as Ctrl+End and Ctrl+Home do: the toolkit
+    // would only scroll a row sideways.
+    static XtTranslations rowKeys = XtParseTranslationTable(
+        "<Key>osfBeginLine: ListBeginData()\n<Key>osfEndLine: ListEndData()");
+    XtOverrideTranslations(list, rowKeys);
     XtManageChild(list);
     XtManageChild(XtParent(list));
     setWidget(XtParent(list));

@@ -3,8 +3,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -156,16 +158,38 @@ void LwinFcts::_textCallback()
     if (!_function)
         return;
     FieldValues values;
+    size_t longest = 0;
     for (int i = 0; i < _fieldCount; i++) {
         const char* variable = ILISTinqNameN(_function->fields, i + 1);
         char* text = _fieldText(i);
         values.emplace_back(variable ? variable : "", text ? text : "");
         free(text);
+        longest = std::max(longest, values.back().second.size());
     }
-    char query[LWIN_QUERY_MAX + 1] = "";
-    UTILscriptEvaluate(lookupField, &values, _function->query, query, sizeof query);
+    // A query that does not fit is refused and said with its length: filled in, a field's text
+    // would be cut or left out, and another query run.
+    if (longest > UTIL_SCRIPT_VALUE_MAX) {
+        _refuseLong(longest, UTIL_SCRIPT_VALUE_MAX);
+        return;
+    }
+    // Room for every expansion whole: none is longer than the name it stands for (two
+    // characters at least) plus the longest text and its parentheses.
+    const char* form = _function->query ? _function->query : "";
+    std::vector<char> query(strlen(form) * (longest + 2) + 1);
+    UTILscriptEvaluate(lookupField, &values, form, query.data(), static_cast<int>(query.size()));
+    size_t length = strlen(query.data());
+    if (length > LWIN_QUERY_MAX) {
+        _refuseLong(length, LWIN_QUERY_MAX);
+        return;
+    }
     if (_callback)
-        _callback(this, _clientData, query);
+        _callback(this, _clientData, query.data());
+}
+
+void LwinFcts::_refuseLong(size_t length, int limit)
+{
+    WinObj* where = _fieldCount > 0 && _fields[0] ? static_cast<WinObj*>(_fields[0]) : _container;
+    where->showError(QVM_ERR_QUERY_TOO_LONG, static_cast<int>(length), limit);
 }
 
 int LwinFcts::forceQuery()

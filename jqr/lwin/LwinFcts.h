@@ -5,6 +5,8 @@
 #ifndef VORDIX_JQR_LWIN_LWINFCTS_H
 #define VORDIX_JQR_LWIN_LWINFCTS_H
 
+#include <stddef.h>
+
 #include <vector>
 
 #include "jqr/lwin/LwinFunction.h"
@@ -61,6 +63,8 @@ private:
     void _buildForm(_LwinFunction* function);
     // The field's text in the internal code set (a new string), or an empty one.
     char* _fieldText(int i);
+    // Says that a text of that many characters is longer than the limit a query takes.
+    void _refuseLong(size_t length, int limit);
 };
 
 #pragma GCC visibility pop

@@ -235,6 +235,9 @@ const char* QVMinqBookName(QvmBookId book);
 const char* QVMinqBookDbase(QvmBookId book);
 const char* QVMinqBookAlias(QvmBookId book);
 int QVMsetBookAlias(QvmBookId book, const char* alias);
+/* Gives the book the name its collection's book list shows for it, as the library window
+ * does; 0, or -1 when the list names it not. */
+int QVMsetListedBookAlias(QvmBookId book);
 
 /* Kind 0 adds to the close list (called in order when the book goes); kind 1 replaces the toc
  * selection callback. */

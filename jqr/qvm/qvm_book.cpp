@@ -2,6 +2,8 @@
 // script variables, and the order of destruction.
 #include <string.h>
 
+#include <string>
+
 #include "engine/annot/ann.h"
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -9,6 +11,7 @@
 #include "engine/base/stp.h"
 #include "engine/book/et.h"
 #include "engine/index/ind.h"
+#include "jqr/bwin/BwinList.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/qvm/qvm_book.h"
 
@@ -283,4 +286,12 @@ int QVMsetBookAlias(QvmBookId book, const char* alias)
         return -1;
     snprintf(book->alias, QVM_ALIAS_MAX + 1, "%s", alias);
     return 0;
+}
+
+int QVMsetListedBookAlias(QvmBookId book)
+{
+    if (!book || !book->tree)
+        return -1;
+    std::string shown = _BWINbookDisplayName(ETgetDbase(book->tree, 0), ETgetName(book->tree, 0));
+    return QVMsetBookAlias(book, shown.c_str());
 }

@@ -373,8 +373,9 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
     figureViewer(record)->map();
     record->window->setCloseInfo(figureCloseRecord, record);
     record->window->map();
-    // A recorded history opens the figure again, as it runs a launch again.
-    _QVMrecordScriptEvent(view, element, name, figureTitleOf(record).c_str());
+    // A recorded history opens the figure again, as it runs a launch again; it is listed by
+    // its title, as its window is.
+    _QVMrecordScriptEvent(view, element, nullptr, figureTitleOf(record).c_str());
     if (exref)
         exref->showHide = figureShowHide;
     return record;

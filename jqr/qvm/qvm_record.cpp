@@ -108,7 +108,8 @@ void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* sc
              script ? script : "");
     if (attributes && *attributes) {
         size_t used = strlen(title);
-        snprintf(title + used, sizeof title - used, " %s", attributes);
+        snprintf(title + used, sizeof title - used, "%s%s", script && *script ? " " : "",
+                 attributes);
     }
     _QVMrecordSimpleEvent(view, element, title, QVM_SCRIPT_EVENT);
 }

@@ -61,9 +61,12 @@ InfoLoc::ResolveType BreviaLoc::resolve(JmUlongArray* returnEids)
     QvmBookId bookId = getBookId();
     if (!bookId)
         return _cacheResolve;
+    // The root is the book's start in every edition, whatever title it has, if any.
+    if (_directStartEid == 1)
+        return _cacheResolve = RESOLVE_OK;
     JmStr leaf = leafTitle();
     if (leaf.length() == 0)
-        return _cacheResolve = _directStartEid == 1 ? RESOLVE_OK : RESOLVE_NOTFOUND;
+        return _cacheResolve = RESOLVE_NOTFOUND;
     if (eidSpecified) {
         bool adjusted = false;
         if (isTitleElement(bookId, _directStartEid)) {

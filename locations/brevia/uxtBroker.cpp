@@ -1,5 +1,6 @@
 #include "locations/brevia/uxtBroker.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -57,6 +58,16 @@ void endWatch(ViewerWait& wait)
     if (wait.process >= 0)
         close(wait.process);
     wait.process = kNoProcess;
+}
+
+// A watch of its own on the process a running wait watches; kNoProcess when none watches one
+// that still runs.
+int shareWatch(const std::vector<ViewerWait>& running)
+{
+    for (const ViewerWait& wait : running)
+        if (wait.process >= 0 && !viewerEnded(wait))
+            return fcntl(wait.process, F_DUPFD_CLOEXEC, 0);
+    return kNoProcess;
 }
 
 Display* brokerDisplay = nullptr;
@@ -241,16 +252,29 @@ void requestsAnswered(void*, int seen)
         dropPending();
 }
 
-// Queues the text for the viewer that is starting; a viewer is started unless one already is.
+void awaitProcess(int seconds, void (*done)(void*, int), void* data, int process)
+{
+    waits.push_back({Clock::now() + std::chrono::seconds(seconds), done, data, process});
+    armPoll();
+}
+
+// Queues the text for the viewer that is starting. The requests' wait watches that viewer's
+// process, whoever started it, so that its end drops them at once; without one that still
+// runs, a viewer is started here.
 int queueRequest(const std::string& text)
 {
     if (!brokerApp)
         return 0;
-    pid_t started = -1;
-    if (!KWBBreviaStarting() && (started = startBrevia()) < 0)
-        return 0;
-    if (pending.empty())
-        KWBBreviaAwaitViewer(answerWait, requestsAnswered, &pending, started);
+    if (pending.empty()) {
+        int process = shareWatch(waits);
+        if (process < 0) {
+            pid_t started = startBrevia();
+            if (started < 0)
+                return 0;
+            process = watchProcess(started);
+        }
+        awaitProcess(answerWait, requestsAnswered, &pending, process);
+    }
     pending.push_back(text);
     return 1;
 }
@@ -325,9 +349,7 @@ int KWBBreviaAwaitViewer(int seconds, void (*done)(void*, int), void* data, pid_
 {
     if (!brokerApp || !brokerDisplay || !done)
         return 0;
-    waits.push_back(
-        {Clock::now() + std::chrono::seconds(seconds), done, data, watchProcess(viewer)});
-    armPoll();
+    awaitProcess(seconds, done, data, watchProcess(viewer));
     return 1;
 }
 

@@ -282,8 +282,11 @@ void BreviaViewer::openBook(const BreviaRequest& request)
     }
     const char* db = database.empty() ? nullptr : database.c_str();
     QvmBookId book = QVMgetBook(_context, db, request.book.c_str());
-    if (!book)
+    if (!book) {
         book = QVMnewBook(_context, db, request.book.c_str(), nullptr, nullptr, QVM_BOOK_SHAREABLE);
+        // Titled as the library window titles it, not by its file name.
+        QVMsetListedBookAlias(book);
+    }
     if (!book) {
         QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;

@@ -266,7 +266,8 @@ TEST_F(AwinWindowTest, FileDialogIsTitledByWhatItDoes)
         int item;
         const char* title;
     } uses[] = {{AWIN_OPEN, "Open the list"},
-                {AWIN_SAVE_AS, "Save the list as"},
+                {AWIN_SAVE, "Save the filter groups"},
+                {AWIN_SAVE_AS, "Save the filter groups as"},
                 {AWIN_REMOVE, "Remove the list"}};
     for (const auto& use : uses) {
         ASSERT_TRUE(letGo(window->_fileDialog->widget));

@@ -353,6 +353,26 @@ TEST_F(BwinTest, ADamagedCollectionIndexKeepsItsBooksListed)
     EXPECT_EQ(window->_list->getNumRows(), all);
 }
 
+// A query longer than the window can run is refused with its length and the limit.
+TEST_F(BwinTest, ATooLongQueryIsRefusedWithItsLengthAndTheLimit)
+{
+    int all = window->_list->getNumRows();
+    for (size_t length : {size_t(2000), size_t(100) << 10}) {
+        std::string text;
+        while (text.size() < length)
+            text += "linuxdoc ";
+        text.resize(length);
+        window->_queryField->setText(text.c_str());
+        ASSERT_TRUE(xdo({"mousemove", "--sync", "1", "1"}));
+        ASSERT_TRUE(clickLabelled(window->shell, "Search"));
+        EXPECT_TRUE(boxShown(pg, window->shell,
+                             "The query is too long: it holds " + std::to_string(length) +
+                                 " characters, and a search here takes at most 255."))
+            << length;
+        EXPECT_EQ(window->_list->getNumRows(), all);
+    }
+}
+
 // A book list's comment lines and blank lines are no books and hide none.
 TEST_F(BwinTest, CommentLinesOfABookListAreSkipped)
 {

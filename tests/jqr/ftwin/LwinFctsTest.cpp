@@ -157,6 +157,41 @@ TEST_F(LwinFctsTest, EmptyFieldsRunNothingAndAFormWithoutFieldsRunsAtOnce)
     EXPECT_EQ(queries.back(), "engine and motor");
 }
 
+// A field's text, or the query it fills, too long for a search is refused with its length and
+// the limit: no query runs without it.
+TEST_F(LwinFctsTest, AQueryTooLongToRunIsRefusedWithItsLengthAndTheLimit)
+{
+    make(sampleFunctionFile());
+    struct Case {
+        const char* function;
+        std::vector<std::string> texts;
+        int length;
+        int limit;
+    } cases[] = {
+        {"Words", {std::string(2000, 'w')}, 2000, 251},
+        {"Words", {std::string(100 << 10, 'w')}, 100 << 10, 251},
+        {"Words", {std::string(252, 'w')}, 252, 251},
+        {"AllWords", {std::string(200, 'a'), std::string(200, 'b')}, 405, 255},
+    };
+    for (const Case& c : cases) {
+        forms->setFunction(c.function);
+        type(c.texts);
+        queries.clear();
+        forms->_textCallback();
+        EXPECT_TRUE(queries.empty()) << c.length;
+        EXPECT_TRUE(boxShown(pg, shell,
+                             "The query is too long: it holds " + std::to_string(c.length) +
+                                 " characters, and a search here takes at most " +
+                                 std::to_string(c.limit) + "."))
+            << c.length;
+    }
+    // The longest that fits still runs, whole.
+    forms->setFunction("Words");
+    type({std::string(251, 'w')});
+    forms->_textCallback();
+    EXPECT_EQ(queries, std::vector<std::string> {std::string(251, 'w')});
+}
+
 TEST_F(LwinFctsTest, BrokenFilesKeepWhatCanBeReadAndReportEachFaultWithItsLine)
 {
     make(writeFile(

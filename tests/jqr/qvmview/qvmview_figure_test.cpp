@@ -68,9 +68,9 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
     // The opened figure is a script event of the view's history, as a launch is.
     ASSERT_EQ(QVMinqHistorySize(history), recorded + 1);
     EXPECT_EQ(QVMinqHistoryElement(history, recorded + 1), date);
-    EXPECT_NE(std::string(QVMinqHistoryTitle(history, recorded + 1)).find("jqr-raster Rose"),
-              std::string::npos)
-        << QVMinqHistoryTitle(history, recorded + 1);
+    // It is listed by the figure's title, as its window is.
+    std::string title = QVMinqHistoryTitle(history, recorded + 1);
+    EXPECT_EQ(title.substr(title.rfind(':')), ": Rose") << title;
     QVMdestroyHistory(history);
     Rwin* window = graphic->graphicWindow;
     EXPECT_EQ(titleOf(window), "Rose");

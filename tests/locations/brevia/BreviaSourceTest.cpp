@@ -70,11 +70,12 @@ const char kGuide[] =
     "<sect><title>Setup</title><p>two</p><sect><title>Setup</title><p>three</p></sect></sect>"
     "</doc>\n";
 
-std::string configFor(const TempDir& dir, const std::string& lib)
+std::string configFor(const TempDir& dir, const std::string& lib,
+                      const std::string& viewer = "/bin/true")
 {
     return "defaultLib=" + lib +
            "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
-           "|publicDir=" + dir.file("public") + "|viewer=/bin/true";
+           "|publicDir=" + dir.file("public") + "|viewer=" + viewer;
 }
 
 void deleteAll(InfoLocArray* locs)
@@ -111,7 +112,8 @@ protected:
     }
 
     // A location of the guide from its text attributes.
-    BreviaLoc* loc(unsigned long start, const char* title, int seq = 0, const char* book = "pguide")
+    BreviaLoc* loc(unsigned long start, const char* title, int seq = 0, const char* book = "pguide",
+                   BreviaLocMgr* from = nullptr)
     {
         AttrValArray attrs;
         attrs.append(AttrVal("Shelf", "printing"));
@@ -121,7 +123,8 @@ protected:
             attrs.append(AttrVal("Seq", JmStr(seq, "%d")));
         if (title)
             attrs.append(AttrVal("TitlePath", title));
-        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+        return static_cast<BreviaLoc*>(
+            (from ? from : &mgr)->create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
     }
 
     QvmBookId book() { return mgr.lib()->find("pguide", nullptr)->bId(); }
@@ -381,7 +384,8 @@ TEST_F(BreviaSourceTest, SearchListsSectionsWithTheirTitles)
 // LinuxDoc's by HEADING: with the book list's "titletag" their hits are listed by section;
 // without it the book has no sections, and its hits are listed once, as the whole book under
 // its own title with the count of the whole book. A page whose only TITLE heads its head (as
-// in HTML) lists its hits once too, as the whole page.
+// in HTML) lists its hits once too, as the whole page. Every hit listed opens: a whole book at
+// its start.
 TEST_F(BreviaSourceTest, HitsOutsideSectionsAreListedForTheWholeBook)
 {
     const char notes[] = "<!DOCTYPE notes [\n"
@@ -436,6 +440,9 @@ TEST_F(BreviaSourceTest, HitsOutsideSectionsAreListedForTheWholeBook)
             auto* loc = static_cast<BreviaLoc*>((*found)[i]);
             titles.push_back(static_cast<char*>(loc->description()));
             hits.push_back(loc->numHits());
+            EXPECT_EQ(loc->resolve(nullptr), InfoLoc::RESOLVE_OK) << titles.back();
+            if (c.titles.size() == 1)
+                EXPECT_EQ(loc->startEid(), 1u);
         }
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(hits, c.hits);
@@ -705,9 +712,17 @@ TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsWarnedAboutOnlyWhenItMayServeT
 
 // With a viewer of another library running, a book opened waits for the warning's answer: the
 // other viewer gets nothing, the user quits it and presses Continue, and the request goes to
-// this library's viewer, started after the answer.
+// this library's viewer, started after the answer (a stand-in that runs until the test ends
+// it; the test's window takes the selection for it).
 TEST_F(BreviaSourceTest, ARequestWaitsForTheOtherLibrarysWarningToBeAnswered)
 {
+    std::string pidFile = dir.file("viewer.pid");
+    std::string viewer =
+        dir.write("viewer", "#!/bin/sh\necho $$ > \"" + pidFile + "\"\nexec sleep 600\n");
+    chmod(viewer.c_str(), 0755);
+    BreviaLocMgr starting;
+    JmStr config(configFor(dir, dir.file("lib"), viewer).c_str());
+    ASSERT_TRUE(starting.init(nullptr, config));
     pid_t other = startViewerProcess("/books/otherlib", nullptr);
     ASSERT_TRUE(isListed("/books/otherlib"));
     KWBBreviaInit(theApplication->display(), theApplication->appContext());
@@ -727,7 +742,8 @@ TEST_F(BreviaSourceTest, ARequestWaitsForTheOtherLibrarysWarningToBeAnswered)
         quitOther();
     };
     continued.arm();
-    BreviaLoc* place = loc(sections("Adding a Printer")[0], "Adding a Printer");
+    BreviaLoc* place =
+        loc(sections("Adding a Printer")[0], "Adding a Printer", 0, "pguide", &starting);
     place->launchView();
     continued.disarm();
     quitOther();
@@ -742,6 +758,10 @@ TEST_F(BreviaSourceTest, ARequestWaitsForTheOtherLibrarysWarningToBeAnswered)
     delete place;
     if (WfMessageDialog* error = getTheErrorDialog())
         error->unpost();
+    std::ifstream standIn(pidFile);
+    pid_t pid = 0;
+    if (standIn >> pid && pid > 0)
+        kill(pid, SIGTERM);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
+#include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -39,6 +40,16 @@ const char kExpected[] = "command=\"view\" book=\"pguide\" shelf=\"printing\" "
 int sendView()
 {
     return KWBBreviaBookMsg("pguide", "printing", "idmatch(7)", "", 0);
+}
+
+int lineCount(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        n++;
+    return n;
 }
 
 // The broker on a private server of its own, whose viewer program is a stand-in that runs but
@@ -155,14 +166,35 @@ TEST_F(ViewerRequestTest, AViewerThatEndsBeforeItAnswersHoldsNoLaterRequest)
     EXPECT_FALSE(KWBBreviaStarting());
     getTheErrorDialog()->unpost();
     EXPECT_EQ(sendView(), 1);
-    EXPECT_TRUE(pumpUntil([&] {
-        std::ifstream in(starts);
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line))
-            n++;
-        return n == 2;
-    })) << "the second request started no viewer";
+    EXPECT_TRUE(pumpUntil([&] { return lineCount(starts) == 2; }))
+        << "the second request started no viewer";
+}
+
+// The navigator starts the viewer itself and then asks it for a book: the request waits on the
+// process the navigator started, so a viewer that ends before it answers drops the request at
+// once, and the next click starts a viewer again.
+TEST_F(ViewerRequestTest, ARequestForAViewerStartedElsewhereEndsWithThatViewer)
+{
+    std::string starts = dir.file("starts");
+    std::string viewer =
+        dir.write("bin/brevia", "#!/bin/sh\necho started >> \"" + starts + "\"\nexit 1\n");
+    chmod(viewer.c_str(), 0755);
+    KWBBreviaSetWait(3600);
+    int started = -1;
+    auto onStarted = [](void* seen, int ok) { *static_cast<int*>(seen) = ok; };
+    ASSERT_EQ(KWBBreviaAwaitViewer(3600, onStarted, &started,
+                                   ProcessRunner::startBackground({viewer})),
+              1);
+    EXPECT_EQ(sendView(), 1);
+    expectDroppedAndReported();
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(KWBBreviaStarting());
+    getTheErrorDialog()->unpost();
+    // (A request that comes after the started viewer ended starts one itself.)
+    int before = lineCount(starts);
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_TRUE(pumpUntil([&] { return lineCount(starts) == before + 1; }))
+        << "the second request started no viewer";
 }
 
 // Text without its NUL, however long, that another client left in the viewer's request property

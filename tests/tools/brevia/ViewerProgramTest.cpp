@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -48,6 +49,23 @@ const ::testing::Environment* const environment = ::testing::AddGlobalTestEnviro
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
 const char kSampleMedia[] =
     VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
+
+// The name of a book's frame windows, as a pattern: the book's title as its book list gives it
+// (the test books' titles; any other is titled by its name), then the sheet's name.
+std::string bookFrame(const std::string& book)
+{
+    static const std::map<std::string, std::string> titles = {
+        {"pguide", "Printing Guide"},
+        {"media", "Figures, Sounds and Movies"},
+        {"guide", "LinuxDoc-Tools User's Guide v1.2"},
+        {"menu", "Debian Menu System"},
+        {"users", "Users and Groups"},
+        {"chapters", "Chapters Manual"},
+        {"gone", "Gone Book"},
+    };
+    auto title = titles.find(book);
+    return "^" + (title == titles.end() ? book : title->second) + ": ";
+}
 
 // The elements of a book of divisions: the whole, a division, a paragraph and, when named, an
 // inline element that each paragraph holds.
@@ -369,9 +387,11 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     EXPECT_TRUE(launched(loc));
     EXPECT_NE(viewerTagged(dir.path()), 0);
 
-    // The view's frame is titled with the book's name and its sheet's.
+    // The view's frame is titled with the book's title, as its book list gives it, and its
+    // sheet's name.
     std::string windows;
-    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "pguide"}, &windows));
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", bookFrame("pguide")},
+                           &windows));
     std::string window = windows.substr(0, windows.find('\n'));
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
@@ -511,13 +531,13 @@ TEST_F(ViewerGatedTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
             30000));
         std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
         runProgram({"mkdir", "-p", shots});
-        windowNamed(books.back());
+        windowNamed(bookFrame(books.back()));
         runProgram({"import", "-window", "root",
                     shots + "/viewer-in-order-" + std::to_string(books.size()) + ".png"});
         unsigned long last = 0;
         for (const std::string& book : books) {
-            ASSERT_TRUE(windowNamed(book)) << book << " did not open";
-            unsigned long window = std::stoul(windowsNamed(book));
+            ASSERT_TRUE(windowNamed(bookFrame(book))) << book << " did not open";
+            unsigned long window = std::stoul(windowsNamed(bookFrame(book)));
             EXPECT_GT(window, last) << book << " opened out of turn";
             last = window;
         }
@@ -543,7 +563,7 @@ TEST_P(TwoClients, EveryRequestOfBothReachesTheViewerOnce)
         for (const std::string& book : *books)
             ASSERT_TRUE(addBook(book)) << book;
     ASSERT_TRUE(launched(section("Adding a Printer")));
-    ASSERT_TRUE(windowNamed("pguide"));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")));
     Display* display = theApplication->display();
     if (!GetParam())
         KWBBreviaInit(display, nullptr);
@@ -569,8 +589,8 @@ TEST_P(TwoClients, EveryRequestOfBothReachesTheViewerOnce)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const std::vector<std::string>* books : {&ours, &theirs})
         for (const std::string& book : *books) {
-            EXPECT_TRUE(windowNamed(book)) << book << " did not open";
-            std::string windows = windowsNamed(book);
+            EXPECT_TRUE(windowNamed(bookFrame(book))) << book << " did not open";
+            std::string windows = windowsNamed(bookFrame(book));
             EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << book;
         }
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
@@ -602,7 +622,7 @@ std::vector<std::string> viewerLogs(const std::string& privateDir)
 TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
 {
     ASSERT_TRUE(launched(section("Adding a Printer")));
-    ASSERT_TRUE(windowNamed("pguide"));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")));
     pid_t viewer = viewerTagged(dir.path());
     ASSERT_NE(viewer, 0);
     std::string privateDir = dir.file(".jqrpriv");
@@ -621,7 +641,7 @@ TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
 TEST_F(ViewerProgramTest, ASecondViewerHandsOverToTheFirstAndEnds)
 {
     ASSERT_TRUE(launched(section("Adding a Printer")));
-    ASSERT_TRUE(windowNamed("pguide"));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")));
     pid_t first = viewerTagged(dir.path());
     ASSERT_NE(first, 0);
     SpawnStreams streams;
@@ -636,7 +656,7 @@ TEST_F(ViewerProgramTest, ASecondViewerHandsOverToTheFirstAndEnds)
     EXPECT_EQ(viewerTagged(dir.path()), first);
     // The first still takes requests.
     EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
-    EXPECT_TRUE(windowNamed("pguide", true));
+    EXPECT_TRUE(windowNamed(bookFrame("pguide"), true));
 }
 
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
@@ -644,14 +664,14 @@ TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsI
     BreviaLoc* loc = section("Removing a Printer");
     ASSERT_NE(loc, nullptr);
     ASSERT_TRUE(launched(loc));
-    ASSERT_TRUE(windowNamed("pguide"));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")));
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     // A shelf or sheet that would leave the library is refused with an error box.
     EXPECT_EQ(KWBBreviaBookMsg("pguide", "../lib/KWB_bookshelves/printing", "idmatch(1)", "", 0),
               1);
     runProgram({"import", "-window", "root", shots + "/viewer-refused.png"});
     EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
-    EXPECT_TRUE(windowNamed("pguide", true));
+    EXPECT_TRUE(windowNamed(bookFrame("pguide"), true));
     EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
     EXPECT_TRUE(windowNamed("Library"));
 }
@@ -707,11 +727,12 @@ protected:
         InfoLoc* loc = sectionOf(mgr, "manuals", "media", 0, section);
         if (!loc || !launched(loc))
             return "";
-        bool shown = windowNamed("media");
+        bool shown = windowNamed(bookFrame("media"));
         runProgram({"import", "-window", "root", shot});
         std::string found;
         if (!shown ||
-            !pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found))
+            !pollOutput({"xdotool", "search", "--onlyvisible", "--name", bookFrame("media")},
+                        &found))
             return "";
         return found.substr(0, found.find('\n'));
     }
@@ -941,9 +962,10 @@ TEST_F(ViewerDefaultSheetsTest, TheFirstClickOnAResultShowsItsSectionAtTheTop)
         BreviaLoc* loc = result(c.book, c.element, c.heading);
         ASSERT_NE(loc, nullptr);
         ASSERT_TRUE(launched(loc));
-        ASSERT_TRUE(windowNamed(c.book));
+        ASSERT_TRUE(windowNamed(bookFrame(c.book)));
         std::string found;
-        ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", c.book}, &found));
+        ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", bookFrame(c.book)},
+                               &found));
         std::string frame = found.substr(0, found.find('\n'));
         runProgram({"import", "-window", "root",
                     shots + "/viewer-first-click-" + c.book + std::to_string(c.element) + ".png"});
@@ -1332,8 +1354,8 @@ TEST_F(ViewerMediaTest, ThePrintDialogsSectionListShowsSeveralEntriesEachTime)
     expectSectionListsShow(frame, shots + "/viewer-dialogs-media");
     // A LinuxDoc guide of the sample library, in a frame of its own.
     EXPECT_EQ(KWBBreviaBookMsg("guide", "guides", "idmatch(1)", "", 0), 1);
-    ASSERT_TRUE(windowNamed("guide"));
-    expectSectionListsShow(firstWindow("guide"), shots + "/viewer-dialogs-guide");
+    ASSERT_TRUE(windowNamed(bookFrame("guide")));
+    expectSectionListsShow(firstWindow(bookFrame("guide")), shots + "/viewer-dialogs-guide");
 }
 
 TEST_F(ViewerDefaultSheetsTest, ThePrintDialogsSectionListShowsSeveralEntriesEachTime)
@@ -1341,9 +1363,9 @@ TEST_F(ViewerDefaultSheetsTest, ThePrintDialogsSectionListShowsSeveralEntriesEac
     BreviaLoc* loc = result("menu", 247, "The menu file");
     ASSERT_NE(loc, nullptr);
     ASSERT_TRUE(launched(loc));
-    ASSERT_TRUE(windowNamed("menu"));
+    ASSERT_TRUE(windowNamed(bookFrame("menu")));
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
-    expectSectionListsShow(firstWindow("menu"), shots + "/viewer-dialogs-menu");
+    expectSectionListsShow(firstWindow(bookFrame("menu")), shots + "/viewer-dialogs-menu");
 }
 
 } // namespace
@@ -1636,10 +1658,11 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", c.at, "", 0), 1);
     if (c.figure) {
         ASSERT_TRUE(requestsHandedOver());
-        ASSERT_TRUE(windowNamed(c.book)) << ::testing::PrintToString(windowNames())
-                                         << "; on the terminal: " << readAll(dir.file("terminal"))
-                                         << "; in the log: " << readAll(log);
-        std::string frame = firstWindow(c.book);
+        ASSERT_TRUE(windowNamed(bookFrame(c.book)))
+            << ::testing::PrintToString(windowNames())
+            << "; on the terminal: " << readAll(dir.file("terminal"))
+            << "; in the log: " << readAll(log);
+        std::string frame = firstWindow(bookFrame(c.book));
         int left = shownTextLeft(frame);
         ASSERT_GT(left, 0);
         EXPECT_TRUE(openedFromIcon(frame, left, kFigureIconY, c.figure));
@@ -1848,10 +1871,11 @@ TEST_P(ViewerQueryListTest, AListThatCannotBeSavedOrReadIsSaidWithItsPath)
     ASSERT_TRUE(c.prepare(folder));
     ASSERT_TRUE(launched(section("Adding a Printer")));
     ASSERT_TRUE(requestsHandedOver());
-    ASSERT_TRUE(windowNamed("pguide")) << ::testing::PrintToString(windowNames())
-                                       << "; on the terminal: " << readAll(dir.file("terminal"));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")))
+        << ::testing::PrintToString(windowNames())
+        << "; on the terminal: " << readAll(dir.file("terminal"));
     // The frame's Search menu stands at 200 in its menu bar.
-    std::string frame = firstWindow("pguide");
+    std::string frame = firstWindow(bookFrame("pguide"));
     ASSERT_TRUE(posted(frame, "200", c.key, c.title)) << "the dialog did not open";
     ASSERT_TRUE(answered(c.title, c.file)) << "the dialog did not close";
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
@@ -1951,7 +1975,7 @@ TEST_F(ViewerMediaTest, ALibraryWhosePathHoldsTheShelfListsCharactersListsItsBoo
     // The running-viewer check reads the library back from the viewer's command line, and
     // finds it serves this one: a second click asks the same viewer, without a warning.
     EXPECT_EQ(std::string(BreviaLocMgr::viewerLibrary(commandLine(viewer))), library);
-    ASSERT_TRUE(windowNamed("guide"));
+    ASSERT_TRUE(windowNamed(bookFrame("guide")));
     click();
     EXPECT_FALSE(getTheWarningDialog()->isPosted());
     EXPECT_EQ(viewerTagged(dir.path()), viewer);
@@ -2019,8 +2043,8 @@ TEST_F(ViewerChaptersTest, AResultAndItsContentsEntryOpenAChapterAtItsHeading)
     BreviaLoc* loc = sectionOf(mgr, "manuals", "chapters", 0, "Going On");
     ASSERT_NE(loc, nullptr);
     ASSERT_TRUE(launched(loc));
-    ASSERT_TRUE(windowNamed("chapters"));
-    std::string frame = firstWindow("chapters");
+    ASSERT_TRUE(windowNamed(bookFrame("chapters")));
+    std::string frame = firstWindow(bookFrame("chapters"));
     const int textX = shownTextLeft(frame);
     ASSERT_GT(textX, 0);
     std::vector<unsigned long> fromResult = textAfter(frame, textX, {});

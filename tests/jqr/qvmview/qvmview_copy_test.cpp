@@ -1,0 +1,163 @@
+// Copies and exports of a book's frame keep what the frame shows, as a reader takes them: a drag
+// over the text (PRIMARY), Edit > Copy Text (CLIPBOARD) and Export's "Section text" give the
+// characters that SDATA entity references are drawn as, and the lines of a verbatim block, in a
+// LinuxDoc and a DocBook book with the sample library's sheets.
+#include "qvmview_fixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jqr/ftwin/Ftwin.h"
+#include "support/Spawn.h"
+
+namespace copy_test {
+
+struct ShownBook {
+    const char* name;
+    // The sample book whose sheets the book takes, and the elements its contents list.
+    const char* sheetsOf;
+    const char* toc;
+    std::string sgml;
+};
+
+const char kEntities[] = "<!ENTITY lt SDATA \"[lt    ]\">\n<!ENTITY gt SDATA \"[gt    ]\">\n"
+                         "<!ENTITY amp SDATA \"[amp   ]\">\n<!ENTITY ero SDATA \"[ero   ]\">\n"
+                         "<!ENTITY bsol SDATA \"[bsol  ]\">\n<!ENTITY lcub SDATA \"[lcub  ]\">\n"
+                         "<!ENTITY rcub SDATA \"[rcub  ]\">\n";
+
+const ShownBook kBooks[] = {
+    {"ldguide", "guides/books/guide", "toc=sect:10",
+     std::string("<!DOCTYPE ldoc [\n<!ELEMENT ldoc - - (sect+)>\n"
+                 "<!ELEMENT sect - - (heading, (p|verb)+)>\n"
+                 "<!ELEMENT (heading|p|verb) - - (#PCDATA)>\n") +
+         kEntities +
+         "]>\n<ldoc><sect><heading>Entities and Code</heading>\n"
+         "<p>Use &ero; to get an ampersand; don't use &bsol;end&lcub;verbatim&rcub; here.</p>\n"
+         "<p>A &lt;tag&gt; and &amp; here.</p>\n"
+         "<verb>#define PSF1_MAGIC0 0x36\n#define PSF1_MAGIC1 0x04\n</verb>\n"
+         "<p>After the code.</p></sect></ldoc>\n"},
+    {"dbmanual", "manuals/books/media", "toc=sect1:10",
+     std::string("<!DOCTYPE article [\n<!ELEMENT article - - (sect1+)>\n"
+                 "<!ELEMENT sect1 - - (title, (para|programlisting)+)>\n"
+                 "<!ELEMENT (title|para|programlisting) - - (#PCDATA)>\n") +
+         kEntities +
+         "]>\n<article><sect1><title>Entities and Code</title>\n"
+         "<para>Use &ero; to get an ampersand; don't use &bsol;end&lcub;verbatim&rcub; "
+         "here.</para>\n<para>A &lt;tag&gt; and &amp; here.</para>\n"
+         "<programlisting>#define PSF1_MAGIC0 0x36\n#define PSF1_MAGIC1 0x04\n"
+         "</programlisting>\n<para>After the code.</para></sect1></article>\n"},
+};
+
+// What every copy holds as the frame shows it.
+const std::vector<std::string> kShown = {
+    "Use & to get an ampersand; don't use \\end{verbatim} here.",
+    "A <tag> and & here.",
+    "#define PSF1_MAGIC0 0x36\n#define PSF1_MAGIC1 0x04",
+};
+
+class QvmCopyTest : public QvmViewTest, public ::testing::WithParamInterface<ShownBook> {
+protected:
+    // The export dialog is the print dialog's other form.
+    std::string dataDir() override { return dataDirForPrinting(); }
+    // The book compiled into a database of the test's own, with the sample book's sheets; its
+    // frame laid out on the screen. Null when it could not be made.
+    QvmViewId framedBook(const ShownBook& shown)
+    {
+        namespace fs = std::filesystem;
+        std::string database = dirs.file("db");
+        fs::create_directories(database);
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        std::string source = dirs.file(std::string(shown.name) + ".sgml");
+        std::ofstream(source) << shown.sgml;
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", shown.toc, database,
+                              shown.name, source},
+                             quiet) != 0)
+            return nullptr;
+        fs::copy(VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/" +
+                     std::string(shown.sheetsOf) + "/styles",
+                 database + "/books/" + shown.name + "/styles",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        book = QVMnewBook(context, database.c_str(), shown.name, nullptr, nullptr, 0);
+        view = book ? QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61)
+                    : nullptr;
+        if (!view)
+            return nullptr;
+        QVMsuggestViewGeometry(view, 700, 500);
+        QVMmapView(view);
+        return laidOut(view) ? view : nullptr;
+    }
+    // What a program that pastes reads from the selection.
+    std::string pasted(const char* selection)
+    {
+        DisplayProgram xclip(DisplayString(pg->display), {"xclip", "-o", "-selection", selection});
+        EXPECT_TRUE(pumpPg(pg, [&] { return xclip.finished(); }));
+        return xclip.output();
+    }
+    static void expectShown(const std::string& copy, const char* how)
+    {
+        for (const std::string& line : kShown)
+            EXPECT_NE(copy.find(line), std::string::npos) << how << ": " << line << " in\n"
+                                                          << copy;
+    }
+    void TearDown() override
+    {
+        if (view)
+            QVMdestroyView(view);
+        if (book)
+            QVMdestroyBook(book);
+        QvmViewTest::TearDown();
+    }
+
+    QvmBookId book = nullptr;
+    QvmViewId view = nullptr;
+};
+
+TEST_P(QvmCopyTest, CopiesAndExportsHoldTheCharactersAndLinesShown)
+{
+    ASSERT_NE(framedBook(GetParam()), nullptr);
+    // Export > Section text of the one section, to a file.
+    view->frame->showPrintDialog(1);
+    Toc* list = view->sectionList;
+    ASSERT_TRUE(list && pumpPg(pg, [&] { return viewable(list->widget); }));
+    ASSERT_GE(list->getSize(), 1);
+    list->selectIdx(0, 1);
+    Ftwin* frame = view->frame;
+    frame->_exportFormat = FTWIN_EXPORT_CONTENT;
+    std::string file = dirs.file("section.txt");
+    frame->_chooseTarget(0);
+    frame->_fileField->setText(file.c_str());
+    frame->_dismissPrint(2);
+    expectShown(fileText(file), "Section text");
+
+    // A drag from the first text shown into the last.
+    Browser* browser = view->browser;
+    const _BrowserGeomRec *first = nullptr, *last = nullptr;
+    TREEstartSeq(browser->geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(browser->geomTree, &item)) {
+        auto* r = static_cast<const _BrowserGeomRec*>(item);
+        if (r->kind != RENDER_TEXT || r->y1 < 0)
+            continue;
+        if (!first)
+            first = r;
+        if (!last || r->y2 > last->y2)
+            last = r;
+    }
+    ASSERT_TRUE(first && last);
+    ASSERT_TRUE(drag(XtWindow(browser->drawArea->widget), first->x1 - browser->hOffset + 1,
+                     (first->y1 + first->y2) / 2, last->x2 - browser->hOffset - 2,
+                     (last->y1 + last->y2) / 2));
+    ASSERT_TRUE(pumpPg(pg, [&] { return browser->isSelected() != 0; }));
+    expectShown(pasted("primary"), "PRIMARY");
+    ASSERT_TRUE(chooseMenu(view->frame->_menubar, "Edit", "Copy Text"));
+    expectShown(pasted("clipboard"), "Copy Text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, QvmCopyTest, ::testing::ValuesIn(kBooks),
+                         [](const ::testing::TestParamInfo<ShownBook>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace copy_test
