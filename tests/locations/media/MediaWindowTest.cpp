@@ -576,9 +576,9 @@ TEST_F(MediaWindowTest, ACutPictureSaysItIsDamaged)
     EXPECT_EQ(window->helpLabelW(), nullptr);
 }
 
-// Pictures of more colours than the engine's table holds show them all, the others in the
-// nearest of the first 256, and say so with the row from which on; a cut colour pixmap says
-// both that it is damaged and that its colours are reduced.
+// Pictures of more colours than the engine's table holds show each pixel in the nearest of 256
+// colours chosen to cover the picture, and say so; a cut colour pixmap says both that it is
+// damaged and that its colours are reduced.
 TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
 {
     std::string c257 = "P6\n257 2\n255\n";
@@ -598,21 +598,22 @@ TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
     std::ofstream(lib->figure("cut.ppm"), std::ios::binary) << photo.substr(0, photo.size() / 2);
     const std::string fewer = "Not all of the picture's colours are shown. The ";
     const std::string holds = " image has more colours than the 256 its colour table holds: ";
-    const std::string nearest = " on, the others are shown in the nearest of those colours.";
+    const std::string nearest =
+        "each pixel is shown in the nearest of 256 colours chosen to cover the picture.";
     const struct {
         const char* file;
         const char* note; // the note's name
         std::string text; // its lines, one after the other
         int lines;
     } cases[] = {
-        {"c257.ppm", "reduced", fewer + "pixmap" + holds + "from row 2 of 2" + nearest, 1},
-        {"c257.tif", "reduced", fewer + "TIFF" + holds + "from row 2 of 2" + nearest, 1},
-        {"photo.ppm", "reduced", fewer + "pixmap" + holds + "from row 1 of 220" + nearest, 1},
-        {"photo.tif", "reduced", fewer + "TIFF" + holds + "from row 1 of 220" + nearest, 1},
+        {"c257.ppm", "reduced", fewer + "pixmap" + holds + nearest, 1},
+        {"c257.tif", "reduced", fewer + "TIFF" + holds + nearest, 1},
+        {"photo.ppm", "reduced", fewer + "pixmap" + holds + nearest, 1},
+        {"photo.tif", "reduced", fewer + "TIFF" + holds + nearest, 1},
         {"cut.ppm", "damaged",
          "The picture cut.ppm is damaged or cut short: only the part that could be read is "
          "shown." +
-             fewer + "pixmap" + holds + "from row 1 of 220" + nearest,
+             fewer + "pixmap" + holds + nearest,
          2},
     };
     for (const auto& c : cases) {
