@@ -99,6 +99,13 @@ const Files& files()
             {{"pnmtile", "6000", "4500", at("colour.ppm")}, "large.ppm"},
             {{"pnmtorast", "-rle", at("large.ppm")}, "large.ras"},
             {{CONVERT, at("large.ppm"), "GIF87:" + at("large.gif")}, "convert.log"},
+            // 4000 by 3000 pixels of some 2.1 million colours, more than a table holds: noise
+            // of 128 levels a channel.
+            {{"pgmnoise", "-randomseed", "1", "-maxval", "127", "4000", "3000"}, "noise-r.pgm"},
+            {{"pgmnoise", "-randomseed", "2", "-maxval", "127", "4000", "3000"}, "noise-g.pgm"},
+            {{"pgmnoise", "-randomseed", "3", "-maxval", "127", "4000", "3000"}, "noise-b.pgm"},
+            {{"rgb3toppm", at("noise-r.pgm"), at("noise-g.pgm"), at("noise-b.pgm")}, "n.ppm"},
+            {{"pnmdepth", "255", at("n.ppm")}, "many-colours.ppm"},
         };
         made.ready = true;
         for (const auto& step : steps)
@@ -274,6 +281,7 @@ int main(int argc, char** argv)
     printColdRatio("PGM", "large.pgm", "pamtopnm");
     printColdRatio("GIF", "large.gif", "giftopnm");
     printColdRatio("Sun RLE", "large.ras", "rasttopnm");
+    printColdRatio("PPM of 2.1 M colours", "many-colours.ppm", "pamtopnm");
 #endif
     RatioReporter::printNoRatio("the other reference decoders",
                                 "they are whole programs that also start and write the picture "

@@ -10,6 +10,9 @@ typedef struct _Image _Image;
 
 /* rowFormat: 1 bottom-up rows padded to 32 bits; 3 top-down padded to 16; else top-down, 8. */
 _Image* IMAGEnew(FILE* file, int rowFormat);
+/* The same picture for paper: a picture of colours stores each pixel's own luminance in a table
+ * of the 256 greys, so that none of its greys is lost to a table of 256 colours. */
+_Image* IMAGEnewGreys(FILE* file, int rowFormat);
 void IMAGEdestroy(_Image* image);
 
 int IMAGEinqWidth(_Image* image);

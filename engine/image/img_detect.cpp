@@ -107,6 +107,26 @@ int readHeader(_Image* image, FILE* file, int type)
     }
 }
 
+/* Kinds of picture that are not read, known by their first bytes so that the refusal can name
+ * them; null for none of them. */
+const char* unreadKind(const char* line, int length)
+{
+    static const struct {
+        const char* bytes;
+        int length, at;
+        const char* kind;
+    } KINDS[] = {
+        {"\xff\xd8\xff", 3, 0, "JPEG"},
+        {"\x89PNG", 4, 0, "PNG"},
+        /* The dump's header words are big-endian; the fourth is its version, 7. */
+        {"\0\0\0\x07", 4, 4, "XWD"},
+    };
+    for (const auto& k : KINDS)
+        if (length >= k.at + k.length && memcmp(line + k.at, k.bytes, (size_t)k.length) == 0)
+            return k.kind;
+    return nullptr;
+}
+
 } // namespace
 
 int _IMAGEfileType(_Image* image, FILE* file, int)
@@ -122,8 +142,11 @@ int _IMAGEfileType(_Image* image, FILE* file, int)
     } while (line[0] == '#');
     int type = typeOfLine(file, line, length);
     if (type == IMAGE_FAIL) {
+        const char* kind = unreadKind(line, length);
         if (strncmp(line, "GIF89a", 6) == 0)
             _IMAGEreportRefusal("GIF", "it is a GIF89a picture, and only GIF87a pictures are read");
+        else if (kind)
+            _IMAGEreportRefusal(kind, "pictures of this kind are not read");
         else
             ERRraise(nullptr, IMAGE_ERR_TYPE, "bitmap");
         return IMAGE_FAIL;

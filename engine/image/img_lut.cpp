@@ -1,7 +1,8 @@
 /* The colour-table builders: every distinct grey or RGB value gets the next table index, in
- * order of first appearance; the pixels store the indices. A picture of more colours than the
- * table holds keeps the first ones; the others are drawn in the nearest of those, and the
- * caller is told from which row on. */
+ * order of first appearance; the pixels store the indices. A colour picture of more colours
+ * than the table holds is read again: its colours are counted, the table is chosen to cover
+ * them all, and every pixel stores its nearest entry; the caller is told. A picture opened for
+ * its greys stores each pixel's own luminance in a table of the 256 greys. */
 #include <stdint.h>
 #include <string.h>
 
@@ -14,17 +15,8 @@ namespace {
 /* Open addressing over four times the largest table, so probes stay short and never fill. */
 enum { KNOWN_SLOTS = 1024, KNOWN_SHIFT = 22 };
 
-/* The nearest entries found for colours the full table has no room for, one per slot: a
- * photograph has tens of thousands of colours, and each is looked for once or twice. */
-enum { NEAREST_SLOTS = 1 << 14, NEAREST_SHIFT = 18 };
-
 /* Bytes of grey samples read at a time straight into the picture, when its rows allow. */
 enum { GREY_READ_BYTES = 256 << 10 };
-
-struct NearestSlot {
-    int32_t key; /* -1 for none */
-    unsigned char index;
-};
 
 /* Grey values index a table of their own directly; colours go through the hash, after a check
  * of the last colour looked up (neighbouring pixels mostly share it). While every grey value
@@ -40,8 +32,20 @@ struct LutBuilder {
     int lastIndex = 0;
     int limit;
     long row = 0; /* the file row being stored */
-    long firstOverflowRow = -1;
-    NearestSlot* nearest = nullptr;
+    bool overflowed = false; /* a colour met had no entry of its own */
+    _ImageNearest* nearest = nullptr; /* over the full table, once it is full */
+};
+
+/* Where RGB rows come from: the file, from the data's start (-1 when it cannot be read again),
+ * or rows in memory. */
+struct RgbRows {
+    FILE* file;
+    long start;
+    int maxval;
+    const unsigned char* scale;
+    unsigned char* buffer; /* one row read from the file */
+    const unsigned char* memory;
+    long count; /* the rows there should be */
 };
 
 int32_t* slotOf(LutBuilder& builder, int32_t key)
@@ -135,56 +139,27 @@ int readSamples(FILE* file, unsigned char* row, long count, int maxval, const un
     return 1;
 }
 
-/* The entry of the full table nearest to the colour (squared distance). */
-int nearestEntry(const _Image* image, int red, int green, int blue)
-{
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < image->lutUsed; i++) {
-        const unsigned char* e = image->lut + i * 4;
-        long dr = e[0] - red, dg = e[1] - green, db = e[2] - blue;
-        long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-/* The index for a value the table has no room for: its nearest entry; the first such value
- * marks the row from which the picture is not what the file holds. */
+/* The index for a value the table has no room for: its nearest entry. */
 int overflowIndex(LutBuilder& builder, int red, int green, int blue)
 {
-    if (builder.firstOverflowRow < 0) {
-        builder.firstOverflowRow = builder.row;
-        builder.nearest = (NearestSlot*)OSmalloc(sizeof(NearestSlot) * NEAREST_SLOTS);
-        for (int i = 0; builder.nearest && i < NEAREST_SLOTS; i++)
-            builder.nearest[i].key = -1;
-    }
-    int32_t key = red << 16 | green << 8 | blue;
+    builder.overflowed = true;
     if (!builder.nearest)
-        return nearestEntry(builder.image, red, green, blue);
-    NearestSlot& slot = builder.nearest[((uint32_t)key * 2654435761u) >> NEAREST_SHIFT];
-    if (slot.key != key) {
-        slot.key = key;
-        slot.index = (unsigned char)nearestEntry(builder.image, red, green, blue);
-    }
-    return slot.index;
+        builder.nearest = _IMAGEnewNearest(builder.image->lut, builder.image->lutUsed);
+    return builder.nearest ? _IMAGEnearest(builder.nearest, red, green, blue) : 0;
 }
 
 /* Says how the picture was reduced, when it was. */
 void reportOverflow(const LutBuilder& builder, const char* kind)
 {
-    if (builder.firstOverflowRow >= 0)
+    if (builder.overflowed)
         ERRraise(nullptr, IMAGE_ERR_LUT_FULL, kind, (int)builder.limit,
-                 builder.firstOverflowRow + 1, (long)builder.image->height);
+                 (int)builder.image->lutUsed);
 }
 
 void finishBuilder(LutBuilder& builder, const char* kind)
 {
     reportOverflow(builder, kind);
-    OSfree(builder.nearest);
+    _IMAGEdestroyNearest(builder.nearest);
     builder.nearest = nullptr;
 }
 
@@ -219,6 +194,12 @@ void storeGreyRow(LutBuilder& builder, unsigned char* row)
     }
 }
 
+/* The luminance of a colour, 0 to 255. */
+unsigned char luminance(const unsigned char* rgb)
+{
+    return (unsigned char)((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
+}
+
 /* Stores the indices of one row of RGB samples (3 bytes a pixel). */
 int storeColourRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out)
 {
@@ -227,12 +208,43 @@ int storeColourRow(LutBuilder& builder, const unsigned char* samples, unsigned c
         return 0;
     for (int x = 0; x < image->width; x++) {
         const unsigned char* s = samples + (long)x * 3;
-        int index = colourIndexOf(builder, s[0], s[1], s[2]);
+        int index = image->greys ? luminance(s) : colourIndexOf(builder, s[0], s[1], s[2]);
         if (index < 0)
             index = overflowIndex(builder, s[0], s[1], s[2]);
         out[x] = (unsigned char)index;
     }
     return 1;
+}
+
+/* Stores the nearest entry of each pixel of a row, the table being chosen. */
+int storeNearestRow(LutBuilder& builder, const unsigned char* samples, unsigned char* out)
+{
+    _Image* image = builder.image;
+    if (!isImageSpaceOK(out, image, 0, image->width))
+        return 0;
+    for (int x = 0; x < image->width; x++) {
+        const unsigned char* s = samples + (long)x * 3;
+        int32_t key = s[0] << 16 | s[1] << 8 | s[2];
+        if (key != builder.lastKey) {
+            builder.lastKey = key;
+            builder.lastIndex = _IMAGEnearest(builder.nearest, s[0], s[1], s[2]);
+        }
+        out[x] = (unsigned char)builder.lastIndex;
+    }
+    return 1;
+}
+
+/* A picture opened for its greys: the table is the 256 greys, each its own index. */
+void startGreys(LutBuilder& builder)
+{
+    _Image* image = builder.image;
+    for (int v = 0; v < builder.limit; v++) {
+        memset(image->lut + v * 4, v, 3);
+        image->lut[v * 4 + 3] = 1;
+        builder.grey[v] = (int16_t)v;
+    }
+    image->lutUsed = builder.limit;
+    builder.greyRamp = true;
 }
 
 bool startBuilder(LutBuilder& builder, _Image* image)
@@ -243,7 +255,83 @@ bool startBuilder(LutBuilder& builder, _Image* image)
     builder.greyRamp = image->lutUsed == 0;
     int capacity = image->depth >= 8 ? 256 : 1 << image->depth;
     builder.limit = capacity < image->lutSize ? capacity : image->lutSize;
+    if (image->lut && image->greys && builder.limit == 256)
+        startGreys(builder);
+    else
+        image->greys = 0;
     return image->lut != nullptr;
+}
+
+/* Row y of the RGB rows, read in turn; null when the file ends before it. */
+const unsigned char* rgbRow(RgbRows& rows, long y, long width)
+{
+    if (rows.memory)
+        return rows.memory + y * width * 3;
+    return readSamples(rows.file, rows.buffer, width * 3, rows.maxval, rows.scale) ? rows.buffer
+                                                                                   : nullptr;
+}
+
+bool rewindRows(RgbRows& rows)
+{
+    return rows.memory || (rows.start >= 0 && fseek(rows.file, rows.start, SEEK_SET) == 0);
+}
+
+/* Counts the colours of the rows there are; returns how many rows there were. */
+long countColours(RgbRows& rows, long width, _ImageColours* colours)
+{
+    long y = 0;
+    for (const unsigned char* row; y < rows.count && (row = rgbRow(rows, y, width)); y++)
+        _IMAGEcountColours(colours, row, width);
+    return y;
+}
+
+/* The table chosen to cover the whole picture, and every row stored again in it; the rows
+ * that were there. 0 and nothing changed when the rows cannot be read again; -1 when they were
+ * read but could not be stored (none is then kept). */
+long coverColours(LutBuilder& builder, RgbRows& rows)
+{
+    _Image* image = builder.image;
+    _ImageColours* colours = _IMAGEnewColours();
+    if (!colours || !rewindRows(rows)) {
+        _IMAGEdestroyColours(colours);
+        return 0;
+    }
+    long reached = countColours(rows, image->width, colours);
+    int used = _IMAGEchooseColours(colours, image->lut, builder.limit);
+    _IMAGEdestroyColours(colours);
+    _IMAGEdestroyNearest(builder.nearest);
+    builder.nearest = _IMAGEnewNearest(image->lut, used);
+    if (!builder.nearest || !rewindRows(rows))
+        return -1;
+    image->lutUsed = used;
+    builder.lastKey = -1;
+    for (long y = 0; y < reached; y++) {
+        const unsigned char* row = rgbRow(rows, y, image->width);
+        if (!row || !storeNearestRow(builder, row, _IMAGErowAt(image, y)))
+            return y;
+    }
+    return reached;
+}
+
+/* Stores every RGB row; the rows stored. A picture of more colours than the table is covered
+ * by a table of its own, when its rows can be read again. */
+long convertColourRows(LutBuilder& builder, RgbRows& rows)
+{
+    _Image* image = builder.image;
+    long y = 0;
+    bool covering = !image->greys;
+    for (const unsigned char* row; y < rows.count && (row = rgbRow(rows, y, image->width)); y++) {
+        builder.row = y;
+        if (!storeColourRow(builder, row, _IMAGErowAt(image, y)))
+            return y;
+        if (builder.overflowed && covering) {
+            long covered = coverColours(builder, rows);
+            if (covered != 0)
+                return covered > 0 ? covered : 0;
+            covering = false;
+        }
+    }
+    return y;
 }
 
 /* Grey samples of one byte are read straight into the picture's rows and turned into indices
@@ -279,32 +367,47 @@ int convertGreyInPlace(LutBuilder& builder, FILE* file, int maxval, const unsign
     return 1;
 }
 
-/* Samples of two bytes, and RGB, go through a row of their own. */
-int convertThroughRow(LutBuilder& builder, FILE* file, int maxval, int channels,
-                      const unsigned char* scale)
+/* Samples of two bytes go through a row of their own. */
+int convertGreyThroughRow(LutBuilder& builder, FILE* file, int maxval, const unsigned char* scale)
 {
     _Image* image = builder.image;
-    long count = (long)image->width * channels;
-    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
+    unsigned char* samples = (unsigned char*)OSmalloc((size_t)image->width * 2);
     int ok = samples != nullptr;
     for (long y = 0; ok && y < image->height; y++) {
         unsigned char* out = _IMAGErowAt(image, y);
         ok = isImageSpaceOK(out, image, 0, image->width);
-        if (ok && !readSamples(file, samples, count, maxval, scale)) {
+        if (ok && !readSamples(file, samples, image->width, maxval, scale)) {
             _IMAGEkeepRows(image, y);
-            _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
+            _IMAGEreportDamage("greymap");
             ok = 0;
         }
         builder.row = y;
-        if (ok && channels == 1) {
+        if (ok) {
             memcpy(out, samples, (size_t)image->width);
             storeGreyRow(builder, out);
-        } else if (ok) {
-            ok = storeColourRow(builder, samples, out);
         }
     }
     OSfree(samples);
     return ok;
+}
+
+/* RGB samples go through a row of their own; a file cut short keeps the rows it holds. */
+int convertColourStream(LutBuilder& builder, FILE* file, int maxval, const unsigned char* scale)
+{
+    _Image* image = builder.image;
+    long count = (long)image->width * 3;
+    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
+    if (!samples)
+        return 0;
+    RgbRows rows = {file, ftell(file), maxval, scale, samples, nullptr, image->height};
+    long stored = convertColourRows(builder, rows);
+    OSfree(samples);
+    if (stored < image->height) {
+        _IMAGEkeepRows(image, stored);
+        _IMAGEreportDamage("pixmap");
+        return 0;
+    }
+    return 1;
 }
 
 int convertStream(_Image* image, FILE* file, int maxval, int channels)
@@ -315,9 +418,9 @@ int convertStream(_Image* image, FILE* file, int maxval, int channels)
     unsigned char scale[256];
     for (int v = 0; v < 256; v++)
         scale[v] = (unsigned char)scaled(v, maxval);
-    int ok = channels == 1 && maxval <= 255
-                 ? convertGreyInPlace(builder, file, maxval, scale)
-                 : convertThroughRow(builder, file, maxval, channels, scale);
+    int ok = channels == 3   ? convertColourStream(builder, file, maxval, scale)
+             : maxval <= 255 ? convertGreyInPlace(builder, file, maxval, scale)
+                             : convertGreyThroughRow(builder, file, maxval, scale);
     finishBuilder(builder, channels == 1 ? "greymap" : "pixmap");
     return ok;
 }
@@ -339,12 +442,9 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
     LutBuilder builder;
     if (!startBuilder(builder, image))
         return 0;
-    long rowBytes = (long)image->width * 3;
     /* Rows past those the data reached are dropped afterwards: they cost nothing. */
-    for (long y = 0; y < image->rowsFilled; y++) {
-        builder.row = y;
-        storeColourRow(builder, rgbRows + y * rowBytes, _IMAGErowAt(image, y));
-    }
+    RgbRows rows = {nullptr, -1, 255, nullptr, nullptr, rgbRows, image->rowsFilled};
+    convertColourRows(builder, rows);
     finishBuilder(builder, "TIFF");
     return 1;
 }

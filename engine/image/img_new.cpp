@@ -147,11 +147,14 @@ int isImageSpaceOK(const unsigned char* position, const _Image* image, long stri
     return (size_t)(position - image->bits) + (size_t)n <= image->bitsSize;
 }
 
-_Image* IMAGEnew(FILE* file, int rowFormat)
+namespace {
+
+_Image* openImage(FILE* file, int rowFormat, int greys)
 {
     _Image* image = (_Image*)OScalloc(sizeof(_Image));
     if (!image)
         return nullptr;
+    image->greys = greys;
     image->depth = 1;
     image->lutSize = 2;
     int type = _IMAGEfileType(image, file, 0);
@@ -191,6 +194,18 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
     if (type == IMAGE_GIF)
         image->depth = (int16_t)(8 * _IMAGEbytesPerPixel(image));
     return image;
+}
+
+} // namespace
+
+_Image* IMAGEnew(FILE* file, int rowFormat)
+{
+    return openImage(file, rowFormat, 0);
+}
+
+_Image* IMAGEnewGreys(FILE* file, int rowFormat)
+{
+    return openImage(file, rowFormat, 1);
 }
 
 void IMAGEdestroy(_Image* image)

@@ -29,6 +29,7 @@ struct _Image {
     size_t bitsSize; /* bytes allocated for bits */
     int32_t rowsFilled; /* file rows the data reached; the picture is cut to them afterwards */
     int32_t maxval; /* a Netpbm greymap's or pixmap's largest sample, from its header */
+    int32_t greys; /* 1: colours are stored as their luminance in a table of the 256 greys */
 };
 
 /* Detected file types. */
@@ -93,6 +94,23 @@ int _IMAGEconvertRGB(_Image* image, FILE* file, int maxval);
 /* rgbRows: width x 3 bytes a row, in file order (top row first); each row goes where the
  * layout mode puts that file row. */
 int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows);
+
+/* Colour tables for pictures of more colours than a table holds (img_cover.cpp): a count of a
+ * picture's colours, entries chosen from it to cover the picture, and a full table's nearest
+ * entry to a colour. */
+typedef struct _ImageColours _ImageColours;
+_ImageColours* _IMAGEnewColours(void);
+void _IMAGEdestroyColours(_ImageColours* colours);
+void _IMAGEcountColours(_ImageColours* colours, const unsigned char* rgb, long pixels);
+/* Fills at most limit entries (4 bytes each, as the table's) and returns how many; the count
+ * is used up. */
+int _IMAGEchooseColours(_ImageColours* colours, unsigned char* lut, int limit);
+typedef struct _ImageNearest _ImageNearest;
+/* Over the first used entries of lut, which must stay unchanged while the index is used. */
+_ImageNearest* _IMAGEnewNearest(const unsigned char* lut, int used);
+void _IMAGEdestroyNearest(_ImageNearest* nearest);
+/* The entry nearest to the colour (squared distance; the lowest index of equals). */
+int _IMAGEnearest(const _ImageNearest* nearest, int red, int green, int blue);
 
 /* Readers and their header steps */
 int _IMAGEreadP4(_Image* image, FILE* file);

@@ -27,7 +27,7 @@ static void writeRow8(FILE* out, const unsigned char* row, int width, const unsi
         int gray = 0;
         if (lut && row[i] < lutSize) {
             const unsigned char* e = lut + row[i] * 4;
-            gray = (int)(0.299 * e[0] + 0.587 * e[1] + 0.114 * e[2]);
+            gray = (299 * e[0] + 587 * e[1] + 114 * e[2] + 500) / 1000;
         }
         fputc(hexDigits[(gray >> 4) & 15], out);
     }

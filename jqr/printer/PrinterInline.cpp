@@ -59,7 +59,8 @@ int printRaster(Placement& at, const std::string& path)
     FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
         return reportUnreadable(at.p, path);
-    _Image* image = IMAGEnew(file, 2);
+    // Paper shows greys: each pixel's own, not those of a table of 256 colours.
+    _Image* image = IMAGEnewGreys(file, 2);
     fclose(file);
     if (!image)
         return reportUnreadable(at.p, path);

@@ -8,6 +8,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -108,29 +111,27 @@ int QVMsetErrCallback(QvmContextId context, QvmApplicationCallbackProc callback,
     return 0;
 }
 
-// The catalogue format filled in, ended with a full stop and begun with a capital, in the box.
+// The catalogue format filled in, ended with a full stop and begun with a capital, in the box:
+// whole, however long its arguments make it (a list of the files a print left out).
 static void showBox(_QvmContext* context, DialogMessage* box, const char* format, va_list args)
 {
     char copy[ERR_TEXT_MAX + 1];
     snprintf(copy, sizeof copy, "%s", format ? format : "");
-    char message[ERR_TEXT_MAX + 1];
     va_list measured;
     va_copy(measured, args);
     int length = ERRvsprintfMeasure(copy, measured);
     va_end(measured);
-    if (length > ERR_TEXT_MAX)
-        snprintf(message, sizeof message, "%s", copy);
-    else
-        vsnprintf(message, sizeof message, copy, args);
+    // The measure counts an escape as one character, which printf writes as two.
+    std::vector<char> message((size_t)(length > 0 ? length : 0) + strlen(copy) + 1);
+    vsnprintf(message.data(), message.size(), copy, args);
     if (!context || !context->pg || !box)
         return;
     // The box ends the text with a full stop; a text ending in a quoted complaint may have one.
-    char shown[ERR_TEXT_MAX + 2];
-    size_t kept = strnlen(message, 254);
-    bool stopped = kept > 0 && message[kept - 1] == '.';
-    snprintf(shown, sizeof shown, "%.254s%s", message, stopped ? "" : ".");
+    std::string shown(message.data());
+    if (shown.empty() || shown.back() != '.')
+        shown += '.';
     shown[0] = (char)toupper((unsigned char)shown[0]);
-    box->setMessage(shown);
+    box->setMessage(&shown[0]);
     box->popup(-1, -1, nullptr, nullptr);
 }
 

@@ -35,8 +35,8 @@ enum {
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
     PRINT_SPOOLER_NAME = 64,
     PRINT_SPOOLER_ERROR_LINE = 256, // the first line of the spooler's answer or complaint
-    PRINT_LEFT_OUT_NAMED = 3, // files left out that the box names; the rest are counted
-    PRINT_LEFT_OUT_NAME_MAX = 40 // characters of a name the box shows
+    PRINT_LEFT_OUT_NAME_MAX = 40, // characters of a name the box shows
+    PRINT_LEFT_OUT_LINE = 72 // characters of a line of names in the box
 };
 
 // The process-wide control word of section printing.
@@ -77,19 +77,24 @@ void printReportSpooler(_QvmPrint* print, int waitStatus, const char* errorLine)
     _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
 }
 
-// The files a job left out, for the box at its end: a few names, then how many more; empty
-// when none was.
+// The files a job left out, for the box at its end: every one named, on lines that keep the
+// box narrow; empty when none was.
 std::string printLeftOutList(const std::vector<std::string>& names)
 {
     std::string list;
-    size_t shown = std::min(names.size(), (size_t)PRINT_LEFT_OUT_NAMED);
-    for (size_t i = 0; i < shown; i++) {
+    size_t lineStart = 0;
+    for (size_t i = 0; i < names.size(); i++) {
+        std::string name = names[i].substr(0, PRINT_LEFT_OUT_NAME_MAX);
         if (i)
-            list += i + 1 == names.size() ? " and " : ", ";
-        list += names[i].substr(0, PRINT_LEFT_OUT_NAME_MAX);
+            list += i + 1 == names.size() ? " and" : ",";
+        if (i && list.size() - lineStart + 1 + name.size() > PRINT_LEFT_OUT_LINE) {
+            list += '\n';
+            lineStart = list.size();
+        } else if (i) {
+            list += ' ';
+        }
+        list += name;
     }
-    if (names.size() > shown)
-        list += " and " + std::to_string(names.size() - shown) + " more";
     return list;
 }
 
@@ -328,8 +333,7 @@ void printHandleElementStart(void* data, unsigned long element)
         printAnnotObjects(print, element);
 }
 
-char printVisitSection(void* data, unsigned long element, const unsigned long* without,
-                       int count)
+char printVisitSection(void* data, unsigned long element, const unsigned long* without, int count)
 {
     auto* print = static_cast<_QvmPrint*>(data);
     QVMnextEvents(print->context);

@@ -104,8 +104,30 @@ void JmImgView::attachNote(Widget parent)
         _docArea->setTopAttachment(_helpLabelW);
 }
 
+// The text broken into lines of at most `width` characters at its spaces (a longer word keeps
+// a line of its own), so that a note never widens the window past a readable line.
+static std::string wrapped(const char* text, size_t width)
+{
+    std::string out(text);
+    size_t lineStart = 0, lastSpace = std::string::npos;
+    for (size_t i = 0; i < out.size(); i++) {
+        if (out[i] == '\n') {
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+        } else if (out[i] == ' ') {
+            lastSpace = i;
+        }
+        if (i - lineStart >= width && lastSpace != std::string::npos && lastSpace > lineStart) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
 // A picture with rows missing, or shown in fewer colours than it has, says so above what is
-// shown, in place of the help: both, one line each, when both hold.
+// shown, in place of the help: both, each its own lines, when both hold.
 Widget JmImgView::damageNote(Widget parent)
 {
     const char* path = _fname;
@@ -118,12 +140,13 @@ Widget JmImgView::damageNote(Widget parent)
         JmStr reduced = JmMediaFormat("objReduced", _image->reduction());
         said = said.length() > 0 ? JmStr(said | "\n" | reduced) : reduced;
     }
-    XmString text = XmStringCreateLocalized(said);
-    Widget note = XtVaCreateManagedWidget(_image->damaged() ? "damaged" : "reduced",
-                                          xmLabelWidgetClass, parent, XmNlabelString, text,
-                                          XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                                          XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING,
-                                          nullptr);
+    const size_t NOTE_LINE = 64;
+    std::string lines = wrapped(said, NOTE_LINE);
+    XmString text = XmStringCreateLocalized(&lines[0]);
+    Widget note = XtVaCreateManagedWidget(
+        _image->damaged() ? "damaged" : "reduced", xmLabelWidgetClass, parent, XmNlabelString, text,
+        XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNalignment,
+        XmALIGNMENT_BEGINNING, nullptr);
     XmStringFree(text);
     return note;
 }

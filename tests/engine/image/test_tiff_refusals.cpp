@@ -108,10 +108,9 @@ double sameShare(const Rgb& a, const Rgb& b)
     return a.px.empty() ? 0 : 3.0 * same / a.px.size();
 }
 
-// Pictures of more colours than the table holds: the first 256 keep their entries, the others
-// are drawn in the nearest of them, never in one flat colour below the row where the table
-// filled, and the report says from which row on. 257 colours fill the table in the last row; a
-// rainbow's 300 in its first; a plasma's tens of thousands in its second.
+// Pictures of more colours than the table holds are drawn in the nearest of 256 colours chosen
+// to cover them, never in one flat colour, and the report says so: 257 colours, a rainbow's
+// 300, a plasma's tens of thousands.
 TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReducedAndSaid)
 {
     ASSERT_TRUE(ready);
@@ -135,9 +134,11 @@ TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReducedAndSaid)
         const char* name;
         const char* said; // in the report
     } cases[] = {
-        {"c257", "image has more colours than the 256 its colour table holds: from row 2 of 2 on"},
-        {"many", "image has more colours than the 256 its colour table holds: from row 1 of 4 on"},
-        {"photo", "from row 2 of 256 on"},
+        {"c257", "image has more colours than the 256 its colour table holds: each pixel is "
+                 "shown in the nearest of 256 colours chosen to cover the picture"},
+        {"many", "image has more colours than the 256 its colour table holds: each pixel is "
+                 "shown in the nearest of 256 colours chosen to cover the picture"},
+        {"photo", "the nearest of 256 colours chosen to cover the picture"},
     };
     for (const auto& c : cases)
         for (const char* type : {".ppm", ".tif"}) {

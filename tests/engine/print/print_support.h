@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -184,14 +185,14 @@ inline ::testing::AssertionResult inkInsideMargins(const GrayPage& page, int sid
 }
 
 // The first page (or the one numbered) on paper of the given size in points (a landscape job
-// turns its own page).
+// turns its own page), at one pixel a point or at the dots an inch given.
 inline GrayPage renderGray(const std::string& ps, int paperWidth = 612, int paperHeight = 792,
-                           int number = 1)
+                           int number = 1, int dotsPerInch = 72)
 {
     TempDir dir;
     std::string in = dir.write("job.ps", ps);
-    std::vector<std::string> args =
-        gsArgs("pgmraw", dir.file("page.pgm"), paperWidth, paperHeight);
+    std::vector<std::string> args = gsArgs("pgmraw", dir.file("page.pgm"), paperWidth, paperHeight);
+    args.push_back("-r" + std::to_string(dotsPerInch));
     args.push_back("-dFirstPage=" + std::to_string(number));
     args.push_back("-dLastPage=" + std::to_string(number));
     args.push_back(in);
@@ -225,6 +226,75 @@ inline GrayPage renderGray(const std::string& ps, int paperWidth = 612, int pape
     if (page.pixels.size() < (size_t)page.width * page.height)
         page = GrayPage();
     return page;
+}
+
+// The luminance of each pixel of a picture file (0.299 red, 0.587 green, 0.114 blue), top row
+// first, as ImageMagick reads the file; empty when it cannot.
+inline std::vector<unsigned char> fileGreys(const std::string& path, int* width, int* height)
+{
+    std::string ppm;
+    std::vector<unsigned char> greys;
+    if (!runProgram({"convert", path, "-depth", "8", "ppm:-"}, &ppm))
+        return greys;
+    int maxval = 0, used = 0;
+    if (sscanf(ppm.c_str(), "P6 %d %d %d%n", width, height, &maxval, &used) != 3 ||
+        maxval != 255 || ppm.size() < (size_t)used + 1 + (size_t)*width * *height * 3)
+        return greys;
+    const unsigned char* p = (const unsigned char*)ppm.data() + used + 1;
+    for (long i = 0; i < (long)*width * *height; i++, p += 3)
+        greys.push_back((unsigned char)((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000));
+    return greys;
+}
+
+// How close a picture of a job prints to the greys it should have. The job's raster of
+// width x height pixels is found by its placement lines, its page rendered by Ghostscript at
+// three dots a point, and the centre of each pixel compared with `expected` (a grey a pixel,
+// top row first), in steps of the 15 between black and white that the job prints.
+struct PrintedGreys {
+    bool found = false;
+    double meanSteps = 0; // the mean difference
+    double withinOneStep = 0; // the share of pixels at most one step off
+};
+
+inline PrintedGreys printedGreys(const std::string& ps, int width, int height,
+                                 const std::vector<unsigned char>& expected, int paperWidth = 612,
+                                 int paperHeight = 792)
+{
+    PrintedGreys result;
+    // "x y translate", "drawWidth drawHeight scale", "width height 4" open the raster.
+    std::string header = "\n" + std::to_string(width) + " " + std::to_string(height) + " 4\n";
+    size_t at = ps.find(header);
+    if (at == std::string::npos || expected.size() != (size_t)width * height)
+        return result;
+    size_t scaleLine = ps.rfind('\n', at - 1), translateLine = ps.rfind('\n', scaleLine - 1);
+    int x = 0, y = 0, drawWidth = 0, drawHeight = 0;
+    if (sscanf(ps.c_str() + translateLine, "%d %d translate %d %d scale", &x, &y, &drawWidth,
+               &drawHeight) != 4)
+        return result;
+    int page = 0;
+    for (size_t p = ps.find("%%Page: "); p != std::string::npos && p < at;
+         p = ps.find("%%Page: ", p + 1))
+        page++;
+    const int dots = 3;
+    GrayPage rendered = renderGray(ps, paperWidth, paperHeight, std::max(page, 1), 72 * dots);
+    double total = 0;
+    size_t close = 0;
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++) {
+            double px = x + (column + 0.5) * drawWidth / width;
+            double fromBottom = y + (1 - (row + 0.5) / height) * drawHeight;
+            int dx = (int)(px * dots), dy = (int)((paperHeight - fromBottom) * dots);
+            if (dx < 0 || dy < 0 || dx >= rendered.width || dy >= rendered.height)
+                return result;
+            double steps =
+                std::abs(rendered.at(dx, dy) - expected[(size_t)row * width + column]) / 17.0;
+            total += steps;
+            close += steps <= 1.0;
+        }
+    result.found = true;
+    result.meanSteps = total / ((double)width * height);
+    result.withinOneStep = (double)close / ((double)width * height);
+    return result;
 }
 
 // The number of times a line occurs in the job.

@@ -301,6 +301,33 @@ protected:
         return shown;
     }
 
+    // All the lines of the box's text, one after the other with a line break between.
+    std::string shownLines(DialogMessage* box)
+    {
+        if (!pumpPg(pg, [&] { return viewable(box->shell); }))
+            return "";
+        XmString message = nullptr;
+        XtVaGetValues(box->box, XmNmessageString, &message, nullptr);
+        // A line break is written for each separator of the string.
+        XmString separator = XmStringSeparatorCreate();
+        Arg args[4];
+        int n = 0;
+        XtSetArg(args[n], XmNincludeStatus, XmINSERT), n++;
+        XtSetArg(args[n], XmNpattern, (XtPointer) "\n"), n++;
+        XtSetArg(args[n], XmNpatternType, XmCHARSET_TEXT), n++;
+        XtSetArg(args[n], XmNsubstitute, separator), n++;
+        XmParseMapping breaks = XmParseMappingCreate(args, n);
+        char* text = message ? (char*)XmStringUnparse(message, nullptr, XmCHARSET_TEXT,
+                                                      XmCHARSET_TEXT, &breaks, 1, XmOUTPUT_ALL)
+                             : nullptr;
+        std::string shown = text ? text : "";
+        XtFree(text);
+        XmParseMappingFree(breaks);
+        XmStringFree(separator);
+        XmStringFree(message);
+        return shown;
+    }
+
     Pg* pg = nullptr;
     TempDir dirs;
     QvmContextId context = nullptr;

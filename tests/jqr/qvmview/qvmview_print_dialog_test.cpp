@@ -45,8 +45,8 @@ protected:
             return;
         std::filesystem::create_directories(dirs.file("bin"));
         path = std::make_unique<ScopedEnv>(
-            "PATH", (dirs.file("bin") + ":" + std::string(getenv("PATH") ? getenv("PATH") : ""))
-                        .c_str());
+            "PATH",
+            (dirs.file("bin") + ":" + std::string(getenv("PATH") ? getenv("PATH") : "")).c_str());
         // The viewer's working folder, where a name typed as a printer must not become a file.
         std::filesystem::create_directories(cwd());
         ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
@@ -473,10 +473,10 @@ TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
         std::ofstream(saved) << job;
         std::string text = squeezed(ghostscriptText(saved));
         EXPECT_EQ(text.find("figurepenguingif") != std::string::npos, figure.leftOut) << text;
-        EXPECT_EQ(infoBoxText(),
-                  figure.leftOut ? "The print was sent to the printer. Left out, as they could "
-                                   "not be read: penguin.gif."
-                                 : "The print was sent to the printer.");
+        EXPECT_EQ(infoBoxText(), figure.leftOut
+                                     ? "The print was sent to the printer. Left out, as they could "
+                                       "not be read: penguin.gif."
+                                     : "The print was sent to the printer.");
         context->infoDialog->popdown();
         if (!figure.leftOut) {
             GrayPage page = renderGray(job);
@@ -492,6 +492,52 @@ TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
             EXPECT_LT(most, picture * 3 / 4) << most << " of " << picture;
         }
         std::filesystem::remove(lp.path() + ".record");
+    }
+}
+
+// A section's photograph prints in its own greys through the scheduler's queue: each pixel
+// within one grey step of its file's luminance, not in the greys of 256 colours chosen from
+// its first rows. So do pictures of as many colours as pixels.
+TEST_F(QvmPrintDialogTest, APhotographPrintsInItsOwnGreys)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    if (const char* why = CupsScheduler::unavailable())
+        GTEST_SKIP() << why;
+    std::unique_ptr<CupsScheduler> scheduler = privateScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    std::string queue = dirs.file("cups/paper.prn"), output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("paper", queue, &output)) << output;
+    Toc* list = printDialogOfMediaBookCopy();
+    ASSERT_NE(list, nullptr);
+    std::string figure = mediaFigure("penguin.gif");
+    const std::vector<std::string> pictures[] = {
+        {"convert", "-seed", "3", "-size", "240x160", "plasma:", "-depth", "8", "ppm:" + figure},
+        {"cp", VORDIX_SOURCE_DIR "/tests/fixtures/image/many-colours.ppm", figure},
+    };
+    for (const auto& make : pictures) {
+        SCOPED_TRACE(make.back());
+        ASSERT_TRUE(runProgram(make));
+        int width = 0, height = 0;
+        std::vector<unsigned char> greys = fileGreys(figure, &width, &height);
+        ASSERT_FALSE(greys.empty());
+        ASSERT_NE(list = showDialog(0), nullptr);
+        long line = lineTitled(list, "APicturewithHotspots");
+        ASSERT_GE(line, 0);
+        list->selectIdx(line, 1);
+        std::ofstream(queue, std::ios::trunc).close();
+        printFromDialog(false, "paper");
+        ASSERT_TRUE(eventually(
+            [&] { return readFile(queue).find("%%Orientation: ") != std::string::npos; }, 20000))
+            << scheduler->errorLog();
+        EXPECT_EQ(infoBoxText().find("Left out"), std::string::npos);
+        context->infoDialog->popdown();
+        PrintedGreys printed = printedGreys(readFile(queue), width, height, greys);
+        ASSERT_TRUE(printed.found);
+        printf("%s: %.2f grey steps off on average, %.1f%% within one step\n", make.back().c_str(),
+               printed.meanSteps, 100 * printed.withinOneStep);
+        EXPECT_LE(printed.meanSteps, 1.0);
+        EXPECT_GE(printed.withinOneStep, 0.95);
     }
 }
 

@@ -3,6 +3,8 @@
 // the job's event handling.
 #include "qvmview_fixture.h"
 
+#include <sstream>
+
 #include <X11/Xatom.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -95,6 +97,34 @@ TEST_F(QvmPrintTest, ASectionPrintedToAFileRendersAndReadsBackInOrder)
         if (found != std::string::npos)
             at = found + word.size();
     }
+    QVMdestroyBook(book);
+}
+
+// The box after a print names every picture it left out, however many, on lines that keep the
+// box narrow.
+TEST_F(QvmPrintTest, EveryFigureLeftOutIsNamed)
+{
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    QVMsetOption(context, 0, printFile().c_str());
+    QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+    ASSERT_NE(print, nullptr);
+    QVMprintControl(print, 1);
+    std::vector<std::string> names;
+    for (int i = 1; i <= 13; i++) {
+        names.push_back("a-figure-left-out-" + std::to_string(i) + ".ppm");
+        QVMprintGraphicImage(print, dirs.file(names.back()).c_str(), 0);
+    }
+    QVMdestroyPrintContext(print);
+    std::string said = shownLines(context->infoDialog);
+    for (const std::string& name : names)
+        EXPECT_NE(said.find(name + (name == names.back() ? "." : "")), std::string::npos)
+            << name << " in " << said;
+    EXPECT_EQ(said.find("more"), std::string::npos) << said;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 160u) << line;
+    context->infoDialog->popdown();
     QVMdestroyBook(book);
 }
 
@@ -369,10 +399,11 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     // The job the spooler took is said in the window with its answer, the request id.
     EXPECT_TRUE(XtIsManaged(context->infoDialog->box));
     std::string text = boxText(context->infoDialog);
-    EXPECT_EQ(text.rfind("The print was sent to the printer; the print scheduler said: request id is "
-                         "paper-",
-                         0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("The print was sent to the printer; the print scheduler said: request id is "
+                   "paper-",
+                   0),
+        0u)
         << text;
     QVMdestroyBook(book);
 }

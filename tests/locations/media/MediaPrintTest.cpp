@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/keysym.h>
 #include <Xm/TextF.h>
@@ -145,6 +146,48 @@ TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
                                      << spool->scheduler().errorLog();
     std::string text = spool->printedText();
     EXPECT_NE(text.find("figure one"), std::string::npos) << text;
+}
+
+// A photograph's window prints it through the scheduler's queue in its own greys: each pixel
+// within one grey step of its file's luminance, not in the greys of the 256 colours its window
+// shows. So does a picture of as many colours as pixels.
+TEST_F(MediaPrintTest, APhotographsWindowPrintsItsOwnGreys)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const std::vector<std::string> pictures[] = {
+        {"convert", "-seed", "3", "-size", "240x160", "plasma:", "-depth", "8",
+         "ppm:" + lib->figure("photo.ppm")},
+        {"cp", VORDIX_SOURCE_DIR "/tests/fixtures/image/many-colours.ppm", lib->figure("many.ppm")},
+    };
+    for (const auto& make : pictures) {
+        std::string path = make.back().substr(make.back().find(':') + 1);
+        std::string name = path.substr(path.rfind('/') + 1);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(runProgram(make));
+        int width = 0, height = 0;
+        std::vector<unsigned char> greys = fileGreys(path, &width, &height);
+        ASSERT_FALSE(greys.empty());
+        // The picture behind a hotspot: its window prints the picture itself.
+        JmImgView* window = mgr->showGraphic(lib->view, nullptr, 0, figureRef(name).c_str(),
+                                             JmImgView::UNKNOWN);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitViewable(window->printButton()));
+        Widget box = pressPrint(window);
+        JmPrintRun& run = window->printRun();
+        std::ofstream(spool->device(), std::ios::trunc).close();
+        clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
+        ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+        EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+        getTheInfoDialog()->unpost();
+        ASSERT_TRUE(spool->jobArrived()) << spool->scheduler().errorLog();
+        PrintedGreys printed = printedGreys(readFile(spool->device()), width, height, greys);
+        ASSERT_TRUE(printed.found);
+        printf("%s: %.2f grey steps off on average, %.1f%% within one step\n", name.c_str(),
+               printed.meanSteps, 100 * printed.withinOneStep);
+        EXPECT_LE(printed.meanSteps, 1.0);
+        EXPECT_GE(printed.withinOneStep, 0.95);
+    }
 }
 
 // With "Send message to console" on, the scheduler's lp prints no request id: the job prints,

@@ -5,6 +5,8 @@
 // closes what is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -104,6 +106,38 @@ protected:
 
 MediaLibrary* MediaWindowTest::lib = nullptr;
 bool MediaWindowTest::made = false;
+
+// The text of the label, or of the warning box when the window was refused.
+std::string labelText(Widget label)
+{
+    XmString text = nullptr;
+    XtVaGetValues(label, XmNlabelString, &text, nullptr);
+    // Every line of it: a note may have two.
+    char* said = text
+                     ? static_cast<char*>(XmStringUnparse(text, nullptr, XmCHARSET_TEXT,
+                                                          XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL))
+                     : nullptr;
+    std::string out = said ? said : "";
+    XtFree(said);
+    XmStringFree(text);
+    return out;
+}
+
+std::string spaceless(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// The lines of the label.
+int labelLines(Widget label)
+{
+    XmString text = nullptr;
+    XtVaGetValues(label, XmNlabelString, &text, nullptr);
+    int lines = text ? XmStringLineCount(text) : 0;
+    XmStringFree(text);
+    return lines;
+}
 
 TEST_F(MediaWindowTest, ManagerFindsGlAndReplacesTheFigureScripts)
 {
@@ -398,14 +432,9 @@ TEST_F(MediaWindowTest, ADamagedRgbFileShowsTheRowsReadAndSaysWhy)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitViewable(window->closeButton()));
     ASSERT_NE(window->helpLabelW(), nullptr);
-    XmString label = nullptr;
-    XtVaGetValues(window->helpLabelW(), XmNlabelString, &label, nullptr);
-    char* said = nullptr;
-    ASSERT_TRUE(XmStringGetLtoR(label, XmFONTLIST_DEFAULT_TAG, &said));
-    EXPECT_EQ(std::string(said), std::string("The RGB image file onerow.rgb") +
-                                     " is damaged: rows that could not be read are shown black.");
-    XtFree(said);
-    XmStringFree(label);
+    EXPECT_EQ(spaceless(labelText(window->helpLabelW())),
+              spaceless("The RGB image file onerow.rgb is damaged: rows that could not be read "
+                        "are shown black."));
     EXPECT_EQ(window->image()->badRows(), 1u);
     // Rows are drawn bottom first: row 57 is the 81st from the top.
     Widget gl = window->docArea()->glDoc();
@@ -437,31 +466,6 @@ std::string rgbHeader(int width, int height)
     return header + std::string(512 - header.size(), '\0');
 }
 
-// The text of the label, or of the warning box when the window was refused.
-std::string labelText(Widget label)
-{
-    XmString text = nullptr;
-    XtVaGetValues(label, XmNlabelString, &text, nullptr);
-    // Every line of it: a note may have two.
-    char* said = text ? static_cast<char*>(XmStringUnparse(text, nullptr, XmCHARSET_TEXT,
-                                                             XmCHARSET_TEXT, nullptr, 0,
-                                                             XmOUTPUT_ALL))
-                      : nullptr;
-    std::string out = said ? said : "";
-    XtFree(said);
-    XmStringFree(text);
-    return out;
-}
-
-// The lines of the label.
-int labelLines(Widget label)
-{
-    XmString text = nullptr;
-    XtVaGetValues(label, XmNlabelString, &text, nullptr);
-    int lines = text ? XmStringLineCount(text) : 0;
-    XmStringFree(text);
-    return lines;
-}
 
 TEST_F(MediaWindowTest, ARefusedPictureSaysWhyWithItsSize)
 {
@@ -561,9 +565,10 @@ TEST_F(MediaWindowTest, ACutPictureSaysItIsDamaged)
         EXPECT_TRUE(window->image()->damaged());
         ASSERT_NE(window->helpLabelW(), nullptr);
         EXPECT_STREQ(XtName(window->helpLabelW()), "damaged");
-        EXPECT_EQ(labelText(window->helpLabelW()),
-                  "The picture " + std::string(c.cut) +
-                      " is damaged or cut short: only the part that could be read is shown.");
+        EXPECT_EQ(
+            spaceless(labelText(window->helpLabelW())),
+            spaceless("The picture " + std::string(c.cut) +
+                      " is damaged or cut short: only the part that could be read is shown."));
         EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), std::string("figure-") + c.cut));
         clickWidget(window->closeButton());
         EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
@@ -576,16 +581,17 @@ TEST_F(MediaWindowTest, ACutPictureSaysItIsDamaged)
     EXPECT_EQ(window->helpLabelW(), nullptr);
 }
 
-// Pictures of more colours than the engine's table holds show them all, the others in the
-// nearest of the first 256, and say so with the row from which on; a cut colour pixmap says
-// both that it is damaged and that its colours are reduced.
+// Pictures of more colours than the engine's table holds show each pixel in the nearest of 256
+// colours chosen to cover the picture, and say so; a cut colour pixmap says both that it is
+// damaged and that its colours are reduced.
 TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
 {
     std::string c257 = "P6\n257 2\n255\n";
     for (int row = 0; row < 2; row++)
         for (int x = 0; x < 257; x++)
-            c257 += x == 256 && row == 1 ? std::string{'\xff', '\x01', '\0'}
-                                         : std::string{(char)(x & 255), '\0', (char)(255 - (x & 255))};
+            c257 += x == 256 && row == 1
+                        ? std::string {'\xff', '\x01', '\0'}
+                        : std::string {(char)(x & 255), '\0', (char)(255 - (x & 255))};
     std::ofstream(lib->figure("c257.ppm"), std::ios::binary) << c257;
     // Some 65,000 colours, as a photograph has.
     ASSERT_TRUE(runProgram({"convert", "-seed", "3", "-size", "300x220", "plasma:", "-depth", "8",
@@ -594,25 +600,29 @@ TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
         ASSERT_TRUE(runProgramToFile(
             {"pnmtotiff", "-truecolor", "-lzw", lib->figure(std::string(name) + ".ppm")},
             lib->figure(std::string(name) + ".tif")));
+    ASSERT_TRUE(runProgram({"cp", VORDIX_SOURCE_DIR "/tests/fixtures/image/many-colours.ppm",
+                            lib->figure("many.ppm")}));
     std::string photo = readFile(lib->figure("photo.ppm"));
     std::ofstream(lib->figure("cut.ppm"), std::ios::binary) << photo.substr(0, photo.size() / 2);
     const std::string fewer = "Not all of the picture's colours are shown. The ";
     const std::string holds = " image has more colours than the 256 its colour table holds: ";
-    const std::string nearest = " on, the others are shown in the nearest of those colours.";
+    const std::string nearest =
+        "each pixel is shown in the nearest of 256 colours chosen to cover the picture.";
     const struct {
         const char* file;
         const char* note; // the note's name
         std::string text; // its lines, one after the other
         int lines;
     } cases[] = {
-        {"c257.ppm", "reduced", fewer + "pixmap" + holds + "from row 2 of 2" + nearest, 1},
-        {"c257.tif", "reduced", fewer + "TIFF" + holds + "from row 2 of 2" + nearest, 1},
-        {"photo.ppm", "reduced", fewer + "pixmap" + holds + "from row 1 of 220" + nearest, 1},
-        {"photo.tif", "reduced", fewer + "TIFF" + holds + "from row 1 of 220" + nearest, 1},
+        {"c257.ppm", "reduced", fewer + "pixmap" + holds + nearest, 1},
+        {"many.ppm", "reduced", fewer + "pixmap" + holds + nearest, 1},
+        {"c257.tif", "reduced", fewer + "TIFF" + holds + nearest, 1},
+        {"photo.ppm", "reduced", fewer + "pixmap" + holds + nearest, 1},
+        {"photo.tif", "reduced", fewer + "TIFF" + holds + nearest, 1},
         {"cut.ppm", "damaged",
          "The picture cut.ppm is damaged or cut short: only the part that could be read is "
          "shown." +
-             fewer + "pixmap" + holds + "from row 1 of 220" + nearest,
+             fewer + "pixmap" + holds + nearest,
          2},
     };
     for (const auto& c : cases) {
@@ -622,8 +632,13 @@ TEST_F(MediaWindowTest, PicturesOfMoreColoursSayWhatIsNotShown)
         ASSERT_TRUE(waitViewable(window->closeButton()));
         ASSERT_NE(window->helpLabelW(), nullptr);
         EXPECT_STREQ(XtName(window->helpLabelW()), c.note);
-        EXPECT_EQ(labelText(window->helpLabelW()), c.text);
-        EXPECT_EQ(labelLines(window->helpLabelW()), c.lines);
+        // The note's lines break at spaces, which the lines read back leave out.
+        EXPECT_EQ(spaceless(labelText(window->helpLabelW())), spaceless(c.text));
+        EXPECT_GT(labelLines(window->helpLabelW()), c.lines);
+        // Broken into lines, it keeps the window of a small picture narrow.
+        Dimension width = 0;
+        XtVaGetValues(shellOf(window->baseWidget()), XmNwidth, &width, nullptr);
+        EXPECT_LT(width, 700) << width;
         EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), std::string("colours-") + c.file));
         clickWidget(window->closeButton());
         EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
@@ -652,13 +667,29 @@ TEST_F(MediaWindowTest, RefusedTiffKindsSayWhy)
         const char* source;
         std::string reason;
     } cases[] = {
-        {"g3.tif", {"-c", "g3"}, "bw.pbm", refused + "its compression 3 (CCITT Group 3) is not supported."},
-        {"jpeg.tif", {"-c", "jpeg"}, "rgb.ppm", refused + "its compression 7 (JPEG) is not supported."},
-        {"zip.tif", {"-c", "zip"}, "grey.pgm", refused + "its compression 8 (Deflate) is not supported."},
-        {"deep.tif", {"-c", "none"}, "grey16.pgm", refused + "its samples of 16 bits are not supported."},
-        {"predictor.tif", {"-c", "lzw:2"}, "grey.pgm",
+        {"g3.tif",
+         {"-c", "g3"},
+         "bw.pbm",
+         refused + "its compression 3 (CCITT Group 3) is not supported."},
+        {"jpeg.tif",
+         {"-c", "jpeg"},
+         "rgb.ppm",
+         refused + "its compression 7 (JPEG) is not supported."},
+        {"zip.tif",
+         {"-c", "zip"},
+         "grey.pgm",
+         refused + "its compression 8 (Deflate) is not supported."},
+        {"deep.tif",
+         {"-c", "none"},
+         "grey16.pgm",
+         refused + "its samples of 16 bits are not supported."},
+        {"predictor.tif",
+         {"-c", "lzw:2"},
+         "grey.pgm",
          refused + "its samples are stored with predictor 2, and predictors are not supported."},
-        {"planes.tif", {"-c", "none", "-p", "separate"}, "rgb.ppm",
+        {"planes.tif",
+         {"-c", "none", "-p", "separate"},
+         "rgb.ppm",
          refused + "its samples in separate planes are not supported."},
     };
     for (const auto& c : cases) {
@@ -690,8 +721,9 @@ TEST_F(MediaWindowTest, ACutMovieAsAFigureSaysItIsDamaged)
     size_t index = end.rfind("moov");
     ASSERT_NE(index, std::string::npos);
     index -= 4;
-    end.replace(0, 8, std::string{char(index >> 24), char(index >> 16), char(index >> 8),
-                                  char(index)} + "mdat");
+    end.replace(0, 8,
+                std::string {char(index >> 24), char(index >> 16), char(index >> 8), char(index)} +
+                    "mdat");
     const struct {
         const char* file;
         std::string bytes;
