@@ -325,9 +325,9 @@ int main(int argc, char** argv)
         return 3;
     }
     texHoldStopSignals();
-    std::string source, why = readFile(argv[1], kMaxSourceBytes, &source);
-    if (!why.empty()) {
-        fprintf(stderr, "jqrtex: cannot read %s: %s\n", argv[1], why.c_str());
+    std::string source, unread = readFile(argv[1], kMaxSourceBytes, &source);
+    if (!unread.empty()) {
+        fprintf(stderr, "jqrtex: cannot read %s: %s\n", argv[1], unread.c_str());
         return 1;
     }
     std::string inputsDir = realPath(std::string(argv[3]) + "/tex/inputs");
