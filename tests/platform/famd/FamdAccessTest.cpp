@@ -455,6 +455,54 @@ TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
     EXPECT_EQ(std::string::npos, log().find("hidden-name")) << log();
 }
 
+// Folders of nobody's own, count wide and two deep: a collection watch of them keeps the
+// daemon at work a while.
+void makeTree(const std::string& top, int count)
+{
+    ASSERT_EQ(0, mkdir(top.c_str(), 0755));
+    for (int i = 0; i < count; i++) {
+        std::string sub = top + "/" + std::to_string(i);
+        ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
+        for (int j = 0; j < count; j++)
+            ASSERT_EQ(0, mkdir((sub + "/" + std::to_string(j)).c_str(), 0755));
+    }
+}
+
+// A client that has closed its socket before the daemon took the connection is no one the
+// kernel can still name: such connections may not raise the log level, which only root and
+// the daemon's own user may set. The daemon is kept busy meanwhile, so that they are all
+// closed by the time it takes them.
+TEST_F(FamdOtherUser, ConnectionsClosedBeforeTheyAreTakenAreNotRoots)
+{
+    std::string tree = top / "play/tree";
+    makeTree(tree, 40);
+    std::string said = asNobody([&](const std::function<void()>&) {
+        FramedSocket busy;
+        std::vector<std::string> events;
+        if (!busy.connectTo(daemon.port()) ||
+            !busy.sendFramed(request('F', 1, tree) + z("0 3 *\n")))
+            return std::string("no connection");
+        for (int i = 0; i < 12; i++) {
+            FramedSocket quick;
+            if (!quick.connectTo(daemon.port()) || !quick.sendFramed(z("V\n")))
+                return std::string("no quick connection");
+        }
+        return readUntil(busy, "P1 " + tree, &events) ? std::string()
+                                                      : std::string("no end of the listing");
+    });
+    ASSERT_EQ("", said);
+    FramedSocket root;
+    std::vector<std::string> events;
+    std::string secret = top / "pub/secret";
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + secret + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + secret, &events));
+    close(open((secret + "/passwords.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    ASSERT_TRUE(readUntil(root, "F1 passwords.txt", &events));
+    EXPECT_EQ(std::string::npos, log().find("passwords")) << log();
+    EXPECT_EQ(std::string::npos, log().find("uid 0")) << log();
+}
+
 // Root's request, answered within a second on a connection of its own taken within a second.
 void expectRootServed(unsigned short port, const std::string& folder)
 {
@@ -547,12 +595,16 @@ TEST_F(FamdOtherUser, DaemonKeepsOnlyTheRightToReadEveryFolder)
     EXPECT_EQ("e1 " + closed, events[0]);
 
     std::ifstream status("/proc/" + std::to_string(daemon.pid()) + "/status");
-    std::string line, caps;
+    std::string line, caps, ids;
     while (std::getline(status, line))
         if (line.rfind("CapEff:", 0) == 0 || line.rfind("CapPrm:", 0) == 0 ||
             line.rfind("CapBnd:", 0) == 0)
             caps += line + "\n";
+        else if (line.rfind("Uid:", 0) == 0 || line.rfind("Gid:", 0) == 0)
+            ids += line.substr(4) + "\t";
     std::string onlyReading = "0000000000000004";
+    EXPECT_NE("", ids) << "no uids for the daemon";
+    EXPECT_EQ(std::string::npos, ("\t" + ids).find("\t0\t")) << "the daemon is root: " << ids;
     EXPECT_EQ("CapPrm:\t" + onlyReading + "\nCapEff:\t" + onlyReading + "\nCapBnd:\t" +
                   onlyReading + "\n",
               caps);
