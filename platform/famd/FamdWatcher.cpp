@@ -122,7 +122,13 @@ bool FamdWatcher::addDir(const Key& key, Watch& w, int fd, const std::string& pr
             inotify_rm_watch(_inotify, wd);
         return false;
     }
-    _dirs[wd].push_back(Dir {key, prefix, level});
+    struct stat st;
+    if (fstat(fd, &st) < 0) {
+        if (_dirs.find(wd) == _dirs.end())
+            inotify_rm_watch(_inotify, wd);
+        return false;
+    }
+    _dirs[wd].push_back(Dir {key, prefix, level, st.st_dev, st.st_ino});
     w.wds.insert(wd);
     folders++;
     return true;
@@ -291,15 +297,45 @@ void FamdWatcher::removeDirs(const Key& key, Watch& w, const std::string& below)
     _userFolders[w.user.uid] -= removed;
 }
 
-// Whether the watch's user may still list a folder of it whose rights have changed.
-bool FamdWatcher::mayStillList(const Dir& d, const Watch& w) const
+// Whether a folder of the watch whose rights have changed is still the one its path leads
+// the user to, and one the user may still list (the folder of a W watch: search). A folder
+// that has been moved, or whose path now leads elsewhere, is no longer covered.
+bool FamdWatcher::stillCovered(const Dir& d, const Watch& w) const
 {
-    std::string path =
-        d.level == 0 ? w.path : join(w.path, d.prefix.substr(0, d.prefix.size() - 1));
-    int fd = famdOpenFolder(w.user, path, d.level == 0);
-    if (fd >= 0)
+    int fd;
+    if (w.kind == 'W') {
+        std::string name;
+        fd = famdResolve(w.user, w.path, true, &name);
+    } else {
+        std::string path =
+            d.level == 0 ? w.path : join(w.path, d.prefix.substr(0, d.prefix.size() - 1));
+        fd = famdOpenFolder(w.user, path, d.level == 0);
+    }
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && st.st_dev == d.dev && st.st_ino == d.ino;
+    close(fd);
+    return same;
+}
+
+// A folder made in, or moved into, a watched folder of a collection: watched when the user
+// may list it and it sits in that very folder, whatever the path names now.
+void FamdWatcher::newSubfolder(const Dir& d, Watch& w, const std::string& name)
+{
+    int fd = famdOpenFolder(w.user, join(w.path, d.prefix + name), false);
+    if (fd < 0)
+        return;
+    struct stat st;
+    int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool inside =
+        parent >= 0 && fstat(parent, &st) == 0 && st.st_dev == d.dev && st.st_ino == d.ino;
+    if (parent >= 0)
+        close(parent);
+    if (inside)
+        descend(d.key, w, fd, d.prefix + name + "/", d.level + 1, 'F');
+    else
         close(fd);
-    return fd >= 0;
 }
 
 void FamdWatcher::readEvents()
@@ -343,9 +379,9 @@ void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
         auto w = _watches.find(d.key);
         if (w == _watches.end())
             continue;
-        // A folder closed to the user is no longer watched for it, nor anything below it.
-        if (name.empty() && mask & IN_ATTRIB && w->second.kind != 'W' &&
-            !mayStillList(d, w->second))
+        // A folder closed to the user, or no longer where the watch's path leads, is no
+        // longer watched for it, nor anything below it.
+        if (name.empty() && mask & IN_ATTRIB && !stillCovered(d, w->second))
             removeDirs(d.key, w->second, d.prefix);
         else if (name.empty())
             selfEvent(d, w->second, mask);
@@ -363,15 +399,14 @@ void FamdWatcher::entryEvent(const Dir& d, Watch& w, unsigned mask, const std::s
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         if (show)
             report(d.key, w, 'F', shown);
-        if (w.kind == 'F' && mask & IN_ISDIR && d.level < w.depth) {
-            // Found again from the top, as the user, the way the start of the watch found it.
-            int fd = famdOpenFolder(w.user, join(w.path, d.prefix + name), false);
-            if (fd >= 0)
-                descend(d.key, w, fd, d.prefix + name + "/", d.level + 1, 'F');
-        }
+        if (w.kind == 'F' && mask & IN_ISDIR && d.level < w.depth)
+            newSubfolder(d, w, name);
     } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
         if (show)
             report(d.key, w, 'A', shown);
+        // A folder moved away is watched no more, nor anything below it, wherever it went.
+        if (w.kind == 'F' && mask & IN_ISDIR)
+            removeDirs(d.key, w, d.prefix + name + "/");
     } else if (show && mask & IN_MODIFY) {
         report(d.key, w, 'c', shown, "content");
     } else if (show && mask & IN_ATTRIB) {
@@ -381,10 +416,14 @@ void FamdWatcher::entryEvent(const Dir& d, Watch& w, unsigned mask, const std::s
 
 void FamdWatcher::selfEvent(const Dir& d, Watch& w, unsigned mask)
 {
+    // A folder moved is no longer where the watch's path leads: dropped with all below it.
+    bool gone = mask & (IN_DELETE_SELF | IN_MOVE_SELF);
+    if (gone)
+        removeDirs(d.key, w, d.prefix);
     // A file watch sees only its name; subdirectories are reported by their parent.
     if (w.kind == 'W' || d.level > 0)
         return;
-    if (mask & (IN_DELETE_SELF | IN_MOVE_SELF))
+    if (gone)
         report(d.key, w, 'A', w.path);
     else if (mask & IN_ATTRIB)
         report(d.key, w, 'c', w.path, "attributes");

@@ -57,11 +57,14 @@ private:
         std::unordered_set<int> wds; // its directories' inotify watch descriptors
     };
 
-    // One watched directory of a watch: names below it are reported with prefix.
+    // One watched directory of a watch: names below it are reported with prefix. Its device
+    // and inode tell it from whatever its path leads to later.
     struct Dir {
         Key key;
         std::string prefix;
         int level;
+        dev_t dev;
+        ino_t ino;
     };
 
     void report(const Key& key, Watch& w, char letter, const std::string& name,
@@ -77,7 +80,8 @@ private:
     void forget(const Key& key);
     // Forgets the watch's folders whose names begin with below ("": all of them).
     void removeDirs(const Key& key, Watch& w, const std::string& below);
-    bool mayStillList(const Dir& d, const Watch& w) const;
+    bool stillCovered(const Dir& d, const Watch& w) const;
+    void newSubfolder(const Dir& d, Watch& w, const std::string& name);
     void dispatch(int wd, unsigned mask, const std::string& name);
     void entryEvent(const Dir& d, Watch& w, unsigned mask, const std::string& name);
     void selfEvent(const Dir& d, Watch& w, unsigned mask);

@@ -428,6 +428,137 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
     }
 }
 
+// Folders moved, renamed, relinked or closed after a watch began: what the watch still tells
+// of is what its path leads the user to now, and may list.
+struct ChangeCase {
+    const char* what;
+    char kind; // of the watch nobody makes of `watched`
+    std::string watched;
+    std::vector<const char*> folders; // made by root, 0755, before the watch
+    std::function<void(const TempDir&)> nobodyAfter; // nobody's own step once watching
+    std::function<void(const TempDir&)> rootAfter; // then root's
+    std::vector<std::string> forbidden, required; // in the events that follow
+};
+
+void makeFile(const std::string& path)
+{
+    close(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+}
+
+// Points the link at target in one step, as rename does.
+void relink(const std::string& link, const std::string& target)
+{
+    std::string aside = link + ".new";
+    unlink(aside.c_str());
+    if (symlink(target.c_str(), aside.c_str()) == 0)
+        rename(aside.c_str(), link.c_str());
+}
+
+TEST_F(FamdOtherUser, FoldersMovedOrClosedAfterTheWatchTellNothingMore)
+{
+    const std::vector<ChangeCase> cases = {
+        {"a link pointed elsewhere, then a folder behind its old target closed",
+         'F',
+         "play/link",
+         {"pub/a", "pub/a/deep"},
+         [](const TempDir& top) {
+             for (const char* d : {"play/mirror", "play/mirror/a", "play/mirror/a/deep"})
+                 mkdir((top / d).c_str(), 0755);
+             relink(top / "play/link", top / "play/mirror");
+         },
+         [](const TempDir& top) {
+             chmod((top / "pub/a").c_str(), 0700);
+             makeFile(top / "pub/a/secret-after-close");
+             makeFile(top / "pub/a/deep/secret-deep");
+         },
+         {"secret"},
+         {}},
+        {"a watched folder moved out into a closed one",
+         'F',
+         "pub",
+         {"pub/b", "closed"},
+         {},
+         [](const TempDir& top) {
+             chmod((top / "closed").c_str(), 0700);
+             rename((top / "pub/b").c_str(), (top / "closed/b").c_str());
+             makeFile(top / "closed/b/secret-after-move");
+         },
+         {"secret"},
+         {}},
+        {"a watched folder renamed, closed, and another made under its name",
+         'F',
+         "pub",
+         {"pub/cur", "pub/from"},
+         {},
+         [](const TempDir& top) {
+             rename((top / "pub/cur").c_str(), (top / "pub/old").c_str());
+             mkdir((top / "pub/cur").c_str(), 0755);
+             chmod((top / "pub/old").c_str(), 0700);
+             makeFile(top / "pub/old/x-secret");
+             rename((top / "pub/from").c_str(), (top / "pub/to").c_str());
+             makeFile(top / "pub/to/new.txt");
+         },
+         {"x-secret", "from/new.txt"},
+         {"F1 to/new.txt"}},
+        {"the folder of a watched file closed",
+         'W',
+         "pub/visible.txt",
+         {},
+         {},
+         [](const TempDir& top) {
+             chmod((top / "pub").c_str(), 0700);
+             int fd = open((top / "pub/visible.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             if (fd >= 0 && write(fd, "secret", 6) == 6)
+                 close(fd);
+             else if (fd >= 0)
+                 close(fd);
+         },
+         {"c1 "},
+         {}},
+    };
+    ASSERT_EQ(0, symlink((top / "pub").c_str(), (top / "play/link").c_str()));
+    ASSERT_EQ(0, lchown((top / "play/link").c_str(), NOBODY, NOBODY));
+    for (const ChangeCase& c : cases) {
+        chmod((top / "pub").c_str(), 0755);
+        for (const char* d : c.folders)
+            mkdir((top / d).c_str(), 0755);
+        std::string watched = top / c.watched, marker = top / "empty/marker";
+        unlink(marker.c_str());
+        std::vector<std::string> events;
+        std::string said = asNobody(
+            [&](const std::function<void()>& ready) {
+                FramedSocket sock;
+                std::string ask = request(c.kind, 1, watched);
+                if (c.kind == 'F')
+                    ask += z("0 5 *\n");
+                if (!sock.connectTo(daemon.port()) || !sock.sendFramed(ask) ||
+                    !readUntil(sock, "P1 " + watched, &events) ||
+                    !sock.sendFramed(request('M', 2, top / "empty")) ||
+                    !readUntil(sock, "P2 " + top / "empty", &events))
+                    return std::string("no listing");
+                if (c.nobodyAfter)
+                    c.nobodyAfter(top);
+                ready();
+                // Events come in the order of the changes: root's last one comes last.
+                events.clear();
+                if (!readUntil(sock, "F2 marker", &events))
+                    return std::string("no event for the marker");
+                for (const std::string& part : c.forbidden)
+                    if (!firstHolding(events, part).empty())
+                        return "told " + firstHolding(events, part);
+                for (const std::string& part : c.required)
+                    if (firstHolding(events, part).empty())
+                        return "not told " + part;
+                return std::string();
+            },
+            [&](int) {
+                c.rootAfter(top);
+                makeFile(marker);
+            });
+        EXPECT_EQ("", said) << c.what;
+    }
+}
+
 // Only root and the daemon's own user set how much the daemon logs: what it logs of root's
 // watches stays out of reach of anyone who asks.
 TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
