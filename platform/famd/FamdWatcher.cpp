@@ -355,10 +355,22 @@ void FamdWatcher::readEvents()
     }
 }
 
+// Events were lost, whose and which unknown: every watch is told that what it watches has
+// changed, so that its client reads it again.
+void FamdWatcher::overflowed()
+{
+    famdLog(0, "inotify queue overflow: events lost, every watch told of a change");
+    for (auto& kv : _watches)
+        if (!kv.second.wds.empty())
+            report(kv.first, kv.second, 'c', kv.second.path, "content");
+}
+
 void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
 {
-    if (mask & IN_Q_OVERFLOW)
-        famdLog(0, "inotify queue overflow: events lost");
+    if (mask & IN_Q_OVERFLOW) {
+        overflowed();
+        return;
+    }
     auto it = _dirs.find(wd);
     if (it == _dirs.end())
         return;

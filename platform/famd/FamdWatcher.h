@@ -82,6 +82,7 @@ private:
     void removeDirs(const Key& key, Watch& w, const std::string& below);
     bool stillCovered(const Dir& d, const Watch& w) const;
     void newSubfolder(const Dir& d, Watch& w, const std::string& name);
+    void overflowed();
     void dispatch(int wd, unsigned mask, const std::string& name);
     void entryEvent(const Dir& d, Watch& w, unsigned mask, const std::string& name);
     void selfEvent(const Dir& d, Watch& w, unsigned mask);

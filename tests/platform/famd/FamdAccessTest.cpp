@@ -559,6 +559,45 @@ TEST_F(FamdOtherUser, FoldersMovedOrClosedAfterTheWatchTellNothingMore)
     }
 }
 
+// Events lost to a full inotify queue, most of them another user's: every watch is told its
+// folder changed, root's too, and root is served after.
+TEST_F(FamdOtherUser, AfterAnOverflowEveryWatchIsToldOfAChange)
+{
+    std::string rootFolder = top / "pub/secret", nobodyFolder = top / "play";
+    FramedSocket root;
+    std::vector<std::string> events;
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + rootFolder + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + rootFolder, &events));
+    long queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            FramedSocket sock;
+            std::vector<std::string> mine;
+            if (!sock.connectTo(daemon.port()) || !sock.sendFramed(request('M', 1, nobodyFolder)) ||
+                !readUntil(sock, "P1 " + nobodyFolder, &mine))
+                return std::string("no listing");
+            ready();
+            return readUntil(sock, "c1 content " + nobodyFolder, &mine)
+                       ? std::string()
+                       : std::string("nobody's watch was not told");
+        },
+        [&](int) {
+            // The daemon stopped while more events come than inotify keeps.
+            ASSERT_EQ(0, kill(daemon.pid(), SIGSTOP));
+            for (long i = 0; i <= queued; i++)
+                makeFile(nobodyFolder + "/f" + std::to_string(i));
+            makeFile(rootFolder + "/lost.txt");
+            ASSERT_EQ(0, kill(daemon.pid(), SIGCONT));
+        });
+    EXPECT_EQ("", said);
+    EXPECT_TRUE(readUntil(root, "c1 content " + rootFolder, &events)) << "root was not told";
+    std::string got;
+    ASSERT_TRUE(root.sendFramed(z("M2 0 0 " + top / "empty" + "\n")));
+    EXPECT_TRUE(root.receive(&got)) << "root was not answered after the overflow";
+}
+
 // Only root and the daemon's own user set how much the daemon logs: what it logs of root's
 // watches stays out of reach of anyone who asks.
 TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
