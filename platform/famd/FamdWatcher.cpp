@@ -20,9 +20,6 @@ namespace {
 const unsigned DIR_MASK = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
                           IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// A suspended watch keeps at most this many distinct events for its resumption.
-const size_t HELD_MAX = 1000;
-
 std::string join(const std::string& dir, const std::string& name)
 {
     return dir.size() && dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -76,7 +73,7 @@ std::vector<std::pair<std::string, bool>> entries(int fd)
 } // namespace
 
 FamdWatcher::FamdWatcher(Emit emit)
-    : _emit(std::move(emit)), _inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _owner(geteuid())
+    : _emit(std::move(emit)), _inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (_inotify < 0)
         famdLog(0, "inotify: %s", strerror(errno));
@@ -99,10 +96,34 @@ void FamdWatcher::report(const Key& key, Watch& w, char letter, const std::strin
     if (!w.suspended) {
         famdLog(2, "event %.*s", (int)text.size() - 2, text.c_str());
         _emit(key.first, text);
-    } else if (w.held.size() < HELD_MAX &&
-               std::find(w.held.begin(), w.held.end(), text) == w.held.end()) {
-        w.held.push_back(text);
+    } else {
+        hold(w, text);
     }
+}
+
+void FamdWatcher::hold(Watch& w, const std::string& text)
+{
+    if (w.heldLost || w.heldSet.count(text))
+        return;
+    size_t& user = _userHeld[w.user.uid];
+    if (w.heldBytes + text.size() > MAX_HELD_BYTES ||
+        (limited(w.user) && user + text.size() > MAX_USER_HELD_BYTES)) {
+        w.heldLost = true;
+        return;
+    }
+    w.held.push_back(&*w.heldSet.insert(text).first);
+    w.heldBytes += text.size();
+    user += text.size();
+}
+
+// Forgets what the watch holds, giving its bytes back to its user's share.
+void FamdWatcher::releaseHeld(Watch& w)
+{
+    _userHeld[w.user.uid] -= w.heldBytes;
+    w.held.clear();
+    w.heldSet.clear();
+    w.heldBytes = 0;
+    w.heldLost = false;
 }
 
 bool FamdWatcher::addDir(const Key& key, Watch& w, int fd, const std::string& prefix, int level)
@@ -128,7 +149,7 @@ bool FamdWatcher::addDir(const Key& key, Watch& w, int fd, const std::string& pr
             inotify_rm_watch(_inotify, wd);
         return false;
     }
-    _dirs[wd].push_back(Dir {key, prefix, level, st.st_dev, st.st_ino});
+    _dirs[wd][key].push_back(Dir {key, prefix, level, st.st_dev, st.st_ino});
     w.wds.insert(wd);
     folders++;
     return true;
@@ -176,7 +197,7 @@ void FamdWatcher::start(int conn, const FamdRequest& r, const FamdUser& user, bo
 {
     Key key(conn, r.reqnum);
     forget(key);
-    Watch w {r.letter, r.text, std::string(), r.depth, r.mask, false, {}, user, {}};
+    Watch w {r.letter, r.text, std::string(), r.depth, r.mask, false, {}, {}, 0, false, user, {}};
     if (limited(user) && _userWatches[user.uid] >= MAX_USER_WATCHES) {
         famdLog(0, "client %d: uid %ld holds %d watches, refused", conn, (long)user.uid,
                 (int)MAX_USER_WATCHES);
@@ -234,9 +255,12 @@ void FamdWatcher::resume(int conn, int reqnum)
         return;
     Watch& w = it->second;
     w.suspended = false;
-    for (const std::string& text : w.held)
-        _emit(conn, text);
-    w.held.clear();
+    for (const std::string* text : w.held)
+        _emit(conn, *text);
+    bool lost = w.heldLost;
+    releaseHeld(w);
+    if (lost)
+        report(it->first, w, 'c', w.path, "content");
 }
 
 void FamdWatcher::cancel(int conn, int reqnum)
@@ -244,7 +268,8 @@ void FamdWatcher::cancel(int conn, int reqnum)
     Key key(conn, reqnum);
     auto it = _watches.find(key);
     // Unknown requests are acknowledged too: the client frees its slot on the acknowledgement.
-    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}, {0, {}}, {}};
+    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}, {},
+                0,   false,         {0, {}},       {}};
     if (it != _watches.end())
         gone.path = it->second.path;
     forget(key);
@@ -257,6 +282,7 @@ void FamdWatcher::dropConnection(int conn)
     auto last = _watches.lower_bound(Key(conn + 1, INT_MIN));
     for (auto it = first; it != last; ++it) {
         removeDirs(it->first, it->second, "");
+        releaseHeld(it->second);
         _userWatches[it->second.user.uid]--;
     }
     _watches.erase(first, last);
@@ -268,29 +294,33 @@ void FamdWatcher::forget(const Key& key)
     if (it == _watches.end())
         return;
     removeDirs(key, it->second, "");
+    releaseHeld(it->second);
     _userWatches[it->second.user.uid]--;
     _watches.erase(it);
 }
 
 void FamdWatcher::removeDirs(const Key& key, Watch& w, const std::string& below)
 {
-    auto gone = [&](const Dir& d) {
-        return d.key == key && d.prefix.compare(0, below.size(), below) == 0;
-    };
+    auto gone = [&](const Dir& d) { return d.prefix.compare(0, below.size(), below) == 0; };
     size_t removed = 0;
     for (auto wd = w.wds.begin(); wd != w.wds.end();) {
         auto it = _dirs.find(*wd);
-        std::vector<Dir>* v = it == _dirs.end() ? nullptr : &it->second;
-        if (v) {
-            size_t before = v->size();
-            v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
-            removed += before - v->size();
-        }
-        bool kept =
-            v && std::any_of(v->begin(), v->end(), [&](const Dir& d) { return d.key == key; });
-        if (v && v->empty()) {
-            inotify_rm_watch(_inotify, *wd);
-            _dirs.erase(it);
+        bool kept = false;
+        if (it != _dirs.end()) {
+            auto mine = it->second.find(key);
+            if (mine != it->second.end()) {
+                std::vector<Dir>& v = mine->second;
+                size_t before = v.size();
+                v.erase(std::remove_if(v.begin(), v.end(), gone), v.end());
+                removed += before - v.size();
+                kept = !v.empty();
+                if (!kept)
+                    it->second.erase(mine);
+            }
+            if (it->second.empty()) {
+                inotify_rm_watch(_inotify, *wd);
+                _dirs.erase(it);
+            }
         }
         wd = kept ? std::next(wd) : w.wds.erase(wd);
     }
@@ -375,18 +405,20 @@ void FamdWatcher::dispatch(int wd, unsigned mask, const std::string& name)
     if (it == _dirs.end())
         return;
     if (mask & IN_IGNORED) {
-        for (const Dir& d : it->second) {
-            auto w = _watches.find(d.key);
+        for (const auto& kv : it->second) {
+            auto w = _watches.find(kv.first);
             if (w != _watches.end()) {
                 w->second.wds.erase(wd);
-                _userFolders[w->second.user.uid]--;
+                _userFolders[w->second.user.uid] -= kv.second.size();
             }
         }
         _dirs.erase(it);
         return;
     }
     // Handling may add directories and so move the table: work on a copy.
-    std::vector<Dir> dirs = it->second;
+    std::vector<Dir> dirs;
+    for (const auto& kv : it->second)
+        dirs.insert(dirs.end(), kv.second.begin(), kv.second.end());
     for (const Dir& d : dirs) {
         auto w = _watches.find(d.key);
         if (w == _watches.end())

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <unistd.h>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,10 @@ public:
     // The share of a user other than the daemon's own: watches kept, and folders watched
     // (inotify's watches are the daemon's, counted against its user).
     enum { MAX_USER_WATCHES = 4096, MAX_USER_FOLDERS = 16384 };
+    // Events a suspended watch holds for its resumption, in bytes: per watch, and per user
+    // other than root and the daemon's own. Beyond them its client is told on resumption that
+    // the folder changed, and reads it again.
+    enum { MAX_HELD_BYTES = 64 << 10, MAX_USER_HELD_BYTES = 1 << 20 };
 
     explicit FamdWatcher(Emit emit);
     ~FamdWatcher();
@@ -52,7 +57,11 @@ private:
         int depth;
         std::string mask;
         bool suspended;
-        std::vector<std::string> held;
+        // Held events in order, each once (the set finds a duplicate at once).
+        std::unordered_set<std::string> heldSet;
+        std::vector<const std::string*> held;
+        size_t heldBytes;
+        bool heldLost;
         FamdUser user;
         std::unordered_set<int> wds; // its directories' inotify watch descriptors
     };
@@ -69,7 +78,10 @@ private:
 
     void report(const Key& key, Watch& w, char letter, const std::string& name,
                 const char* info = nullptr);
-    bool limited(const FamdUser& user) const { return user.uid != _owner; }
+    // Root and the daemon's own user are not held to a user's share.
+    bool limited(const FamdUser& user) const { return user.uid != 0 && user.uid != geteuid(); }
+    void hold(Watch& w, const std::string& text);
+    void releaseHeld(Watch& w);
     bool addDir(const Key& key, Watch& w, int fd, const std::string& prefix, int level);
     void list(const Key& key, Watch& w, int fd, const std::string& prefix, int level, char letter);
     void descend(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
@@ -89,10 +101,11 @@ private:
 
     Emit _emit;
     int _inotify;
-    uid_t _owner;
     std::map<Key, Watch> _watches;
-    std::unordered_map<int, std::vector<Dir>> _dirs; // by inotify watch descriptor
-    std::unordered_map<uid_t, size_t> _userWatches, _userFolders;
+    // By inotify watch descriptor, then by watch: a watch's folders are found at once among
+    // the many watches of one folder.
+    std::unordered_map<int, std::map<Key, std::vector<Dir>>> _dirs;
+    std::unordered_map<uid_t, size_t> _userWatches, _userFolders, _userHeld;
 };
 
 #endif

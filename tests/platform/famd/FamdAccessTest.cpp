@@ -12,6 +12,7 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -673,15 +674,33 @@ TEST_F(FamdOtherUser, ConnectionsClosedBeforeTheyAreTakenAreNotRoots)
     EXPECT_EQ(std::string::npos, log().find("uid 0")) << log();
 }
 
-// Root's request, answered within a second on a connection of its own taken within a second.
-void expectRootServed(unsigned short port, const std::string& folder)
+// The processor time a process has used, in seconds.
+double cpuSeconds(pid_t pid)
 {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++)
+        if (i >= 14)
+            ticks += atol(field.c_str());
+    return (double)ticks / (double)sysconf(_SC_CLK_TCK);
+}
+
+// Root's request on a connection of its own, answered after at most a second of the daemon's
+// own processor time: how much of a loaded machine the daemon gets is not the daemon's doing,
+// so time on the clock only guards against a hang.
+void expectRootServed(pid_t daemon, unsigned short port, const std::string& folder)
+{
+    double before = cpuSeconds(daemon);
     FramedSocket root;
     std::string got;
-    ASSERT_TRUE(root.connectWithin(port, 1000)) << "root's connection was not taken";
+    ASSERT_TRUE(root.connectWithin(port, famdtest::BOUND_MS)) << "root's connection was not taken";
     ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + folder + "\n")));
-    ASSERT_TRUE(root.receive(&got, 1000)) << "root's request was not answered";
+    ASSERT_TRUE(root.receive(&got, famdtest::BOUND_MS)) << "root's request was not answered";
     EXPECT_EQ("e1 " + folder, text(got));
+    EXPECT_LT(cpuSeconds(daemon) - before, 1.0) << "processor seconds before root was answered";
 }
 
 class FamdCrowd : public FamdOtherUser {
@@ -718,7 +737,7 @@ TEST_F(FamdCrowd, ManyConnectionsOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&](int) { expectRootServed(daemon.port(), top / "empty"); });
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), top / "empty"); });
     EXPECT_EQ("", said);
 }
 
@@ -746,8 +765,57 @@ TEST_F(FamdCrowd, ManyWatchesOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&](int) { expectRootServed(daemon.port(), folder); });
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), folder); });
     EXPECT_EQ("", said);
+}
+
+// Sixteen users, each with all the connections a user may hold, fill every connection but
+// those kept for root.
+TEST_F(FamdCrowd, ConnectionsOfSixteenUsersLeaveRootServed)
+{
+    const int USERS = 16;
+    int ready[2], release[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(release));
+    std::vector<pid_t> users;
+    for (int u = 0; u < USERS; u++) {
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            uid_t uid = 60000 + u;
+            if (setgroups(0, nullptr) < 0 || setgid(uid) < 0 || setuid(uid) < 0)
+                _exit(3);
+            // Each once the daemon has answered it or ended it, as in the test above.
+            std::vector<FramedSocket> socks(64);
+            for (FramedSocket& sock : socks) {
+                pollfd p = {-1, POLLIN, 0};
+                if (!sock.connectWithin(daemon.port(), famdtest::BOUND_MS) ||
+                    !sock.sendFramed(request('M', 1, top / "empty")) ||
+                    (p.fd = sock.fd(), poll(&p, 1, famdtest::BOUND_MS)) <= 0)
+                    break;
+            }
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        users.push_back(pid);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c;
+    for (int u = 0; u < USERS; u++)
+        ASSERT_EQ(1, read(ready[0], &c, 1)) << "a user's connections were not all answered";
+    expectRootServed(daemon.pid(), daemon.port(), top / "empty");
+    close(release[1]);
+    close(ready[0]);
+    for (pid_t pid : users) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 // Only the right to read every folder is kept: root's watch of another user's closed folder
