@@ -88,7 +88,8 @@ void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask
                            (short)((kv.second->requestWaiting() ? 0 : POLLIN) |
                                    (kv.second->hasOutput() ? POLLOUT : 0)),
                            0});
-        if (ppoll(fds.data(), fds.size(), requestsWaiting() ? &noWait : nullptr, waitMask) < 0) {
+        bool work = requestsWaiting() || _watcher.busy();
+        if (ppoll(fds.data(), fds.size(), work ? &noWait : nullptr, waitMask) < 0) {
             if (errno != EINTR)
                 famdLog(0, "poll: %s", strerror(errno));
             continue;
@@ -104,6 +105,11 @@ void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask
         }
         for (auto& kv : _conns)
             takeRequests(*kv.second);
+        // Listings go on a few names a turn, for clients that take what they are sent.
+        _watcher.work([this](int fd) {
+            auto it = _conns.find(fd);
+            return it != _conns.end() && !it->second->broken() && !it->second->backedUp();
+        });
         dropBroken();
     }
 }

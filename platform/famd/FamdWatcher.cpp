@@ -162,42 +162,117 @@ bool FamdWatcher::wanted(const Watch& w, const std::string& name) const
     return w.mask.empty() || fnmatch(w.mask.c_str(), name.c_str(), 0) == 0;
 }
 
-void FamdWatcher::list(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
-                       char letter)
-{
-    bool walk = w.kind == 'F' && level < w.depth;
-    auto found = entries(fd);
-    // The folder was opened, checked and watched before it was read: read through that
-    // descriptor, it shows what was made after its rights were closed to the user.
-    if (!famdMayList(w.user, fd))
-        return;
-    for (const auto& entry : found) {
-        const std::string& name = entry.first;
-        if (wanted(w, name))
-            report(key, w, letter, prefix + name);
-        if (!walk || !entry.second)
-            continue;
-        int sub = famdOpenSubfolder(w.user, fd, name.c_str());
-        if (sub >= 0)
-            descend(key, w, sub, prefix + name + "/", level + 1, letter);
-    }
-}
-
-// Watches and lists a subfolder of a collection, open as fd (closed here), unless it is one
-// of the kernel's tables.
+// Watches a folder, open as fd (closed here), and queues its listing; below the watched
+// folder, not one of the kernel's tables.
 void FamdWatcher::descend(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
                           char letter)
 {
-    if (!kernelTables(fd) && addDir(key, w, fd, prefix, level))
-        list(key, w, fd, prefix, level, letter);
+    struct stat st;
+    if ((level == 0 || !kernelTables(fd)) && fstat(fd, &st) == 0 &&
+        addDir(key, w, fd, prefix, level)) {
+        w.walk.push_back(Frame {prefix, level, st.st_dev, st.st_ino, letter, false, {}, 0});
+        if (!w.queued) {
+            w.queued = true;
+            _walking.push_back(key);
+        }
+    }
     close(fd);
+}
+
+// The frame's folder, open for listing, when its path still leads the user to it; its names
+// are read the first time. -1 when it is no longer there to list.
+int FamdWatcher::openFrame(Watch& w, Frame& f) const
+{
+    std::string sub = f.prefix.substr(0, f.prefix.empty() ? 0 : f.prefix.size() - 1);
+    int fd = f.level == 0 ? famdOpenFolder(w.user, w.path, true)
+                          : famdOpenFolder(w.user, join(w.path, sub), false);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) < 0 || st.st_dev != f.dev || st.st_ino != f.ino)) {
+        close(fd);
+        return -1;
+    }
+    if (fd >= 0 && !f.read) {
+        // The folder was checked and watched before it is read: read through that descriptor,
+        // it shows what was made after its rights were closed to the user.
+        f.names = entries(fd);
+        if (!famdMayList(w.user, fd))
+            f.names.clear();
+        f.read = true;
+    }
+    return fd;
+}
+
+// Lists up to *budget names of the watch's folders, going into subfolders as they come (so
+// the names come in the order of a walk); true when its listing is done.
+bool FamdWatcher::walkSome(const Key& key, Watch& w, size_t* budget)
+{
+    while (*budget > 0 && !w.walk.empty()) {
+        size_t top = w.walk.size() - 1;
+        int fd = openFrame(w, w.walk[top]);
+        if (fd < 0) {
+            w.walk.pop_back();
+            continue;
+        }
+        bool deeper = false;
+        while (*budget > 0 && !deeper && w.walk[top].next < w.walk[top].names.size()) {
+            Frame& f = w.walk[top];
+            std::pair<std::string, bool> entry = f.names[f.next++];
+            std::string prefix = f.prefix;
+            int level = f.level;
+            char letter = f.letter;
+            --*budget;
+            if (wanted(w, entry.first))
+                report(key, w, letter, prefix + entry.first);
+            if (w.kind != 'F' || level >= w.depth || !entry.second)
+                continue;
+            int sub = famdOpenSubfolder(w.user, fd, entry.first.c_str());
+            size_t before = w.walk.size();
+            if (sub >= 0)
+                descend(key, w, sub, prefix + entry.first + "/", level + 1, letter);
+            deeper = w.walk.size() > before;
+        }
+        close(fd);
+        if (!deeper && w.walk[top].next >= w.walk[top].names.size())
+            w.walk.erase(w.walk.begin() + (long)top);
+    }
+    return w.walk.empty();
+}
+
+void FamdWatcher::work(const std::function<bool(int conn)>& mayWrite)
+{
+    std::unordered_map<uid_t, size_t> left;
+    for (size_t turns = _walking.size(); turns > 0 && !_walking.empty(); turns--) {
+        Key key = _walking.front();
+        _walking.pop_front();
+        auto it = _watches.find(key);
+        if (it == _watches.end())
+            continue;
+        Watch& w = it->second;
+        size_t& user = left.emplace(w.user.uid, (size_t)NAMES_PER_USER_TURN).first->second;
+        size_t budget = std::min<size_t>(user, NAMES_PER_WATCH_TURN);
+        size_t given = budget;
+        if (!mayWrite(key.first) || !walkSome(key, w, &budget)) {
+            _walking.push_back(key);
+        } else {
+            w.queued = false;
+            if (w.listing)
+                report(key, w, 'P', w.path);
+            w.listing = false;
+        }
+        user -= given - budget;
+    }
 }
 
 void FamdWatcher::start(int conn, const FamdRequest& r, const FamdUser& user, bool allowed)
 {
     Key key(conn, r.reqnum);
     forget(key);
-    Watch w {r.letter, r.text, std::string(), r.depth, r.mask, false, {}, {}, 0, false, user, {}};
+    Watch w;
+    w.kind = r.letter;
+    w.path = r.text;
+    w.depth = r.depth;
+    w.mask = r.mask;
+    w.user = user;
     if (limited(user) && _userWatches[user.uid] >= MAX_USER_WATCHES) {
         famdLog(0, "client %d: uid %ld holds %d watches, refused", conn, (long)user.uid,
                 (int)MAX_USER_WATCHES);
@@ -213,7 +288,10 @@ void FamdWatcher::start(int conn, const FamdRequest& r, const FamdUser& user, bo
         watchFile(key, kept);
     else
         watchFolder(key, kept);
-    report(key, kept, 'P', r.text);
+    // The end of a listing under way is told when it ends.
+    kept.listing = kept.queued;
+    if (!kept.listing)
+        report(key, kept, 'P', r.text);
 }
 
 // A file is watched through the folder that holds it, through a link to the link's target.
@@ -231,14 +309,10 @@ void FamdWatcher::watchFile(const Key& key, Watch& w)
 void FamdWatcher::watchFolder(const Key& key, Watch& w)
 {
     int fd = famdOpenFolder(w.user, w.path, true);
-    if (fd >= 0 && addDir(key, w, fd, "", 0)) {
-        report(key, w, 'e', w.path);
-        list(key, w, fd, "", 0, 'e');
-    } else {
-        report(key, w, 'A', w.path);
-    }
+    size_t before = w.walk.size();
     if (fd >= 0)
-        close(fd);
+        descend(key, w, fd, "", 0, 'e');
+    report(key, w, w.walk.size() > before ? 'e' : 'A', w.path);
 }
 
 void FamdWatcher::suspend(int conn, int reqnum)
@@ -268,8 +342,7 @@ void FamdWatcher::cancel(int conn, int reqnum)
     Key key(conn, reqnum);
     auto it = _watches.find(key);
     // Unknown requests are acknowledged too: the client frees its slot on the acknowledgement.
-    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}, {},
-                0,   false,         {0, {}},       {}};
+    Watch gone;
     if (it != _watches.end())
         gone.path = it->second.path;
     forget(key);

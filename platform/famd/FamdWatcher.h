@@ -5,6 +5,7 @@
 #include "platform/famd/FamdAccess.h"
 #include "platform/famd/FamdRequest.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <unistd.h>
@@ -27,6 +28,9 @@ public:
     // the folder changed, and reads it again.
     enum { MAX_HELD_BYTES = 64 << 10, MAX_USER_HELD_BYTES = 1 << 20 };
 
+    // Names a walk or listing takes in one turn, per user (across its watches) and per watch.
+    enum { NAMES_PER_USER_TURN = 2048, NAMES_PER_WATCH_TURN = 256 };
+
     explicit FamdWatcher(Emit emit);
     ~FamdWatcher();
     FamdWatcher(const FamdWatcher&) = delete;
@@ -46,24 +50,44 @@ public:
     void dropConnection(int conn);
     // Turns what inotify has queued into events.
     void readEvents();
+    // Whether listings are under way, and takes one turn of them: each user's share of names,
+    // from the watches whose connection may be written to (mayWrite).
+    bool busy() const { return !_walking.empty(); }
+    void work(const std::function<bool(int conn)>& mayWrite);
 
 private:
     using Key = std::pair<int, int>; // connection, request number
 
+    // A watched folder still to be listed, or being listed; names are taken a few a turn. The
+    // folder is found again by its path each turn and must still be the one watched.
+    struct Frame {
+        std::string prefix;
+        int level;
+        dev_t dev;
+        ino_t ino;
+        char letter; // of the events that tell its names
+        bool read = false;
+        std::vector<std::pair<std::string, bool>> names; // with whether each may be a folder
+        size_t next = 0;
+    };
+
     struct Watch {
-        char kind;
+        char kind = 'M';
         std::string path;
         std::string fileName; // W: the watched name in its directory
-        int depth;
+        int depth = 0;
         std::string mask;
-        bool suspended;
+        bool suspended = false;
         // Held events in order, each once (the set finds a duplicate at once).
         std::unordered_set<std::string> heldSet;
         std::vector<const std::string*> held;
-        size_t heldBytes;
-        bool heldLost;
-        FamdUser user;
+        size_t heldBytes = 0;
+        bool heldLost = false;
+        FamdUser user {0, {}};
         std::unordered_set<int> wds; // its directories' inotify watch descriptors
+        std::vector<Frame> walk; // folders being listed, the innermost last
+        bool listing = false; // the end of its first listing is still to be told
+        bool queued = false; // in _walking
     };
 
     // One watched directory of a watch: names below it are reported with prefix. Its device
@@ -83,9 +107,10 @@ private:
     void hold(Watch& w, const std::string& text);
     void releaseHeld(Watch& w);
     bool addDir(const Key& key, Watch& w, int fd, const std::string& prefix, int level);
-    void list(const Key& key, Watch& w, int fd, const std::string& prefix, int level, char letter);
     void descend(const Key& key, Watch& w, int fd, const std::string& prefix, int level,
                  char letter);
+    int openFrame(Watch& w, Frame& f) const;
+    bool walkSome(const Key& key, Watch& w, size_t* budget);
     bool wanted(const Watch& w, const std::string& name) const;
     void watchFile(const Key& key, Watch& w);
     void watchFolder(const Key& key, Watch& w);
@@ -102,6 +127,7 @@ private:
     Emit _emit;
     int _inotify;
     std::map<Key, Watch> _watches;
+    std::deque<Key> _walking; // watches with a listing under way, in turn
     // By inotify watch descriptor, then by watch: a watch's folders are found at once among
     // the many watches of one folder.
     std::unordered_map<int, std::map<Key, std::vector<Dir>>> _dirs;

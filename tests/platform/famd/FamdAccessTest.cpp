@@ -540,9 +540,12 @@ TEST_F(FamdOtherUser, FoldersMovedOrClosedAfterTheWatchTellNothingMore)
                 if (c.nobodyAfter)
                     c.nobodyAfter(top);
                 ready();
-                // Events come in the order of the changes: root's last one comes last.
+                // Events come in the order of the changes, root's last one last; the listings
+                // of folders found meanwhile are done before a listing asked for after it.
                 events.clear();
-                if (!readUntil(sock, "F2 marker", &events))
+                if (!readUntil(sock, "F2 marker", &events) ||
+                    !sock.sendFramed(request('M', 3, top / "empty")) ||
+                    !readUntil(sock, "P3 " + top / "empty", &events))
                     return std::string("no event for the marker");
                 for (const std::string& part : c.forbidden)
                     if (!firstHolding(events, part).empty())
@@ -766,6 +769,36 @@ TEST_F(FamdCrowd, ManyWatchesOfOneUserLeaveRootServed)
             return std::string();
         },
         [&](int) { expectRootServed(daemon.pid(), daemon.port(), folder); });
+    EXPECT_EQ("", said);
+}
+
+// Long listings asked for by one user, on connections that read nothing, and collection
+// watches cancelled as soon as asked for, many in one send: they go on a little each turn,
+// and root is served between.
+TEST_F(FamdCrowd, LongListingsOfOneUserLeaveRootServed)
+{
+    const int NAMES = 20000, CONNECTIONS = 20, PAIRS = 40;
+    std::string many = top / "play/many";
+    ASSERT_EQ(0, mkdir(many.c_str(), 0755));
+    for (int i = 0; i < NAMES; i++)
+        makeFile(many + "/name-" + std::to_string(i));
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            std::vector<FramedSocket> socks(CONNECTIONS + 1);
+            for (int i = 0; i < CONNECTIONS; i++)
+                if (!socks[i].connectTo(daemon.port()) ||
+                    !socks[i].sendFramed(request('M', 1, many)))
+                    return std::string("no connection");
+            std::string pairs;
+            for (int i = 1; i <= PAIRS; i++)
+                pairs += FramedSocket::frame(request('F', i, top / "play") + z("0 30 *\n")) +
+                         FramedSocket::frame(z("C" + std::to_string(i) + nobodyIds() + "\n"));
+            if (!socks[CONNECTIONS].connectTo(daemon.port()) || !socks[CONNECTIONS].sendRaw(pairs))
+                return std::string("no connection for the pairs");
+            ready();
+            return std::string();
+        },
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), top / "empty"); });
     EXPECT_EQ("", said);
 }
 
