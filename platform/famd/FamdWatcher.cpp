@@ -88,12 +88,17 @@ FamdWatcher::~FamdWatcher()
 void FamdWatcher::report(const Key& key, Watch& w, char letter, const std::string& name,
                          const char* info)
 {
+    bool answer = letter == 'e' || letter == 'P';
+    if (w.suspended && w.heldLost && !answer)
+        return;
     std::string text = letter + std::to_string(key.second) + " ";
     if (info)
         text += std::string(info) + " ";
     text += name + "\n";
     text.push_back('\0');
-    if (!w.suspended) {
+    // The listing that answers the request ('e' for each name, 'P' at its end) is sent even
+    // to a watch suspended while it goes on; only changes are held.
+    if (!w.suspended || answer) {
         famdLog(2, "event %.*s", (int)text.size() - 2, text.c_str());
         _emit(key.first, text);
     } else {
@@ -443,18 +448,16 @@ void FamdWatcher::newSubfolder(const Dir& d, Watch& w, const std::string& name)
 
 void FamdWatcher::readEvents()
 {
-    alignas(inotify_event) char buf[65536];
-    for (;;) {
-        ssize_t n = read(_inotify, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        for (char* p = buf; p < buf + n;) {
-            const inotify_event* ev = (const inotify_event*)p;
-            dispatch(ev->wd, ev->mask, ev->len ? std::string(ev->name) : std::string());
-            p += sizeof(inotify_event) + ev->len;
-        }
+    // One buffer a turn: the rest waits in the kernel while the clients are served between.
+    alignas(inotify_event) char buf[EVENT_BYTES_PER_TURN];
+    ssize_t n;
+    do
+        n = read(_inotify, buf, sizeof buf);
+    while (n < 0 && errno == EINTR);
+    for (char* p = buf; n > 0 && p < buf + n;) {
+        const inotify_event* ev = (const inotify_event*)p;
+        dispatch(ev->wd, ev->mask, ev->len ? std::string(ev->name) : std::string());
+        p += sizeof(inotify_event) + ev->len;
     }
 }
 

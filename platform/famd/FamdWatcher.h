@@ -30,6 +30,8 @@ public:
 
     // Names a walk or listing takes in one turn, per user (across its watches) and per watch.
     enum { NAMES_PER_USER_TURN = 2048, NAMES_PER_WATCH_TURN = 256 };
+    // inotify's events taken in one turn, in bytes (one event of the longest name fits).
+    enum { EVENT_BYTES_PER_TURN = 4096 };
 
     explicit FamdWatcher(Emit emit);
     ~FamdWatcher();

@@ -802,6 +802,41 @@ TEST_F(FamdCrowd, LongListingsOfOneUserLeaveRootServed)
     EXPECT_EQ("", said);
 }
 
+// Many suspended watches of one folder holding events with long names: each holds a bounded
+// share, finds a duplicate at once, and is told on resumption that its folder changed when it
+// could not hold everything; root is served meanwhile.
+TEST_F(FamdCrowd, SuspendedWatchesHoldABoundedShare)
+{
+    const int WATCHES = 1000, FILES = 300;
+    std::string folder = top / "play/held";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            FramedSocket sock;
+            std::vector<std::string> events;
+            if (!sock.connectTo(daemon.port()))
+                return std::string("no connection");
+            for (int i = 1; i <= WATCHES; i++)
+                if (!sock.sendFramed(request('M', i, folder)) ||
+                    !sock.sendFramed(z("S" + std::to_string(i) + nobodyIds() + "\n")))
+                    return std::string("no requests");
+            if (!readUntil(sock, "P" + std::to_string(WATCHES) + " " + folder, &events))
+                return std::string("not every watch was answered");
+            ready();
+            events.clear();
+            if (!sock.sendFramed(z("U1" + nobodyIds() + "\n")) ||
+                !readUntil(sock, "c1 content " + folder, &events))
+                return std::string("the resumed watch was not told of the change");
+            return std::string();
+        },
+        [&](int) {
+            for (int i = 0; i < FILES; i++)
+                makeFile(folder + "/" + std::string(240, 'n') + std::to_string(1000 + i));
+            expectRootServed(daemon.pid(), daemon.port(), top / "empty");
+        });
+    EXPECT_EQ("", said);
+}
+
 // Sixteen users, each with all the connections a user may hold, fill every connection but
 // those kept for root.
 TEST_F(FamdCrowd, ConnectionsOfSixteenUsersLeaveRootServed)
