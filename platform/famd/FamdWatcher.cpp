@@ -431,19 +431,16 @@ bool FamdWatcher::stillCovered(const Dir& d, const Watch& w) const
 // may list it and it sits in that very folder, whatever the path names now.
 void FamdWatcher::newSubfolder(const Dir& d, Watch& w, const std::string& name)
 {
-    int fd = famdOpenFolder(w.user, join(w.path, d.prefix + name), false);
-    if (fd < 0)
+    std::string last;
+    int parent = famdResolve(w.user, join(w.path, d.prefix + name), false, &last);
+    if (parent < 0)
         return;
     struct stat st;
-    int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    bool inside =
-        parent >= 0 && fstat(parent, &st) == 0 && st.st_dev == d.dev && st.st_ino == d.ino;
-    if (parent >= 0)
-        close(parent);
-    if (inside)
+    bool inside = fstat(parent, &st) == 0 && st.st_dev == d.dev && st.st_ino == d.ino;
+    int fd = inside ? famdOpenSubfolder(w.user, parent, last.c_str()) : -1;
+    close(parent);
+    if (fd >= 0)
         descend(d.key, w, fd, d.prefix + name + "/", d.level + 1, 'F');
-    else
-        close(fd);
 }
 
 void FamdWatcher::readEvents()
