@@ -17,7 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 1; at < size; at += piece) {
         reader.append(reinterpret_cast<const char*>(data) + at, std::min(piece, size - at));
         int got;
-        while ((got = reader.next(&message)) == 1) {
+        for (;;) {
+            // What complete() promises is what next() then does.
+            bool whole = reader.complete();
+            got = reader.next(&message);
+            if (whole != (got != 0))
+                __builtin_trap();
+            if (got != 1)
+                break;
             FamdRequest request;
             famdParseRequest(message, &request);
         }

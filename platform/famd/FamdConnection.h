@@ -14,6 +14,9 @@ public:
     enum { MAX_REQUEST = 16384 };
     // Output a client leaves unread beyond this ends the connection.
     enum { MAX_BACKLOG = 8 << 20 };
+    // Output unread beyond this holds back the connection's further requests until the client
+    // reads: what it asks for is made no faster than it takes it.
+    enum { BACKED_UP = 256 << 10 };
 
     explicit FamdConnection(int fd);
     ~FamdConnection();
@@ -34,10 +37,13 @@ public:
     bool receive();
     // 1: a request was taken; 0: none complete; -1: too long.
     int nextRequest(std::string* message) { return _reader.next(message); }
+    bool requestWaiting() const { return _reader.complete(); }
 
     // false when the client has fallen too far behind.
     bool queue(const std::string& text);
     bool hasOutput() const { return !_out.empty(); }
+    size_t outputSize() const { return _out.size(); }
+    bool backedUp() const { return _out.size() > BACKED_UP; }
     bool flush();
 
     // A connection that has failed is closed once the current round of work is done.

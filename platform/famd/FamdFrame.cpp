@@ -16,12 +16,29 @@ std::string famdFrame(const std::string& body)
     return out + body;
 }
 
+namespace {
+
+size_t lengthWord(const std::string& buf)
+{
+    const unsigned char* p = (const unsigned char*)buf.data();
+    return ((size_t)p[0] << 24) | ((size_t)p[1] << 16) | ((size_t)p[2] << 8) | p[3];
+}
+
+} // namespace
+
+bool FamdFrameReader::complete() const
+{
+    if (_buf.size() < WORD)
+        return false;
+    size_t n = lengthWord(_buf);
+    return n > _max || _buf.size() >= WORD + n;
+}
+
 int FamdFrameReader::next(std::string* message)
 {
     if (_buf.size() < WORD)
         return 0;
-    const unsigned char* p = (const unsigned char*)_buf.data();
-    size_t n = ((size_t)p[0] << 24) | ((size_t)p[1] << 16) | ((size_t)p[2] << 8) | p[3];
+    size_t n = lengthWord(_buf);
     if (n > _max)
         return -1;
     if (_buf.size() < WORD + n)

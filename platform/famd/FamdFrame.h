@@ -15,6 +15,8 @@ public:
     void append(const char* data, size_t n) { _buf.append(data, n); }
     // 1: a message was taken; 0: none complete yet; -1: a message longer than the limit.
     int next(std::string* message);
+    // Whether a whole message (or one over the limit) waits to be taken.
+    bool complete() const;
 
 private:
     size_t _max;

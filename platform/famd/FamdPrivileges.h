@@ -4,9 +4,9 @@
 
 #include <string>
 
-// Run as root, gives up for good every capability but reading and searching any folder,
-// which root's watches need; run as another user, changes nothing. False, with why, when the
-// capabilities could not be lowered.
+// Run as root, becomes the system user FAMD_USER for good and keeps of root's capabilities only
+// reading and searching any folder, which root's watches need; run as another user, changes
+// nothing. False, with why, when that could not be done.
 bool famdKeepOnlyReading(std::string* error);
 
 #endif

@@ -37,7 +37,7 @@ bool servedByADaemon(unsigned short port)
 
 } // namespace
 
-bool famdRegister(unsigned short port, std::string* error, unsigned long program)
+bool famdClaim(std::string* error, unsigned long program)
 {
     sockaddr_in pm = loopback(0);
     unsigned short registered = pmap_getport(&pm, program, FAMD_VERSION, IPPROTO_TCP);
@@ -46,6 +46,11 @@ bool famdRegister(unsigned short port, std::string* error, unsigned long program
         return false;
     }
     pmap_unset(program, FAMD_VERSION);
+    return true;
+}
+
+bool famdRegister(unsigned short port, std::string* error, unsigned long program)
+{
     if (!pmap_set(program, FAMD_VERSION, IPPROTO_TCP, port)) {
         *error = "the portmapper refused the registration (is rpcbind running?)";
         return false;

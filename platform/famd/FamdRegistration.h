@@ -6,9 +6,13 @@
 
 enum { FAMD_PROGRAM = 391002, FAMD_VERSION = 1 };
 
-// Fails when another daemon, root's or this user's, is registered and answers; a stale entry,
-// whose port nobody or another user serves, is replaced. The program number is FAMD_PROGRAM
-// unless one of its own is given (tests run a daemon of their own beside the user's that way).
+// Clears the way for this daemon's entry: fails when another daemon, root's, this user's or
+// the daemon user's, is registered and answers; a stale entry, whose port nobody or another
+// user serves, is withdrawn. The program number is FAMD_PROGRAM unless one of its own is given
+// (tests run a daemon of their own beside the user's that way).
+bool famdClaim(std::string* error, unsigned long program = FAMD_PROGRAM);
+// Registers port under program. The portmapper lets only the user who registered an entry (or
+// root) withdraw it: a daemon that changes user registers as the user it serves as.
 bool famdRegister(unsigned short port, std::string* error, unsigned long program = FAMD_PROGRAM);
 void famdUnregister(unsigned long program = FAMD_PROGRAM);
 

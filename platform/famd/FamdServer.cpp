@@ -77,13 +77,19 @@ unsigned short FamdServer::port() const
 
 void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask)
 {
+    const timespec noWait = {0, 0};
     while (!*stop) {
         // At the limit the listener is left alone: polling it would return at once, unserved.
         short listening = accepting() ? POLLIN : 0;
         std::vector<pollfd> fds = {{_listen, listening, 0}, {_watcher.fd(), POLLIN, 0}};
+        // A connection with a request still waiting is read no further until it is taken.
         for (auto& kv : _conns)
-            fds.push_back({kv.first, (short)(POLLIN | (kv.second->hasOutput() ? POLLOUT : 0)), 0});
-        if (ppoll(fds.data(), fds.size(), nullptr, waitMask) < 0) {
+            fds.push_back({kv.first,
+                           (short)((kv.second->requestWaiting() ? 0 : POLLIN) |
+                                   (kv.second->hasOutput() ? POLLOUT : 0)),
+                           0});
+        bool work = requestsWaiting() || _watcher.busy();
+        if (ppoll(fds.data(), fds.size(), work ? &noWait : nullptr, waitMask) < 0) {
             if (errno != EINTR)
                 famdLog(0, "poll: %s", strerror(errno));
             continue;
@@ -95,10 +101,25 @@ void FamdServer::run(const volatile sig_atomic_t* stop, const sigset_t* waitMask
         for (size_t i = 2; i < fds.size(); i++) {
             auto it = _conns.find(fds[i].fd);
             if (it != _conns.end() && fds[i].revents)
-                serve(*it->second);
+                transfer(*it->second, fds[i].revents);
         }
+        for (auto& kv : _conns)
+            takeRequests(*kv.second);
+        // Listings go on a few names a turn, for clients that take what they are sent.
+        _watcher.work([this](int fd) {
+            auto it = _conns.find(fd);
+            return it != _conns.end() && !it->second->broken() && !it->second->backedUp();
+        });
         dropBroken();
     }
+}
+
+bool FamdServer::requestsWaiting() const
+{
+    for (const auto& kv : _conns)
+        if (kv.second->requestWaiting() && !kv.second->backedUp() && !kv.second->broken())
+            return true;
+    return false;
 }
 
 bool FamdServer::accepting() const
@@ -118,8 +139,10 @@ void FamdServer::accept()
     }
     auto c = std::make_unique<FamdConnection>(fd);
     int& held = _userConns[c->uid()];
-    if (c->uid() != geteuid() && held >= MAX_USER_CONNECTIONS) {
-        famdLog(1, "client %d: uid %ld holds %d connections, refused", fd, (long)c->uid(), held);
+    if (!privileged(c->uid()) &&
+        (held >= MAX_USER_CONNECTIONS || _conns.size() + RESERVED_CONNECTIONS >= _maxConns)) {
+        famdLog(1, "client %d: uid %ld holds %d connections of %d, refused", fd, (long)c->uid(),
+                held, (int)_conns.size());
         return;
     }
     held++;
@@ -127,20 +150,37 @@ void FamdServer::accept()
     _conns[fd] = std::move(c);
 }
 
-void FamdServer::serve(FamdConnection& c)
+void FamdServer::transfer(FamdConnection& c, short revents)
 {
-    if (!c.receive() || !c.flush()) {
+    size_t before = c.outputSize();
+    bool ok = (!(revents & (POLLIN | POLLHUP | POLLERR)) || c.requestWaiting() || c.receive()) &&
+              c.flush();
+    sent(c, before);
+    if (!ok)
         c.setBroken();
-        return;
-    }
+}
+
+void FamdServer::takeRequests(FamdConnection& c)
+{
     std::string message;
     int got = 0;
-    while (!c.broken() && (got = c.nextRequest(&message)) > 0)
+    for (int taken = 0; taken < REQUESTS_PER_TURN && !c.broken() && !c.backedUp() &&
+                        (got = c.nextRequest(&message)) > 0;
+         taken++)
         handle(c, message);
     if (got < 0) {
         famdLog(0, "client %d: request too long", c.fd());
         c.setBroken();
     }
+}
+
+// Keeps the user's count of unread output up to date after c's output changed from before.
+void FamdServer::sent(FamdConnection& c, size_t before)
+{
+    size_t& user = _userOutput[c.uid()];
+    user = user + c.outputSize() - before;
+    if (!privileged(c.uid()) && user > MAX_USER_BACKLOG)
+        c.setBroken();
 }
 
 void FamdServer::handle(FamdConnection& c, const std::string& message)
@@ -193,7 +233,7 @@ void FamdServer::watch(FamdConnection& c, const FamdRequest& r)
 // The log tells of every client's watches: only root and the daemon's own user say how much.
 void FamdServer::setLogLevel(const FamdConnection& c, int level)
 {
-    if (c.uid() == 0 || c.uid() == geteuid())
+    if (privileged(c.uid()))
         famdSetLogLevel(level);
     else
         famdLog(1, "client %d: log level from uid %ld refused", c.fd(), (long)c.uid());
@@ -205,8 +245,14 @@ void FamdServer::emit(int fd, const std::string& text)
     if (it == _conns.end())
         return;
     // Dropped later, at a point where no watch is in use.
-    if (!it->second->queue(text) || !it->second->flush())
-        it->second->setBroken();
+    FamdConnection& c = *it->second;
+    if (c.broken())
+        return;
+    size_t before = c.outputSize();
+    bool ok = c.queue(text) && c.flush();
+    sent(c, before);
+    if (!ok)
+        c.setBroken();
 }
 
 void FamdServer::dropBroken()
@@ -225,6 +271,8 @@ void FamdServer::drop(int fd)
     auto it = _conns.find(fd);
     if (it != _conns.end() && --_userConns[it->second->uid()] == 0)
         _userConns.erase(it->second->uid());
+    if (it != _conns.end() && (_userOutput[it->second->uid()] -= it->second->outputSize()) == 0)
+        _userOutput.erase(it->second->uid());
     _conns.erase(fd);
     _outOfDescriptors = false;
     famdLog(1, "client %d gone", fd);

@@ -10,11 +10,18 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 class FamdServer {
 public:
-    // Connections a user other than the daemon's own may hold at once.
-    enum { MAX_USER_CONNECTIONS = 64 };
+    // The share of a user other than root and the daemon's own: connections held at once, and
+    // output left unread on all of them together (beyond it, the connection that adds to it
+    // ends). Of all connections the daemon can hold, the last RESERVED_CONNECTIONS are kept
+    // for root and the daemon's own user.
+    enum { MAX_USER_CONNECTIONS = 64, MAX_USER_BACKLOG = 16 << 20, RESERVED_CONNECTIONS = 16 };
+    // Requests of one connection taken in one turn of the loop, before the other connections'
+    // turn: a client that sends many at once waits, not everyone else.
+    enum { REQUESTS_PER_TURN = 8 };
 
     FamdServer();
     ~FamdServer();
@@ -30,7 +37,11 @@ public:
 private:
     bool accepting() const;
     void accept();
-    void serve(FamdConnection& c);
+    static bool privileged(uid_t uid) { return uid == 0 || uid == geteuid(); }
+    void transfer(FamdConnection& c, short revents);
+    void takeRequests(FamdConnection& c);
+    bool requestsWaiting() const;
+    void sent(FamdConnection& c, size_t before);
     void handle(FamdConnection& c, const std::string& message);
     void watch(FamdConnection& c, const struct FamdRequest& r);
     void setLogLevel(const FamdConnection& c, int level);
@@ -42,6 +53,7 @@ private:
     FamdWatcher _watcher;
     std::map<int, std::unique_ptr<FamdConnection>> _conns;
     std::map<uid_t, int> _userConns;
+    std::map<uid_t, size_t> _userOutput;
     size_t _maxConns;
     // Set when accepting failed for want of descriptors, until a client leaves.
     bool _outOfDescriptors = false;

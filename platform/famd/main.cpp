@@ -102,14 +102,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "vordix-famd: %s\n", error.c_str());
         return 1;
     }
-    if (registerPort && !famdRegister(server.port(), &error, program)) {
+    if ((registerPort && !famdClaim(&error, program)) || !famdKeepOnlyReading(&error) ||
+        (registerPort && !famdRegister(server.port(), &error, program))) {
         fprintf(stderr, "vordix-famd: %s\n", error.c_str());
-        return 1;
-    }
-    if (!famdKeepOnlyReading(&error)) {
-        fprintf(stderr, "vordix-famd: %s\n", error.c_str());
-        if (registerPort)
-            famdUnregister(program);
         return 1;
     }
     printf("port %u\n", server.port());

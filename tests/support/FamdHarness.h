@@ -217,7 +217,7 @@ public:
     bool start(bool registered, const std::string& log = std::string(), rlim_t fds = 0)
     {
         int out[2];
-        if (pipe2(out, O_CLOEXEC) < 0)
+        if (!serviceUserMade() || pipe2(out, O_CLOEXEC) < 0)
             return false;
         std::string prog = std::string(VORDIX_BINARY_DIR) + "/vordix-famd";
         _pid = fork();
@@ -268,6 +268,21 @@ public:
     pid_t pid() const { return _pid; }
 
 private:
+    // Started by root, the daemon serves as its system user, which must exist.
+    static bool serviceUserMade()
+    {
+        if (geteuid() != 0)
+            return true;
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(VORDIX_SOURCE_DIR "/scripts/famd-user", "famd-user", (char*)nullptr);
+            _exit(127);
+        }
+        int status = -1;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
     pid_t _pid = -1;
     unsigned short _port = 0;
 };

@@ -12,6 +12,7 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -428,6 +429,179 @@ TEST_F(FamdOtherUser, NobodyLearnsNothingOfFoldersItMayNotList)
     }
 }
 
+// Folders moved, renamed, relinked or closed after a watch began: what the watch still tells
+// of is what its path leads the user to now, and may list.
+struct ChangeCase {
+    const char* what;
+    char kind; // of the watch nobody makes of `watched`
+    std::string watched;
+    std::vector<const char*> folders; // made by root, 0755, before the watch
+    std::function<void(const TempDir&)> nobodyAfter; // nobody's own step once watching
+    std::function<void(const TempDir&)> rootAfter; // then root's
+    std::vector<std::string> forbidden, required; // in the events that follow
+};
+
+void makeFile(const std::string& path)
+{
+    close(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+}
+
+// Points the link at target in one step, as rename does.
+void relink(const std::string& link, const std::string& target)
+{
+    std::string aside = link + ".new";
+    unlink(aside.c_str());
+    if (symlink(target.c_str(), aside.c_str()) == 0)
+        rename(aside.c_str(), link.c_str());
+}
+
+TEST_F(FamdOtherUser, FoldersMovedOrClosedAfterTheWatchTellNothingMore)
+{
+    const std::vector<ChangeCase> cases = {
+        {"a link pointed elsewhere, then a folder behind its old target closed",
+         'F',
+         "play/link",
+         {"pub/a", "pub/a/deep"},
+         [](const TempDir& top) {
+             for (const char* d : {"play/mirror", "play/mirror/a", "play/mirror/a/deep"})
+                 mkdir((top / d).c_str(), 0755);
+             relink(top / "play/link", top / "play/mirror");
+         },
+         [](const TempDir& top) {
+             chmod((top / "pub/a").c_str(), 0700);
+             makeFile(top / "pub/a/secret-after-close");
+             makeFile(top / "pub/a/deep/secret-deep");
+         },
+         {"secret"},
+         {}},
+        {"a watched folder moved out into a closed one",
+         'F',
+         "pub",
+         {"pub/b", "closed"},
+         {},
+         [](const TempDir& top) {
+             chmod((top / "closed").c_str(), 0700);
+             rename((top / "pub/b").c_str(), (top / "closed/b").c_str());
+             makeFile(top / "closed/b/secret-after-move");
+         },
+         {"secret"},
+         {}},
+        {"a watched folder renamed, closed, and another made under its name",
+         'F',
+         "pub",
+         {"pub/cur", "pub/from"},
+         {},
+         [](const TempDir& top) {
+             rename((top / "pub/cur").c_str(), (top / "pub/old").c_str());
+             mkdir((top / "pub/cur").c_str(), 0755);
+             chmod((top / "pub/old").c_str(), 0700);
+             makeFile(top / "pub/old/x-secret");
+             rename((top / "pub/from").c_str(), (top / "pub/to").c_str());
+             makeFile(top / "pub/to/new.txt");
+         },
+         {"x-secret", "from/new.txt"},
+         {"F1 to/new.txt"}},
+        {"the folder of a watched file closed",
+         'W',
+         "pub/visible.txt",
+         {},
+         {},
+         [](const TempDir& top) {
+             chmod((top / "pub").c_str(), 0700);
+             int fd = open((top / "pub/visible.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             if (fd >= 0 && write(fd, "secret", 6) == 6)
+                 close(fd);
+             else if (fd >= 0)
+                 close(fd);
+         },
+         {"c1 "},
+         {}},
+    };
+    ASSERT_EQ(0, symlink((top / "pub").c_str(), (top / "play/link").c_str()));
+    ASSERT_EQ(0, lchown((top / "play/link").c_str(), NOBODY, NOBODY));
+    for (const ChangeCase& c : cases) {
+        chmod((top / "pub").c_str(), 0755);
+        for (const char* d : c.folders)
+            mkdir((top / d).c_str(), 0755);
+        std::string watched = top / c.watched, marker = top / "empty/marker";
+        unlink(marker.c_str());
+        std::vector<std::string> events;
+        std::string said = asNobody(
+            [&](const std::function<void()>& ready) {
+                FramedSocket sock;
+                std::string ask = request(c.kind, 1, watched);
+                if (c.kind == 'F')
+                    ask += z("0 5 *\n");
+                if (!sock.connectTo(daemon.port()) || !sock.sendFramed(ask) ||
+                    !readUntil(sock, "P1 " + watched, &events) ||
+                    !sock.sendFramed(request('M', 2, top / "empty")) ||
+                    !readUntil(sock, "P2 " + top / "empty", &events))
+                    return std::string("no listing");
+                if (c.nobodyAfter)
+                    c.nobodyAfter(top);
+                ready();
+                // Events come in the order of the changes, root's last one last; the listings
+                // of folders found meanwhile are done before a listing asked for after it.
+                events.clear();
+                if (!readUntil(sock, "F2 marker", &events) ||
+                    !sock.sendFramed(request('M', 3, top / "empty")) ||
+                    !readUntil(sock, "P3 " + top / "empty", &events))
+                    return std::string("no event for the marker");
+                for (const std::string& part : c.forbidden)
+                    if (!firstHolding(events, part).empty())
+                        return "told " + firstHolding(events, part);
+                for (const std::string& part : c.required)
+                    if (firstHolding(events, part).empty())
+                        return "not told " + part;
+                return std::string();
+            },
+            [&](int) {
+                c.rootAfter(top);
+                makeFile(marker);
+            });
+        EXPECT_EQ("", said) << c.what;
+    }
+}
+
+// Events lost to a full inotify queue, most of them another user's: every watch is told its
+// folder changed, root's too, and root is served after.
+TEST_F(FamdOtherUser, AfterAnOverflowEveryWatchIsToldOfAChange)
+{
+    std::string rootFolder = top / "pub/secret", nobodyFolder = top / "play";
+    FramedSocket root;
+    std::vector<std::string> events;
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + rootFolder + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + rootFolder, &events));
+    long queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            FramedSocket sock;
+            std::vector<std::string> mine;
+            if (!sock.connectTo(daemon.port()) || !sock.sendFramed(request('M', 1, nobodyFolder)) ||
+                !readUntil(sock, "P1 " + nobodyFolder, &mine))
+                return std::string("no listing");
+            ready();
+            return readUntil(sock, "c1 content " + nobodyFolder, &mine)
+                       ? std::string()
+                       : std::string("nobody's watch was not told");
+        },
+        [&](int) {
+            // The daemon stopped while more events come than inotify keeps.
+            ASSERT_EQ(0, kill(daemon.pid(), SIGSTOP));
+            for (long i = 0; i <= queued; i++)
+                makeFile(nobodyFolder + "/f" + std::to_string(i));
+            makeFile(rootFolder + "/lost.txt");
+            ASSERT_EQ(0, kill(daemon.pid(), SIGCONT));
+        });
+    EXPECT_EQ("", said);
+    EXPECT_TRUE(readUntil(root, "c1 content " + rootFolder, &events)) << "root was not told";
+    std::string got;
+    ASSERT_TRUE(root.sendFramed(z("M2 0 0 " + top / "empty" + "\n")));
+    EXPECT_TRUE(root.receive(&got)) << "root was not answered after the overflow";
+}
+
 // Only root and the daemon's own user set how much the daemon logs: what it logs of root's
 // watches stays out of reach of anyone who asks.
 TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
@@ -455,15 +629,81 @@ TEST_F(FamdOtherUser, LogLevelIsNotEveryonesToSet)
     EXPECT_EQ(std::string::npos, log().find("hidden-name")) << log();
 }
 
-// Root's request, answered within a second on a connection of its own taken within a second.
-void expectRootServed(unsigned short port, const std::string& folder)
+// Folders of nobody's own, count wide and two deep: a collection watch of them keeps the
+// daemon at work a while.
+void makeTree(const std::string& top, int count)
 {
+    ASSERT_EQ(0, mkdir(top.c_str(), 0755));
+    for (int i = 0; i < count; i++) {
+        std::string sub = top + "/" + std::to_string(i);
+        ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
+        for (int j = 0; j < count; j++)
+            ASSERT_EQ(0, mkdir((sub + "/" + std::to_string(j)).c_str(), 0755));
+    }
+}
+
+// A client that has closed its socket before the daemon took the connection is no one the
+// kernel can still name: such connections may not raise the log level, which only root and
+// the daemon's own user may set. The daemon is kept busy meanwhile, so that they are all
+// closed by the time it takes them.
+TEST_F(FamdOtherUser, ConnectionsClosedBeforeTheyAreTakenAreNotRoots)
+{
+    std::string tree = top / "play/tree";
+    makeTree(tree, 40);
+    std::string said = asNobody([&](const std::function<void()>&) {
+        FramedSocket busy;
+        std::vector<std::string> events;
+        if (!busy.connectTo(daemon.port()) ||
+            !busy.sendFramed(request('F', 1, tree) + z("0 3 *\n")))
+            return std::string("no connection");
+        for (int i = 0; i < 12; i++) {
+            FramedSocket quick;
+            if (!quick.connectTo(daemon.port()) || !quick.sendFramed(z("V\n")))
+                return std::string("no quick connection");
+        }
+        return readUntil(busy, "P1 " + tree, &events) ? std::string()
+                                                      : std::string("no end of the listing");
+    });
+    ASSERT_EQ("", said);
+    FramedSocket root;
+    std::vector<std::string> events;
+    std::string secret = top / "pub/secret";
+    ASSERT_TRUE(root.connectTo(daemon.port()));
+    ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + secret + "\n")));
+    ASSERT_TRUE(readUntil(root, "P1 " + secret, &events));
+    close(open((secret + "/passwords.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    ASSERT_TRUE(readUntil(root, "F1 passwords.txt", &events));
+    EXPECT_EQ(std::string::npos, log().find("passwords")) << log();
+    EXPECT_EQ(std::string::npos, log().find("uid 0")) << log();
+}
+
+// The processor time a process has used, in seconds.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++)
+        if (i >= 14)
+            ticks += atol(field.c_str());
+    return (double)ticks / (double)sysconf(_SC_CLK_TCK);
+}
+
+// Root's request on a connection of its own, answered after at most a second of the daemon's
+// own processor time: how much of a loaded machine the daemon gets is not the daemon's doing,
+// so time on the clock only guards against a hang.
+void expectRootServed(pid_t daemon, unsigned short port, const std::string& folder)
+{
+    double before = cpuSeconds(daemon);
     FramedSocket root;
     std::string got;
-    ASSERT_TRUE(root.connectWithin(port, 1000)) << "root's connection was not taken";
+    ASSERT_TRUE(root.connectWithin(port, famdtest::BOUND_MS)) << "root's connection was not taken";
     ASSERT_TRUE(root.sendFramed(z("M1 0 0 " + folder + "\n")));
-    ASSERT_TRUE(root.receive(&got, 1000)) << "root's request was not answered";
+    ASSERT_TRUE(root.receive(&got, famdtest::BOUND_MS)) << "root's request was not answered";
     EXPECT_EQ("e1 " + folder, text(got));
+    EXPECT_LT(cpuSeconds(daemon) - before, 1.0) << "processor seconds before root was answered";
 }
 
 class FamdCrowd : public FamdOtherUser {
@@ -500,7 +740,7 @@ TEST_F(FamdCrowd, ManyConnectionsOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&](int) { expectRootServed(daemon.port(), top / "empty"); });
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), top / "empty"); });
     EXPECT_EQ("", said);
 }
 
@@ -528,8 +768,122 @@ TEST_F(FamdCrowd, ManyWatchesOfOneUserLeaveRootServed)
             ready();
             return std::string();
         },
-        [&](int) { expectRootServed(daemon.port(), folder); });
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), folder); });
     EXPECT_EQ("", said);
+}
+
+// Long listings asked for by one user, on connections that read nothing, and collection
+// watches cancelled as soon as asked for, many in one send: they go on a little each turn,
+// and root is served between.
+TEST_F(FamdCrowd, LongListingsOfOneUserLeaveRootServed)
+{
+    const int NAMES = 20000, CONNECTIONS = 20, PAIRS = 40;
+    std::string many = top / "play/many";
+    ASSERT_EQ(0, mkdir(many.c_str(), 0755));
+    for (int i = 0; i < NAMES; i++)
+        makeFile(many + "/name-" + std::to_string(i));
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            std::vector<FramedSocket> socks(CONNECTIONS + 1);
+            for (int i = 0; i < CONNECTIONS; i++)
+                if (!socks[i].connectTo(daemon.port()) ||
+                    !socks[i].sendFramed(request('M', 1, many)))
+                    return std::string("no connection");
+            std::string pairs;
+            for (int i = 1; i <= PAIRS; i++)
+                pairs += FramedSocket::frame(request('F', i, top / "play") + z("0 30 *\n")) +
+                         FramedSocket::frame(z("C" + std::to_string(i) + nobodyIds() + "\n"));
+            if (!socks[CONNECTIONS].connectTo(daemon.port()) || !socks[CONNECTIONS].sendRaw(pairs))
+                return std::string("no connection for the pairs");
+            ready();
+            return std::string();
+        },
+        [&](int) { expectRootServed(daemon.pid(), daemon.port(), top / "empty"); });
+    EXPECT_EQ("", said);
+}
+
+// Many suspended watches of one folder holding events with long names: each holds a bounded
+// share, finds a duplicate at once, and is told on resumption that its folder changed when it
+// could not hold everything; root is served meanwhile.
+TEST_F(FamdCrowd, SuspendedWatchesHoldABoundedShare)
+{
+    const int WATCHES = 1000, FILES = 300;
+    std::string folder = top / "play/held";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+    std::string said = asNobody(
+        [&](const std::function<void()>& ready) {
+            FramedSocket sock;
+            std::vector<std::string> events;
+            if (!sock.connectTo(daemon.port()))
+                return std::string("no connection");
+            for (int i = 1; i <= WATCHES; i++)
+                if (!sock.sendFramed(request('M', i, folder)) ||
+                    !sock.sendFramed(z("S" + std::to_string(i) + nobodyIds() + "\n")))
+                    return std::string("no requests");
+            if (!readUntil(sock, "P" + std::to_string(WATCHES) + " " + folder, &events))
+                return std::string("not every watch was answered");
+            ready();
+            events.clear();
+            if (!sock.sendFramed(z("U1" + nobodyIds() + "\n")) ||
+                !readUntil(sock, "c1 content " + folder, &events))
+                return std::string("the resumed watch was not told of the change");
+            return std::string();
+        },
+        [&](int) {
+            for (int i = 0; i < FILES; i++)
+                makeFile(folder + "/" + std::string(240, 'n') + std::to_string(1000 + i));
+            expectRootServed(daemon.pid(), daemon.port(), top / "empty");
+        });
+    EXPECT_EQ("", said);
+}
+
+// Sixteen users, each with all the connections a user may hold, fill every connection but
+// those kept for root.
+TEST_F(FamdCrowd, ConnectionsOfSixteenUsersLeaveRootServed)
+{
+    const int USERS = 16;
+    int ready[2], release[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(release));
+    std::vector<pid_t> users;
+    for (int u = 0; u < USERS; u++) {
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            uid_t uid = 60000 + u;
+            if (setgroups(0, nullptr) < 0 || setgid(uid) < 0 || setuid(uid) < 0)
+                _exit(3);
+            // Each once the daemon has answered it or ended it, as in the test above.
+            std::vector<FramedSocket> socks(64);
+            for (FramedSocket& sock : socks) {
+                pollfd p = {-1, POLLIN, 0};
+                if (!sock.connectWithin(daemon.port(), famdtest::BOUND_MS) ||
+                    !sock.sendFramed(request('M', 1, top / "empty")) ||
+                    (p.fd = sock.fd(), poll(&p, 1, famdtest::BOUND_MS)) <= 0)
+                    break;
+            }
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        users.push_back(pid);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c;
+    for (int u = 0; u < USERS; u++)
+        ASSERT_EQ(1, read(ready[0], &c, 1)) << "a user's connections were not all answered";
+    expectRootServed(daemon.pid(), daemon.port(), top / "empty");
+    close(release[1]);
+    close(ready[0]);
+    for (pid_t pid : users) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 // Only the right to read every folder is kept: root's watch of another user's closed folder
@@ -547,12 +901,16 @@ TEST_F(FamdOtherUser, DaemonKeepsOnlyTheRightToReadEveryFolder)
     EXPECT_EQ("e1 " + closed, events[0]);
 
     std::ifstream status("/proc/" + std::to_string(daemon.pid()) + "/status");
-    std::string line, caps;
+    std::string line, caps, ids;
     while (std::getline(status, line))
         if (line.rfind("CapEff:", 0) == 0 || line.rfind("CapPrm:", 0) == 0 ||
             line.rfind("CapBnd:", 0) == 0)
             caps += line + "\n";
+        else if (line.rfind("Uid:", 0) == 0 || line.rfind("Gid:", 0) == 0)
+            ids += line.substr(4) + "\t";
     std::string onlyReading = "0000000000000004";
+    EXPECT_NE("", ids) << "no uids for the daemon";
+    EXPECT_EQ(std::string::npos, ("\t" + ids).find("\t0\t")) << "the daemon is root: " << ids;
     EXPECT_EQ("CapPrm:\t" + onlyReading + "\nCapEff:\t" + onlyReading + "\nCapBnd:\t" +
                   onlyReading + "\n",
               caps);

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,12 +42,18 @@ TEST(FamdStart, PortmapperItStartsListensOnLoopbackOnly)
     streams.output = &out;
     ASSERT_EQ(0, setenv("VORDIX_FAMD", VORDIX_BINARY_DIR "/vordix-famd", 1));
     ASSERT_EQ(0, setenv("VORDIX_FAMD_STARTED", (dir / "started").c_str(), 1));
+    // The daemon's log names every user's watched files.
+    ASSERT_EQ(0, setenv("VORDIX_FAMD_LOG", (dir / "famd.log").c_str(), 1));
     int status = runProgramStatus({"unshare", "-n", "-m", "--propagation", "private", "sh", "-c",
                                    kInNamespace, "famd-test", VORDIX_SOURCE_DIR "/scripts/famd-start"},
                                   streams);
     unsetenv("VORDIX_FAMD");
     unsetenv("VORDIX_FAMD_STARTED");
+    unsetenv("VORDIX_FAMD_LOG");
     ASSERT_EQ(0, status) << out;
+    struct stat st;
+    ASSERT_EQ(0, stat((dir / "famd.log").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777) << "the daemon's log is open to others";
     const std::set<std::string> loopback = {"0100007F", "00000000000000000000000001000000"};
     std::istringstream lines(out);
     int sockets = 0;

@@ -114,3 +114,24 @@ TEST_F(FamdShare, ARunThatEndedWithoutLeavingHoldsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A share folder another user made first is refused before anything is made in it.
+TEST_F(FamdShare, AFolderAnotherUserMadeIsLeftAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the folder another user's";
+    std::string folder = dir.file("share");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0777));
+    ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+    ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534));
+    RunStandIn run;
+    EXPECT_NE(share({"join", run.id(), "build"}), 0);
+    EXPECT_FALSE(daemonLives());
+    struct stat st;
+    EXPECT_NE(0, lstat((folder + "/users").c_str(), &st)) << "made users in another's folder";
+    EXPECT_NE(0, lstat((folder + "/lock").c_str(), &st)) << "made lock in another's folder";
+}
+
+} // namespace
