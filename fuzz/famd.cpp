@@ -2,9 +2,9 @@
 // (in pieces of the sizes the first byte gives) and each message read as a request.
 #include "fuzz_support.h"
 
-#include "platform/famd/FamdConnection.h"
-#include "platform/famd/FamdFrame.h"
-#include "platform/famd/FamdRequest.h"
+#include "tools/famd/FamdConnection.h"
+#include "tools/famd/FamdFrame.h"
+#include "tools/famd/FamdRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

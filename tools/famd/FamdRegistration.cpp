@@ -1,4 +1,4 @@
-#include "platform/famd/FamdRegistration.h"
+#include "tools/famd/FamdRegistration.h"
 
 #include "platform/famd/FamdPeer.h"
 

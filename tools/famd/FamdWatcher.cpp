@@ -1,6 +1,6 @@
-#include "platform/famd/FamdWatcher.h"
+#include "tools/famd/FamdWatcher.h"
 
-#include "platform/famd/FamdLog.h"
+#include "tools/famd/FamdLog.h"
 
 #include <algorithm>
 #include <cerrno>

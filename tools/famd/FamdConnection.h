@@ -2,8 +2,8 @@
 #ifndef FAMD_CONNECTION_H
 #define FAMD_CONNECTION_H
 
-#include "platform/famd/FamdAccess.h"
-#include "platform/famd/FamdFrame.h"
+#include "tools/famd/FamdAccess.h"
+#include "tools/famd/FamdFrame.h"
 
 #include <string>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "platform/famd/FamdConnection.h"
+#include "tools/famd/FamdConnection.h"
 
 #include "platform/famd/FamdPeer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/famd/FamdLog.h"
+#include "tools/famd/FamdLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/famd/FamdRequest.h"
+#include "tools/famd/FamdRequest.h"
 
 #include <cstdlib>
 #include <cstring>

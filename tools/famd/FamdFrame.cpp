@@ -1,4 +1,4 @@
-#include "platform/famd/FamdFrame.h"
+#include "tools/famd/FamdFrame.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #ifndef FAMD_SERVER_H
 #define FAMD_SERVER_H
 
-#include "platform/famd/FamdConnection.h"
-#include "platform/famd/FamdWatcher.h"
+#include "tools/famd/FamdConnection.h"
+#include "tools/famd/FamdWatcher.h"
 
 #include <csignal>
 #include <map>

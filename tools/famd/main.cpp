@@ -1,8 +1,8 @@
 // vordix-famd: the file-alteration-monitor daemon. Listens on 127.0.0.1, registers its port
 // with the portmapper and reports the port on standard output once it serves.
-#include "platform/famd/FamdPrivileges.h"
-#include "platform/famd/FamdRegistration.h"
-#include "platform/famd/FamdServer.h"
+#include "tools/famd/FamdPrivileges.h"
+#include "tools/famd/FamdRegistration.h"
+#include "tools/famd/FamdServer.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,8 +2,8 @@
 #ifndef FAMD_WATCHER_H
 #define FAMD_WATCHER_H
 
-#include "platform/famd/FamdAccess.h"
-#include "platform/famd/FamdRequest.h"
+#include "tools/famd/FamdAccess.h"
+#include "tools/famd/FamdRequest.h"
 
 #include <deque>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "platform/famd/FamdServer.h"
+#include "tools/famd/FamdServer.h"
 
-#include "platform/famd/FamdAccess.h"
-#include "platform/famd/FamdLog.h"
-#include "platform/famd/FamdRequest.h"
+#include "tools/famd/FamdAccess.h"
+#include "tools/famd/FamdLog.h"
+#include "tools/famd/FamdRequest.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

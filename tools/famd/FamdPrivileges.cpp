@@ -1,4 +1,4 @@
-#include "platform/famd/FamdPrivileges.h"
+#include "tools/famd/FamdPrivileges.h"
 
 #include "platform/famd/FamdPeer.h"
 

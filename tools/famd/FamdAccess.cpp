@@ -1,4 +1,4 @@
-#include "platform/famd/FamdAccess.h"
+#include "tools/famd/FamdAccess.h"
 
 #include <climits>
 #include <deque>
