@@ -10,7 +10,9 @@ find_library(VORDIX_INVENTOR_LIBRARY NAMES Inventor)
 find_library(VORDIX_INVENTOR_XT_LIBRARY NAMES InventorXt)
 if(VORDIX_INVENTOR_LIBRARY AND VORDIX_INVENTOR_XT_LIBRARY)
   add_library(vordix_scene MODULE locations/media/scene/JmScenePlugin.cpp
-    locations/media/scene/JmSceneIncludes.cpp)
+    locations/media/scene/JmSceneIncludes.cpp locations/media/scene/JmSceneRead.cpp
+    locations/media/scene/JmSceneCheck.cpp locations/media/scene/JmSceneText.cpp
+    locations/media/scene/JmSceneGuard.cpp)
   target_include_directories(vordix_scene PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(vordix_scene PRIVATE ${VORDIX_INVENTOR_XT_LIBRARY}
     ${VORDIX_INVENTOR_LIBRARY} vordix_motif)
