@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,10 +103,14 @@ private:
         close(fd);
         if (!admitted)
             return FALSE;
+        FILE* stream = JmSceneStream(text);
         SoInput input;
-        input.setBuffer(&text[0], text.size());
-        SoSeparator* read = SoDB::readAll(&input);
+        if (stream)
+            input.setFilePointer(stream);
+        SoSeparator* read = stream ? SoDB::readAll(&input) : nullptr;
         includes.leave();
+        if (stream)
+            fclose(stream);
         if (!read)
             return FALSE;
         read->ref();
@@ -172,6 +177,23 @@ void* makeTexture()
 }
 
 } // namespace
+
+FILE* JmSceneStream(const std::string& bytes)
+{
+    int fd = memfd_create("scene", MFD_CLOEXEC);
+    FILE* stream = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    if (fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || fflush(stream) != 0 ||
+        fseek(stream, 0, SEEK_SET) != 0) {
+        fclose(stream);
+        return nullptr;
+    }
+    return stream;
+}
 
 std::string JmSceneShown(const char* name)
 {

@@ -13,6 +13,7 @@
 #ifndef LOCATIONS_MEDIA_SCENE_JMSCENEINCLUDES_H
 #define LOCATIONS_MEDIA_SCENE_JMSCENEINCLUDES_H
 
+#include <stdio.h>
 #include <sys/types.h>
 
 #include <string>
@@ -76,5 +77,11 @@ private:
 
 // A name as a message shows it: quoted, and cut short when long.
 std::string JmSceneShown(const char* name);
+
+// A stream holding the bytes of a file read whole, for the toolkit to read from (to be closed
+// with fclose); null when none can be made. The toolkit reads a counted string or array of
+// its binary form from a memory buffer without looking at the buffer's end, but from a stream
+// only as far as the stream goes.
+FILE* JmSceneStream(const std::string& bytes);
 
 #endif

@@ -43,15 +43,20 @@ SoSeparator* readChecked(int fd, JmSceneIncludes& includes)
     std::string text;
     if (!includes.readScene(fd, text))
         return nullptr;
+    FILE* stream = JmSceneStream(text);
+    if (!stream) {
+        includes.refuse("it cannot be read");
+        return nullptr;
+    }
     SoInput input;
-    input.setBuffer(&text[0], text.size());
+    input.setFilePointer(stream);
     SoSeparator* root = nullptr;
     try {
         root = readNodes(input, includes);
     } catch (const std::bad_alloc&) {
         includes.refuse("it needs more memory than there is");
-        return nullptr;
     }
+    fclose(stream);
     std::string reason;
     if (root && !JmSceneCheck(root, reason)) {
         includes.refuse(reason);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The longest header line taken: the toolkit's own headers take about 25 characters.
+const size_t kHeaderMax = 64;
+
 // A cursor over the text that steps over white space, commas and comments.
 class Words {
 public:
@@ -78,6 +81,12 @@ bool textForm(const std::string& text)
 
 bool JmSceneTextFits(const std::string& text, std::string& reason)
 {
+    // The toolkit reads the header line into a buffer of its own without a bound.
+    size_t line = text.find('\n');
+    if ((line == std::string::npos ? text.size() : line) > kHeaderMax) {
+        reason = "its first line is longer than a scene file's header";
+        return false;
+    }
     if (!textForm(text))
         return true;
     Words words(text);
