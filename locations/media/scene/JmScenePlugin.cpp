@@ -30,9 +30,8 @@ __attribute__((visibility("default"))) void* jmSceneViewer(Widget parent)
                                   SoXtViewer::BROWSER);
 }
 
-__attribute__((visibility("default"))) void* jmSceneRead(FILE* file, int folder,
-                                                         JmSceneOpenProc open, char* reason,
-                                                         int size)
+__attribute__((visibility("default"))) void*
+jmSceneRead(FILE* file, int folder, JmSceneOpenProc open, char* reason, int size)
 {
     std::string why;
     SoSeparator* root = JmSceneRead(fileno(file), folder, open, why);
