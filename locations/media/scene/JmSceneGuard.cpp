@@ -1,4 +1,4 @@
-// Three of the toolkit's own functions, defined here first: the toolkit calls them through its
+// Some of the toolkit's own functions, defined here first: the toolkit calls them through its
 // symbol table, so while the plug-in is loaded its calls come here, and these call the toolkit's
 // after their check. SoBase::read reads every node, the parts of a group within the group's
 // read, so it bounds how deep parts nest (the reading recursion would end the process on the
@@ -7,7 +7,9 @@
 // and runs it: a name the toolkit does not know is no type here, for every read of the process.
 // SoInput::read of a string of the binary form takes the string's length from the file and
 // reads that many characters one by one whatever the file holds (a length of a billion in a file
-// of 80 bytes holds the viewer for minutes): a length past the file's end fails the read.
+// of 80 bytes holds the viewer for minutes), and SoInput::readBinaryArray makes room for as many
+// values as the file's count says before reading them: a string or array running past the
+// file's end fails the read.
 // The plug-in must be loaded before the toolkit is added to the process's names, so that its
 // definitions come first.
 #include <dlfcn.h>
@@ -59,17 +61,42 @@ bool known(const SbName& name)
     return names.count(name.getString()) > 0;
 }
 
-// The bytes left in the stream after the length word at the stream's place; -1 when unknown.
-long long leftAfterLength(FILE* stream, uint32_t& length)
+// The bytes left in the stream of a checked read in the binary form from its place on; -1 when
+// unknown or for another read. word gets the four bytes there (a count, big-endian), when
+// there are four.
+long long leftInStream(SoInput* in, uint32_t* word)
 {
+    FILE* stream = JmSceneIncludes::active() && in->isBinary() ? in->getCurFile() : nullptr;
     struct stat file;
-    long at = ftell(stream);
-    unsigned char word[4];
-    if (at < 0 || fstat(fileno(stream), &file) != 0 ||
-        pread(fileno(stream), word, sizeof word, at) != ssize_t(sizeof word))
+    long at = stream ? ftell(stream) : -1;
+    if (at < 0 || fstat(fileno(stream), &file) != 0)
         return -1;
-    length = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
-    return (long long)file.st_size - at - 4;
+    unsigned char bytes[4];
+    if (word && pread(fileno(stream), bytes, sizeof bytes, at) == ssize_t(sizeof bytes))
+        *word = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+                bytes[3];
+    return (long long)file.st_size - at;
+}
+
+// False, the reason kept, when bytes to read run past the end of the file.
+bool inFile(long long bytes, long long left)
+{
+    if (left < 0 || bytes <= left)
+        return true;
+    JmSceneIncludes::active()->refuse("it gives a count of " + std::to_string(bytes) +
+                                      " bytes past the end of its file");
+    return false;
+}
+
+// The toolkit's readBinaryArray for values of a type, called only for a count within the file.
+template <typename Value>
+SbBool readArray(SoInput* in, Value* values, int length, const char* symbol)
+{
+    using ReadArray = SbBool (*)(SoInput*, Value*, int);
+    static ReadArray original = toolkits<ReadArray>(symbol);
+    if (length < 0 || !inFile((long long)length * sizeof(Value), leftInStream(in, nullptr)))
+        return FALSE;
+    return original(in, values, length);
 }
 
 } // namespace
@@ -105,14 +132,29 @@ SbBool SoInput::read(SbString& s)
 {
     using ReadString = SbBool (*)(SoInput*, SbString&);
     static ReadString original = toolkits<ReadString>("_ZN7SoInput4readER8SbString");
-    JmSceneIncludes* includes = JmSceneIncludes::active();
-    FILE* stream = includes && isBinary() ? getCurFile() : nullptr;
     uint32_t length = 0;
-    long long left = stream ? leftAfterLength(stream, length) : -1;
-    if (left >= 0 && length > left) {
-        includes->refuse("a string in it is " + std::to_string(length) +
-                         " bytes long, past the end of its file");
+    long long left = leftInStream(this, &length);
+    if (!inFile(length, left < 4 ? left : left - 4))
         return FALSE;
-    }
     return original(this, s);
+}
+
+SbBool SoInput::readBinaryArray(unsigned char* c, int length)
+{
+    return readArray(this, c, length, "_ZN7SoInput15readBinaryArrayEPhi");
+}
+
+SbBool SoInput::readBinaryArray(int32_t* l, int length)
+{
+    return readArray(this, l, length, "_ZN7SoInput15readBinaryArrayEPii");
+}
+
+SbBool SoInput::readBinaryArray(float* f, int length)
+{
+    return readArray(this, f, length, "_ZN7SoInput15readBinaryArrayEPfi");
+}
+
+SbBool SoInput::readBinaryArray(double* d, int length)
+{
+    return readArray(this, d, length, "_ZN7SoInput15readBinaryArrayEPdi");
 }
