@@ -7,9 +7,10 @@
 // and runs it: a name the toolkit does not know is no type here, for every read of the process.
 // SoInput::read of a string of the binary form takes the string's length from the file and
 // reads that many characters one by one whatever the file holds (a length of a billion in a file
-// of 80 bytes holds the viewer for minutes), and SoInput::readBinaryArray makes room for as many
-// values as the file's count says before reading them: a string or array running past the
-// file's end fails the read.
+// of 80 bytes holds the viewer for minutes), and SoMField::readValue and
+// SoInput::readBinaryArray make room for as many values as the file's count says before reading
+// them: a string, or a list of values of a byte or more each, running past the file's end fails
+// the read.
 // The plug-in must be loaded before the toolkit is added to the process's names, so that its
 // definitions come first.
 #include <dlfcn.h>
@@ -157,4 +158,15 @@ SbBool SoInput::readBinaryArray(float* f, int length)
 SbBool SoInput::readBinaryArray(double* d, int length)
 {
     return readArray(this, d, length, "_ZN7SoInput15readBinaryArrayEPdi");
+}
+
+SbBool SoMField::readValue(SoInput* in)
+{
+    using ReadValue = SbBool (*)(SoMField*, SoInput*);
+    static ReadValue original = toolkits<ReadValue>("_ZN8SoMField9readValueEP7SoInput");
+    uint32_t count = 0;
+    long long left = leftInStream(in, &count);
+    if (!inFile(count, left < 4 ? left : left - 4))
+        return FALSE;
+    return original(this, in);
 }
