@@ -106,6 +106,13 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
                      " channels is larger than a texture may be";
             return false;
         }
+        // The toolkit reads past its picture when the file gives fewer pixels than it says.
+        long pixel = 0;
+        for (long i = 0; i < width * height; i++)
+            if (!number(words.next(), pixel)) {
+                reason = "a picture in it holds fewer pixels than its size says";
+                return false;
+            }
     }
     return true;
 }
