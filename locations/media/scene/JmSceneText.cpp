@@ -32,7 +32,7 @@ public:
             end = end < _text.size() ? end + 1 : _text.size();
         } else if (!strchr("{}[]", c)) {
             while (end < _text.size() && !isspace((unsigned char)_text[end]) &&
-                   !strchr("{}[],\"#", _text[end]))
+                   !strchr("{}[],\"", _text[end]))
                 end++;
         }
         _at = end;
@@ -44,6 +44,7 @@ private:
     {
         while (_at < _text.size()) {
             char c = _text[_at];
+            // A comment begins a word; a '#' inside one is part of it.
             if (c == '#') {
                 size_t line = _text.find('\n', _at);
                 _at = line == std::string::npos ? _text.size() : line + 1;
@@ -97,8 +98,10 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
             continue;
         long width = 0, height = 0, channels = 0;
         if (!number(words.next(), width) || !number(words.next(), height) ||
-            !number(words.next(), channels))
-            continue;
+            !number(words.next(), channels)) {
+            reason = "a picture in it does not give its size as numbers";
+            return false;
+        }
         if (width < 0 || height < 0 || channels < 0 || channels > 4 ||
             width * height > JmSceneBounds::kTexturePixels) {
             reason = "a picture in it of " + std::to_string(width) + " by " +
