@@ -9,8 +9,15 @@ vordix_module(media DIRS locations/media EXCLUDE locations/media/scene
 find_library(VORDIX_INVENTOR_LIBRARY NAMES Inventor)
 find_library(VORDIX_INVENTOR_XT_LIBRARY NAMES InventorXt)
 if(VORDIX_INVENTOR_LIBRARY AND VORDIX_INVENTOR_XT_LIBRARY)
+  # The checked read, which the plug-in, its tests and its fuzz target share.
+  set(VORDIX_SCENE_READ_SOURCES
+    ${CMAKE_SOURCE_DIR}/locations/media/scene/JmSceneIncludes.cpp
+    ${CMAKE_SOURCE_DIR}/locations/media/scene/JmSceneRead.cpp
+    ${CMAKE_SOURCE_DIR}/locations/media/scene/JmSceneCheck.cpp
+    ${CMAKE_SOURCE_DIR}/locations/media/scene/JmSceneText.cpp
+    ${CMAKE_SOURCE_DIR}/locations/media/scene/JmSceneGuard.cpp)
   add_library(vordix_scene MODULE locations/media/scene/JmScenePlugin.cpp
-    locations/media/scene/JmSceneIncludes.cpp)
+    ${VORDIX_SCENE_READ_SOURCES})
   target_include_directories(vordix_scene PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(vordix_scene PRIVATE ${VORDIX_INVENTOR_XT_LIBRARY}
     ${VORDIX_INVENTOR_LIBRARY} vordix_motif)

@@ -8,6 +8,10 @@
 option(VORDIX_FUZZ "Build the libFuzzer targets (clang; see scripts/fuzz)" OFF)
 
 file(GLOB VORDIX_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+# The scene reader's target needs the scene toolkit, which a build may lack.
+if(NOT VORDIX_SCENE_READ_SOURCES)
+  list(REMOVE_ITEM VORDIX_FUZZ_TARGETS ${CMAKE_SOURCE_DIR}/fuzz/scene_read.cpp)
+endif()
 
 # A target may reach the library, the program's classes and the daemon's protocol code; it
 # takes from each only what it uses. A target that reads through what the library keeps to
@@ -64,6 +68,12 @@ foreach(src IN LISTS VORDIX_FUZZ_TARGETS)
       COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
               ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
     set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+  # The scene reader is the plug-in's, with the scene toolkit: its sources join the target.
+  if(name STREQUAL "scene_read")
+    target_sources(${target} PRIVATE ${VORDIX_SCENE_READ_SOURCES})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${VORDIX_INVENTOR_LIBRARY})
   endif()
   if(name STREQUAL "spool_output")
     target_compile_definitions(${target} PRIVATE

@@ -1,7 +1,11 @@
-// Measuring how long printf formatting of a text would be.
+// Measuring how long printf formatting of a text would be, and formatting a text whose string
+// arguments are too long for a report with those arguments cut short.
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "engine/base/err_private.h"
 
@@ -74,31 +78,51 @@ static void takeSign(int& width, char* flags)
         strcat(flags, "-");
 }
 
-// Formats one numeric, character or pointer conversion and counts its length.
-static int measureValue(const Conversion& c, const char* pattern, va_list* args)
+// Formats one numeric, character or pointer conversion into out (size bytes; none to measure
+// only) and counts its length.
+static int formatValue(const Conversion& c, const char* pattern, va_list* args, char* out,
+                       size_t size)
 {
     bool wide = c.modifier[0] == 'l';
     bool longest = c.modifier[0] == 'L' || c.modifier[1] == 'l';
     switch (c.conversion) {
     case 'c':
-        return snprintf(nullptr, 0, pattern, va_arg(*args, int));
+        return snprintf(out, size, pattern, va_arg(*args, int));
     case 'p':
-        return snprintf(nullptr, 0, pattern, va_arg(*args, void*));
+        return snprintf(out, size, pattern, va_arg(*args, void*));
     case 'e':
     case 'E':
     case 'f':
     case 'g':
     case 'G':
         if (c.modifier[0] == 'L')
-            return snprintf(nullptr, 0, pattern, va_arg(*args, long double));
-        return snprintf(nullptr, 0, pattern, va_arg(*args, double));
+            return snprintf(out, size, pattern, va_arg(*args, long double));
+        return snprintf(out, size, pattern, va_arg(*args, double));
     default:
         if (longest)
-            return snprintf(nullptr, 0, pattern, va_arg(*args, long long));
+            return snprintf(out, size, pattern, va_arg(*args, long long));
         if (wide)
-            return snprintf(nullptr, 0, pattern, va_arg(*args, long));
-        return snprintf(nullptr, 0, pattern, va_arg(*args, int));
+            return snprintf(out, size, pattern, va_arg(*args, long));
+        return snprintf(out, size, pattern, va_arg(*args, int));
     }
+}
+
+static int measureValue(const Conversion& c, const char* pattern, va_list* args)
+{
+    return formatValue(c, pattern, args, nullptr, 0);
+}
+
+// The pattern of a numeric, character or pointer conversion with its width and precision
+// written out; a width too large to format is left out.
+static void patternOf(const Conversion& c, int width, int precision, char* pattern)
+{
+    char widthText[12] = "", precisionText[12] = "";
+    if (width > 0 && width < WIDTH_NOT_FORMATTED)
+        snprintf(widthText, sizeof widthText, "%d", width);
+    if (precision >= 0 && precision < WIDTH_NOT_FORMATTED)
+        snprintf(precisionText, sizeof precisionText, ".%d", precision);
+    snprintf(pattern, PATTERN_MAX, "%%%s%s%s%s%c", c.flags, widthText, precisionText, c.modifier,
+             c.conversion);
 }
 
 static int measureString(int width, int precision, va_list* args)
@@ -128,13 +152,7 @@ static int measureConversion(Conversion& c, va_list* args)
         measureValue(c, pattern, args);
         return width;
     }
-    char widthText[12] = "", precisionText[12] = "";
-    if (width > 0)
-        snprintf(widthText, sizeof widthText, "%d", width);
-    if (precision >= 0)
-        snprintf(precisionText, sizeof precisionText, ".%d", precision);
-    snprintf(pattern, sizeof pattern, "%%%s%s%s%s%c", c.flags, widthText, precisionText, c.modifier,
-             c.conversion);
+    patternOf(c, width, precision, pattern);
     return measureValue(c, pattern, args);
 }
 
@@ -174,6 +192,64 @@ int ERRvsprintfMeasure(const char* format, va_list list)
     }
     va_end(args);
     return total;
+}
+
+// A string argument as a report shows it: cut to its first characters, with its length, when
+// longer than a report can hold (a name of a hundred kilobytes).
+static std::string shownString(const char* s, int precision)
+{
+    enum { SHOWN_MAX = 160 };
+    if (!s)
+        return "(null)";
+    size_t length = precision >= 0 ? strnlen(s, (size_t)precision) : strlen(s);
+    if (length <= SHOWN_MAX)
+        return std::string(s, length);
+    return std::string(s, SHOWN_MAX) + "... (" + std::to_string(length) + " characters)";
+}
+
+int _ERRvsprintfShortened(char* out, size_t size, const char* format, va_list list)
+{
+    va_list args;
+    va_copy(args, list);
+    std::string text;
+    bool fits = true; // a number padded wider than is formatted never fits
+    for (const char* p = format ? format : ""; *p;) {
+        if (*p != '%') {
+            text += *p++;
+            continue;
+        }
+        Conversion c;
+        p = parsePct(p, &c);
+        if (!c.known)
+            continue;
+        if (c.conversion == '%') {
+            text += '%';
+            continue;
+        }
+        int width = c.widthStar ? va_arg(args, int) : c.width;
+        int precision = c.precisionStar ? va_arg(args, int) : c.precision;
+        takeSign(width, c.flags);
+        if (c.conversion == 'n') {
+            (void)va_arg(args, void*);
+            continue;
+        }
+        if (c.conversion == 's') {
+            std::string shown = shownString(va_arg(args, const char*), precision);
+            if ((int)shown.size() < width && width < WIDTH_NOT_FORMATTED)
+                shown = strchr(c.flags, '-') ? shown + std::string(width - shown.size(), ' ')
+                                             : std::string(width - shown.size(), ' ') + shown;
+            text += shown;
+            continue;
+        }
+        char pattern[PATTERN_MAX], value[WIDTH_NOT_FORMATTED + 64];
+        fits = fits && width < WIDTH_NOT_FORMATTED && precision < WIDTH_NOT_FORMATTED;
+        patternOf(c, width, precision, pattern);
+        formatValue(c, pattern, &args, value, sizeof value);
+        text += value;
+    }
+    va_end(args);
+    snprintf(out, size, "%s", text.c_str());
+    return fits && text.size() < INT_MAX ? (int)text.size() : INT_MAX;
 }
 
 int ERRsprintfMeasure(const char* format, ...)

@@ -86,5 +86,9 @@ bool _ERRadmit(_Err* err, int number, const char* key);
 void _ERRkeep(int messageClass, const char* text);
 /* 1 when the format holds a conversion that writes through an argument (%n). */
 int _ERRwritesThroughArgument(const char* format);
+/* Formats as vsnprintf into out (size bytes), each string argument longer than a report can
+ * show cut to its first characters and its length; the length of the whole text (INT_MAX for
+ * a number padded wider than is ever formatted). */
+int _ERRvsprintfShortened(char* out, size_t size, const char* format, va_list args);
 
 #endif

@@ -88,7 +88,7 @@ static void formatAndReport(_Err* err, int number, const char* builtIn, va_list 
     va_copy(measured, args);
     if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
         vsnprintf(text, sizeof text, format, args);
-    else
+    else if (_ERRvsprintfShortened(text, sizeof text, format, args) >= ERR_REPORT_MAX)
         snprintf(text, sizeof text, "Error # %d too long", number);
     va_end(measured);
     if (!admitted && !_ERRadmit(err, number, text))
@@ -123,7 +123,7 @@ void ERRerr(_Err* err, int number, const char* format, ...)
         text[0] = '\0';
     else if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
         vsnprintf(text, sizeof text, format, args);
-    else
+    else if (_ERRvsprintfShortened(text, sizeof text, format, args) >= ERR_REPORT_MAX)
         snprintf(text, sizeof text, "Error message too long");
     va_end(measured);
     va_end(args);

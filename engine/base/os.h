@@ -55,12 +55,17 @@ typedef struct _OSchecks _OSchecks;
 _OSchecks* OSchecksNew(void);
 void OSchecksFree(_OSchecks* checks);
 _OSchecks* OSchecksUse(_OSchecks* checks);
-/* Opens the file or folder (links followed) and puts the real name of what was opened, taken
- * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
- * it cannot be opened or named, or is neither a regular file nor a folder (errno EINVAL). A caller checks the name it gets, not the one it gave. The
+/* Finds the file or folder (links followed; nothing is opened, so a device or FIFO is never
+ * touched) and puts its real name, taken from the descriptor, into out (size bytes): 1 when
+ * that name leads to the same file, 0 when it cannot be found or named, when a step of the name
+ * is ".." (errno EACCES, refused before anything is looked up), or when it is neither a regular
+ * file nor a folder (errno EINVAL). A caller checks the name it gets, not the one it gave. The
  * check is kept with the request's checks in use, and a file's also for the opens below that
  * ask for it by name, whichever request made it. */
 int OSopenedName(const char* name, char* out, int size);
+/* 1 when a step of the name is "..": such a name from a book or a request is refused before
+ * anything is opened. */
+int OSnameClimbs(const char* name);
 /* OSfopen and OSopen for a name that OSopenedName handed on: only the file checked, found
  * before anything is made or cut (errno EACCES for another). A name only read passes the
  * reading door as with OSopen. The last checks are kept, a few thousand of them. */
@@ -75,9 +80,10 @@ int OSopenBeside(const char* name, const char* suffix);
  * the file checked; -1 (errno EACCES) when it no longer does. -1 (errno EINVAL) for other names.
  * Files that go with the one checked are opened in it with OSopenUnder. */
 int OSopenCheckedFolder(const char* name);
-/* Opens, read-only, entry (a name relative to the folder, links followed) only when what is
- * opened is a regular file whose real name lies under the folder's: -1 (errno EACCES) for one
- * outside it, as through a link, "..", or an absolute name. */
+/* Opens, read-only, entry (a name relative to the folder, links followed) only when what it
+ * leads to is a regular file whose real name lies under the folder's: -1 (errno EACCES) for one
+ * outside it, as through a link, or for anything else, none of them opened; an absolute name or
+ * one with a ".." step is refused before anything is looked up. */
 int OSopenUnder(int folder, const char* entry);
 
 /* ---- streams and descriptors ---- */

@@ -158,12 +158,57 @@ static int descriptorName(int fd, char* out, int size)
     return 1;
 }
 
+int OSnameClimbs(const char* name)
+{
+    for (const char* step = name; step && *step;) {
+        size_t n = strcspn(step, "/");
+        if (n == 2 && step[0] == '.' && step[1] == '.')
+            return 1;
+        step += n;
+        step += *step == '/';
+    }
+    return 0;
+}
+
+// A name found but not opened: the kernel's open of a device acts on it (a watchdog, a tape) and
+// one of a FIFO can wait, where a path descriptor reads and touches nothing.
+static int findPath(int folder, const char* name)
+{
+    return openat(folder, name, O_PATH | O_CLOEXEC);
+}
+
+// What a path descriptor found, opened with flags (nothing made or cut; the descriptor closed):
+// only a regular file or a folder; -1 (errno EACCES) for anything else, which is never opened.
+static int openFound(int found, int flags)
+{
+    struct stat st;
+    if (found < 0)
+        return -1;
+    if (fstat(found, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        close(found);
+        errno = EACCES;
+        return -1;
+    }
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", found);
+    int fd = open(link, (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_CLOEXEC |
+                            O_NOCTTY);
+    int saved = errno;
+    close(found);
+    errno = saved;
+    return fd;
+}
+
 int OSopenedName(const char* name, char* out, int size)
 {
     if (!name || !*name || !out || size <= 1)
         return 0;
-    // Not blocking: a FIFO put in the file's place would hold the caller up.
-    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (OSnameClimbs(name)) {
+        errno = EACCES;
+        return 0;
+    }
+    // Only found: what the name leads to is looked at, never opened.
+    int fd = findPath(AT_FDCWD, name);
     if (fd < 0)
         return 0;
     struct stat opened, named;
@@ -210,7 +255,7 @@ static int keptIf(int fd, Test test)
 // True when the folder's entry of that name is the file checked under name, not a link.
 static bool holdsChecked(int folder, const char* entry, const char* name)
 {
-    int fd = openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int fd = openat(folder, entry, O_PATH | O_CLOEXEC | O_NOFOLLOW);
     struct stat file;
     bool held = fd >= 0 && fstat(fd, &file) == 0 && !swapped(name, file);
     if (fd >= 0)
@@ -255,7 +300,13 @@ int OSopenUnder(int folder, const char* entry)
         errno = EINVAL;
         return -1;
     }
-    return keptUnder(openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), folder);
+    // Nothing is opened for a name that leaves the folder as written; what a link inside leads
+    // to is looked at first, and only a regular file under the folder is opened.
+    if (entry[0] == '/' || OSnameClimbs(entry)) {
+        errno = EACCES;
+        return -1;
+    }
+    return openFound(keptUnder(findPath(folder, entry), folder), O_RDONLY | O_NONBLOCK);
 }
 
 int OSopenBeside(const char* name, const char* suffix)
@@ -345,31 +396,36 @@ static int openBeneath(int folder, const char* rest, int flags, int mode)
 
 // Below a checked folder: the kernel's walk when it can; else, and for an absolute link that
 // leads back inside, the walk of openat with what was opened checked by its real name, so that
-// a name gets the same answer whatever the kernel.
+// a name gets the same answer whatever the kernel. A read finds the file first and opens it
+// only once it is known to lie inside.
 static int openUnderFolder(const Found& found, int flags, int mode)
 {
     int folder = openFolder(found);
     if (folder < 0)
         return -1;
-    int fd = openBeneath(folder, found.rest, flags, mode);
+    int walk = writes(flags) ? flags : O_PATH | O_CLOEXEC;
+    int fd = openBeneath(folder, found.rest, walk, mode);
     if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EXDEV))
-        fd = keptIf(openBelow(folder, found.rest, flags, mode),
+        fd = keptIf(openBelow(folder, found.rest, walk, mode),
                     [folder](int file) { return liesUnder(file, folder); });
+    if (!writes(flags))
+        fd = openFound(fd, flags);
     int saved = errno;
     close(folder);
     errno = saved;
     return fd;
 }
 
-// A checked name: only the file checked, found before anything is made or cut, so that a
-// name swapped since leaves the other file as it was.
-static int openCheckedName(const char* name, int flags, int mode, const Found& found)
+// A checked name: only the file checked, found before anything is made, cut or opened, so that
+// a name swapped since leaves the other file as it was.
+static int openCheckedName(const char* name, int flags, const Found& found)
 {
-    int fd = keptIf(open(name, flags & ~(O_TRUNC | O_CREAT | O_EXCL), mode), [&found](int file) {
+    int path = keptIf(open(name, O_PATH | O_CLOEXEC), [&found](int file) {
         struct stat opened;
         return fstat(file, &opened) == 0 &&
                Identity(opened.st_dev, opened.st_ino) == found.identity;
     });
+    int fd = openFound(path, flags);
     bool cut = (flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY;
     if (fd >= 0 && cut && ftruncate(fd, 0) != 0) {
         int saved = errno;
@@ -386,7 +442,7 @@ int _OSopenUnderChecked(const char* name, int flags, int mode, int* fd, int aske
     Standing standing = name ? standingFor(name, asked, &found) : UNCHECKED;
     if (standing == UNCHECKED)
         return 0;
-    *fd = standing == CHECKED ? openCheckedName(name, flags, mode, found)
+    *fd = standing == CHECKED ? openCheckedName(name, flags, found)
                               : openUnderFolder(found, flags, mode);
     return 1;
 }

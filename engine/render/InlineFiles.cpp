@@ -25,19 +25,6 @@ enum { PATH_FIGURE = 35 }; // "%s/books/%s/figures/%s": library, book, file
 // More text than this is no figure of a page, and would hold the window while it is read.
 const size_t TEXT_FILE_BOUND = 16u << 20;
 
-// True when a step of the name goes up a folder.
-bool climbs(const char* name)
-{
-    for (const char* step = name; *step;) {
-        size_t n = strcspn(step, "/");
-        if (n == 2 && step[0] == '.' && step[1] == '.')
-            return true;
-        step += n;
-        step += *step == '/';
-    }
-    return false;
-}
-
 // The real name of the file as opened; empty when it cannot be opened.
 std::string openedName(const char* name)
 {
@@ -85,7 +72,7 @@ bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::s
     if (name[0] != '/') {
         const char* library = book ? ETgetDbase(book, eid) : nullptr;
         const char* bookName = book ? ETgetName(book, eid) : nullptr;
-        if (climbs(name) || !library || !bookName)
+        if (OSnameClimbs(name) || !library || !bookName)
             return outside();
         char buffer[PATH_BUFSIZE];
         if (!PATHsprintf(buffer, PATH_FIGURE, library, bookName, name))

@@ -68,10 +68,11 @@ bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& l
         *database = library + "/KWB_bookshelves/" + shelf;
         return true;
     }
-    if (shelf[0] != '/')
+    // A name that climbs is refused before anything is looked up; another is found (nothing
+    // opened) and the real name of what was found is checked and handed on: a link swapped in
+    // while checking cannot lead the viewer elsewhere.
+    if (shelf[0] != '/' || OSnameClimbs(shelf.c_str()))
         return false;
-    // The folder is opened first and the name of what was opened is checked and handed on: a
-    // link swapped in while checking cannot lead the viewer elsewhere.
     char opened[PATH_MAX];
     std::string resolved = OSopenedName(shelf.c_str(), opened, sizeof opened) ? opened : "";
     bool allowed = within(resolved, library);

@@ -134,8 +134,8 @@ private:
     Widget updateMovie(Widget parent);
     Widget movieSoundNotice(Widget board, Dimension y);
     Widget updateTessaly(Widget parent);
-    // The 3D scene of path, or null (reported on standard error).
-    void* readSceneGraph(const char* path);
+    // The 3D scene of path, or null with the reason (a sentence) it is not shown.
+    void* readSceneGraph(const char* path, JmStr& reason);
     // The picture's hotspots file, opened only in the picture's own folder; -1 when none.
     int openHotFile() const;
     void loadHotSpots();

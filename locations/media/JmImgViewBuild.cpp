@@ -43,17 +43,6 @@ int preferredHeight(Widget w)
     return std::max<int>(current, (reply.request_mode & CWHeight) ? reply.height : 0);
 }
 
-// A refusal followed by the reader's message (a sentence), on a line of its own.
-JmStr withReason(const JmStr& refusal, const JmStr& reason)
-{
-    if (reason.length() == 0)
-        return refusal;
-    JmStr said(refusal);
-    said.append("\n");
-    said.append(reason);
-    return said;
-}
-
 void glProjection(int w, int h)
 {
     glViewport(0, 0, w, h);
@@ -180,7 +169,7 @@ Widget JmImgView::update(Widget parent)
     Widget base = createGrfxWnd(parent);
     QvmGui gui = {theApplication->display(), theApplication->appContext(), base};
     if (!base || !_image->createGID(bookContext(), &gui, _fname, _itype == VECTOR)) {
-        _err = withReason(JmMediaFormat("objDispErr", _fname), _image->reason());
+        _err = JmMediaWithReason(JmMediaFormat("objDispErr", _fname), _image->reason());
         return nullptr;
     }
     attachNote(parent);
@@ -204,7 +193,7 @@ Widget JmImgView::updateGl(Widget parent)
     }
     if (!_image->read(_fname)) {
         const JmStr& reason = _image->reason();
-        _err = reason.length() > 0 ? withReason(JmMediaFormat("objDispErr", _fname), reason)
+        _err = reason.length() > 0 ? JmMediaWithReason(JmMediaFormat("objDispErr", _fname), reason)
                                    : JmMediaFormat("objRGBReadErr", _fname);
         return nullptr;
     }

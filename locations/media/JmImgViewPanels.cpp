@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <string>
@@ -204,9 +205,12 @@ Widget JmImgView::updateTessaly(Widget parent)
                                           XmNheight, 358, nullptr);
     const SceneBridge* bridge = nullptr;
     if (!_initializedTessaly) {
-        bool added = kwbdladd("libTessaly.so.2", 1) == 0 && kwbdladd("libTessalyXt.so.2", 1) == 0;
-        bridge = added ? sceneBridge() : nullptr;
-        if (!bridge) {
+        // The plug-in first: the toolkit calls the checks it defines in the toolkit's place
+        // only when the plug-in's names come before the toolkit's.
+        bridge = sceneBridge();
+        bool added = bridge && kwbdladd("libTessaly.so.2", 1) == 0 &&
+                     kwbdladd("libTessalyXt.so.2", 1) == 0;
+        if (!added) {
             XtDestroyWidget(form);
             XtDestroyWidget(board);
             JmStr notice = JmMediaFormat("objUnsupportedErr", "KWB Tessaly Model");
@@ -217,10 +221,11 @@ Widget JmImgView::updateTessaly(Widget parent)
         _initializedTessaly = 1;
     }
     bridge = sceneBridge();
-    void* scene = bridge ? readSceneGraph(_fname) : nullptr;
+    JmStr reason;
+    void* scene = bridge ? readSceneGraph(_fname, reason) : nullptr;
     if (!scene) {
         XtDestroyWidget(board);
-        _err = JmMediaFormat("objDispErr", _fname);
+        _err = JmMediaWithReason(JmMediaFormat("objDispErr", _fname), reason);
         return nullptr;
     }
     _inv = bridge->viewer(form);
@@ -228,19 +233,31 @@ Widget JmImgView::updateTessaly(Widget parent)
     return board;
 }
 
-void* JmImgView::readSceneGraph(const char* path)
+// The folder that holds the scene, held open: the one checked with the scene's name, or, for a
+// name never checked, the one it leads to now; -1 when there is none.
+static int sceneFolder(const char* path)
+{
+    int folder = OSopenCheckedFolder(path);
+    char checked[PATH_MAX];
+    if (folder < 0 && errno == EINVAL && OSopenedName(path, checked, sizeof checked))
+        folder = OSopenCheckedFolder(checked);
+    return folder;
+}
+
+void* JmImgView::readSceneGraph(const char* path, JmStr& reason)
 {
     const SceneBridge* bridge = sceneBridge();
     // The toolkit reads the file opened here, only while the name leads to the file checked;
     // the files a checked scene names, only from the folder that still holds it.
     FILE* file = bridge ? OSfopenChecked(path, "r") : nullptr;
-    int folder = file ? OSopenCheckedFolder(path) : -1;
-    bool held = folder >= 0 || errno == EINVAL;
-    void* scene = file && held ? bridge->read(file, path, folder, OSopenUnder) : nullptr;
+    int folder = file ? sceneFolder(path) : -1;
+    char why[512] = "";
+    void* scene = folder >= 0 ? bridge->read(file, folder, OSopenUnder, why, sizeof why) : nullptr;
     if (folder >= 0)
         close(folder);
     if (file)
         fclose(file);
+    reason = why;
     return scene;
 }
 

@@ -59,3 +59,13 @@ JmStr JmMediaFormat(const char* name, const char* argument, const char* classNam
 {
     return jmFormatText(jmResourceOr(name, className, mediaDefault(name)), argument);
 }
+
+JmStr JmMediaWithReason(const JmStr& refusal, const JmStr& reason)
+{
+    if (reason.length() == 0)
+        return refusal;
+    JmStr said(refusal);
+    said.append("\n");
+    said.append(reason);
+    return said;
+}

@@ -19,12 +19,13 @@ typedef void* (*JmSceneViewerProc)(Widget parent);
 // Opens, read-only, a file a checked scene names (entry) under folder only; -1 when it is not
 // there (errno EACCES when it leads outside). The plug-in is handed OSopenUnder.
 typedef int (*JmSceneOpenProc)(int folder, const char* entry);
-// The scene read from file, opened from path, with one reference taken, or null: bad data or no
-// data (reported on standard error). The files it names (included scenes, textures) are opened
-// with open under folder, the held folder of a checked scene, and the scene is refused when one
-// leads outside it; with folder -1 they are looked for by name in path's folder. The file and
+// The scene read from file, with one reference taken, or null, with the reason it is not shown
+// (one line, no end) in reason (size bytes). The files it names (included scenes, textures) are
+// opened with open under folder, the held folder of the scene, and the scene is refused when
+// one leads outside it; so is a scene past the bounds of what the viewer draws. The file and
 // folder stay the caller's.
-typedef void* (*JmSceneReadProc)(FILE* file, const char* path, int folder, JmSceneOpenProc open);
+typedef void* (*JmSceneReadProc)(FILE* file, int folder, JmSceneOpenProc open, char* reason,
+                                 int size);
 // Gives the viewer the scene (the viewer takes its own reference and the caller's goes) and
 // shows it in form.
 typedef void (*JmSceneShowProc)(void* viewer, void* scene, Widget form);

@@ -162,6 +162,7 @@ struct ReportCase {
     void (*reports)(_Err*);
     const char* callback;
     const char* log;
+    const char* ends = nullptr; // instead of the texts: how the one report ends
 };
 
 TEST(ErrReport, LabelsTextsAndRouting)
@@ -188,6 +189,12 @@ TEST(ErrReport, LabelsTextsAndRouting)
          "Pkg Warning: Cannot open h in 2.\nat line 3.\n"},
         {"too long", [](_Err* e) { ERRerr(e, 2000, "%2000d", 1); },
          "Pkg|Warning: Error message too long.|0\n", "Pkg Warning: Error message too long.\n"},
+        // A name longer than a report shows is cut, its length given, and the report made.
+        {"long name", [](_Err* e) { ERRerrNum(e, 2012, std::string(100000, 'n').c_str(), 3); },
+         nullptr, nullptr, "nnnnnnnnnn... (100000 characters) in 3.|2012\n"},
+        {"long caller text",
+         [](_Err* e) { ERRerr(e, 4500, "<%s>", std::string(2000, 'c').c_str()); }, nullptr,
+         nullptr, "cccccccccc... (2000 characters)>.|0\n"},
         {"catalogue text too long", [](_Err* e) { ERRerrNum(e, 2013, 1); },
          "Pkg|Warning: Error # 2013 too long.|2013\n", "Pkg Warning: Error # 2013 too long.\n"},
         {"continuation", [](_Err* e) { ERRerrNum(e, 12); }, "Pkg|: first part\nsecond part.|12\n",
@@ -258,6 +265,12 @@ TEST(ErrReport, LabelsTextsAndRouting)
     };
     for (const ReportCase& c : cases) {
         Captured got = captureReports(data.path(), c.reports);
+        if (c.ends) {
+            ASSERT_GE(got.callback.size(), strlen(c.ends)) << c.name;
+            EXPECT_EQ(got.callback.substr(got.callback.size() - strlen(c.ends)), c.ends) << c.name;
+            EXPECT_LT(got.callback.size(), 300u) << c.name;
+            continue;
+        }
         EXPECT_EQ(got.callback, c.callback) << c.name;
         EXPECT_EQ(got.log, c.log) << c.name;
     }

@@ -11,6 +11,7 @@
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -405,6 +406,49 @@ TEST(OsPaths, CompanionFilesBesideACheckedName)
     ASSERT_EQ(unlink((base + "/secret/pic").c_str()), 0);
     ASSERT_EQ(link((base + "/old/pic").c_str(), (base + "/secret/pic").c_str()), 0);
     EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused") << "hard link";
+}
+
+// A name from a book or a request opens nothing it is refused for: an absolute name or a ".."
+// step under a folder, a named pipe or a link to one, a checked name that now leads to a pipe.
+// A device is never opened either, since an open alone can act on one; a named pipe stands for
+// it here, its opens seen by inotify.
+TEST(OsPaths, RefusedNamesOpenNothing)
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    tmp.write("book/figure", "figure");
+    tmp.write("outside/file", "secret");
+    tmp.write("book/checked", "checked");
+    const std::string pipe = base + "/outside/pipe", inner = base + "/book/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(inner.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), (base + "/book/link").c_str()), 0);
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& watched : {pipe, inner, base + "/outside/file"})
+        ASSERT_GE(inotify_add_watch(watch, watched.c_str(), IN_OPEN), 0) << watched;
+    int book = open((base + "/book").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(book, 0);
+    for (const std::string& entry : {pipe, base + "/outside/file", std::string("../outside/pipe"),
+                                     std::string("../outside/file"), std::string("pipe"),
+                                     std::string("link")}) {
+        errno = 0;
+        EXPECT_EQ(OSopenUnder(book, entry.c_str()), -1) << entry;
+        EXPECT_EQ(errno, EACCES) << entry;
+    }
+    EXPECT_EQ(readAndClose(OSopenUnder(book, "figure")), "figure");
+    char out[4096];
+    for (const std::string& name : {pipe, base + "/book/link", base + "/book/../outside/file"})
+        EXPECT_EQ(OSopenedName(name.c_str(), out, sizeof out), 0) << name;
+    ASSERT_EQ(OSopenedName((base + "/book/checked").c_str(), out, sizeof out), 1);
+    const std::string checked = out;
+    ASSERT_EQ(unlink(checked.c_str()), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), checked.c_str()), 0);
+    EXPECT_EQ(readAndClose(OSopenChecked(checked.c_str(), O_RDONLY | O_NONBLOCK)), "refused");
+    close(book);
+    char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "a refused name was opened";
+    close(watch);
 }
 
 // What a stream reads, the stream closed; "refused" for none.

@@ -1,9 +1,12 @@
 #include "locations/media/scene/JmSceneIncludes.h"
 
 #include <errno.h>
-#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <Inventor/SoDB.h>
@@ -13,6 +16,9 @@
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
+
+#include "locations/media/scene/JmSceneCheck.h"
+#include "locations/media/scene/JmSceneText.h"
 
 JmSceneIncludes* JmSceneIncludes::_active = nullptr;
 
@@ -24,30 +30,29 @@ SbString descriptorName(int fd)
     return SbString(("/proc/self/fd/" + std::to_string(fd)).c_str());
 }
 
-// The folder part of a name under the scene's folder; "" for a file in that folder itself.
-std::string folderOf(const std::string& entry)
+// The named file of a node, opened during a checked read; -1, the reason kept, when it cannot
+// be, or when the name comes through a connection, which could change it after the read.
+int openNamed(JmSceneIncludes& includes, const SoSFString& name, bool& refused)
 {
-    size_t slash = entry.rfind('/');
-    return slash == std::string::npos ? std::string() : entry.substr(0, slash);
-}
-
-// The named file of a node, opened during a checked read; -1, said on standard error, when it
-// cannot be, or when the name comes through a connection, which could change it after the read.
-int openNamed(const JmSceneIncludes& includes, const SoSFString& name, std::string& folder,
-              bool& refused)
-{
-    const char* named = name.getValue().getString();
-    if (name.isConnected()) {
-        fputs("Scene: a file name given by a connection is not taken.\n", stderr);
-        refused = true;
+    refused = name.isConnected();
+    if (refused) {
+        includes.refuse("a file name given by a connection is not taken");
         return -1;
     }
-    int fd = includes.open(named, folder, refused);
-    if (refused)
-        fprintf(stderr, "Scene: %s is not in the scene's folder.\n", named);
-    else if (fd < 0)
-        fprintf(stderr, "Scene: cannot open %s.\n", named);
-    return fd;
+    return includes.open(name.getValue().getString(), refused);
+}
+
+// An SGI picture's size from its header (big-endian: magic 474, storage, bytes per channel,
+// dimensions, width, height, channels); false for another kind of file.
+bool pictureSize(int fd, long& width, long& height)
+{
+    unsigned char head[12];
+    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || head[0] != 0x01 ||
+        head[1] != 0xda)
+        return false;
+    width = head[6] << 8 | head[7];
+    height = head[8] << 8 | head[9];
+    return true;
 }
 
 // A toolkit node that, in a checked read, reads the file it names from a checked descriptor;
@@ -86,17 +91,26 @@ private:
 
     SbBool readNamed(JmSceneIncludes& includes) override
     {
-        std::string folder;
         bool refused = false;
-        int fd = openNamed(includes, name, folder, refused);
-        if (fd < 0)
+        const char* named = name.getValue().getString();
+        int fd = openNamed(includes, name, refused);
+        if (fd < 0) {
+            includes.refuse("the included file " + JmSceneShown(named) + " cannot be opened");
             return FALSE;
-        SoInput input;
-        SbBool opened = input.openFile(descriptorName(fd).getString());
+        }
+        std::string text;
+        bool admitted = includes.readIncluded(fd, named, text);
         close(fd);
-        includes.enter(folder);
-        SoSeparator* read = opened ? SoDB::readAll(&input) : nullptr;
+        if (!admitted)
+            return FALSE;
+        FILE* stream = JmSceneStream(text);
+        SoInput input;
+        if (stream)
+            input.setFilePointer(stream);
+        SoSeparator* read = stream ? SoDB::readAll(&input) : nullptr;
         includes.leave();
+        if (stream)
+            fclose(stream);
         if (!read)
             return FALSE;
         read->ref();
@@ -108,7 +122,7 @@ private:
 };
 
 // A texture node: as with the toolkit's, a picture that cannot be read leaves the texture out;
-// one outside the folder fails the read.
+// one outside the folder, or larger than a texture may be, fails the read.
 class CheckedTexture : public Checked<SoTexture2> {
 public:
     static void* make() { return new CheckedTexture; }
@@ -120,21 +134,30 @@ private:
     {
         if (filename.isDefault() && !filename.isConnected())
             return TRUE;
-        std::string folder;
+        const char* named = filename.getValue().getString();
         bool refused = false;
-        int fd = openNamed(includes, filename, folder, refused);
+        int fd = openNamed(includes, filename, refused);
         if (refused)
             return FALSE;
-        int width = 0, height = 0, components = 0;
+        long width = 0, height = 0;
+        if (fd >= 0 && pictureSize(fd, width, height) &&
+            width * height > JmSceneBounds::kTexturePixels) {
+            close(fd);
+            includes.refuse("the texture " + JmSceneShown(named) + " of " + std::to_string(width) +
+                            " by " + std::to_string(height) + " pixels is larger than " +
+                            std::to_string(JmSceneBounds::kTexturePixels) + " pixels");
+            return FALSE;
+        }
+        int w = 0, h = 0, components = 0;
         unsigned char* bytes = nullptr;
-        SbBool read = fd >= 0 && readImage(descriptorName(fd), width, height, components, bytes);
+        SbBool read = fd >= 0 && readImage(descriptorName(fd), w, h, components, bytes);
         if (fd >= 0)
             close(fd);
         if (read) {
-            image.setValue(SbVec2s(short(width), short(height)), components, bytes);
+            image.setValue(SbVec2s(short(w), short(h)), components, bytes);
             image.setDefault(TRUE); // written by its name, as the toolkit's
-        } else if (fd >= 0) {
-            fprintf(stderr, "Scene: cannot read the texture %s.\n", filename.getValue().getString());
+        } else {
+            fprintf(stderr, "Scene: cannot read the texture %s.\n", JmSceneShown(named).c_str());
         }
         delete[] bytes;
         setReadStatus(read);
@@ -154,6 +177,32 @@ void* makeTexture()
 }
 
 } // namespace
+
+FILE* JmSceneStream(const std::string& bytes)
+{
+    int fd = memfd_create("scene", MFD_CLOEXEC);
+    FILE* stream = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    if (fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || fflush(stream) != 0 ||
+        fseek(stream, 0, SEEK_SET) != 0) {
+        fclose(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+std::string JmSceneShown(const char* name)
+{
+    const size_t kShown = 60;
+    std::string shown = name;
+    if (shown.size() > kShown)
+        shown = shown.substr(0, kShown) + "... (" + std::to_string(shown.size()) + " characters)";
+    return "\"" + shown + "\"";
+}
 
 // The checked nodes stand for the toolkit's only while a checked read lasts: other reads of the
 // process, and nodes made by a program after, get the toolkit's own.
@@ -179,24 +228,96 @@ JmSceneIncludes::~JmSceneIncludes()
         SoInput::addDirectoryLast(folder.c_str());
 }
 
-int JmSceneIncludes::open(const char* name, std::string& folder, bool& refused) const
+void JmSceneIncludes::refuse(const std::string& reason)
 {
-    refused = false;
-    const std::string& reading = _reading.back();
-    int fd = -1;
-    if (!reading.empty() && *name != '/')
-        fd = openEntry(reading + "/" + name, folder, refused);
-    if (fd < 0 && !refused)
-        fd = openEntry(name, folder, refused);
+    if (_refusal.empty())
+        _refusal = reason;
+}
+
+int JmSceneIncludes::open(const char* name, bool& refused)
+{
+    refused = strchr(name, '/') || strstr(name, "..");
+    if (refused) {
+        refuse("the file name " + JmSceneShown(name) + " names a folder, which is not taken");
+        return -1;
+    }
+    int fd = _open(_folder, name);
+    refused = fd < 0 && errno == EACCES;
+    if (refused)
+        refuse(JmSceneShown(name) + " is not a file in the scene's folder");
     return fd;
 }
 
-int JmSceneIncludes::openEntry(const std::string& entry, std::string& folder, bool& refused) const
+bool JmSceneIncludes::readScene(int fd, std::string& text)
 {
-    int fd = _open(_folder, entry.c_str());
-    if (fd >= 0)
-        folder = folderOf(entry);
-    else
-        refused = errno == EACCES;
-    return fd;
+    return readWhole(fd, "", text);
+}
+
+bool JmSceneIncludes::readIncluded(int fd, const char* name, std::string& text)
+{
+    if (int(_reading.size()) > kIncludeDepth) {
+        refuse("it includes files within files more than " + std::to_string(kIncludeDepth) +
+               " deep");
+        return false;
+    }
+    if (++_includes > kIncludes) {
+        refuse("it includes more than " + std::to_string(kIncludes) + " files");
+        return false;
+    }
+    return readWhole(fd, name, text);
+}
+
+bool JmSceneIncludes::readWhole(int fd, const char* name, std::string& text)
+{
+    struct stat file;
+    if (fstat(fd, &file) != 0) {
+        refuse("the file " + JmSceneShown(name) + " cannot be read");
+        return false;
+    }
+    Identity identity(file.st_dev, file.st_ino);
+    if (std::find(_reading.begin(), _reading.end(), identity) != _reading.end()) {
+        refuse("it includes " + JmSceneShown(name) + ", a file already being read");
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            refuse("the file " + JmSceneShown(name) + " cannot be read");
+            return false;
+        }
+        if (got == 0)
+            break;
+        _bytes += size_t(got);
+        if (_bytes > kBytes) {
+            refuse("its files hold more than " + std::to_string(kBytes) + " bytes");
+            return false;
+        }
+        text.append(buffer, size_t(got));
+    }
+    std::string why;
+    if (!JmSceneTextFits(text, why)) {
+        refuse(why);
+        return false;
+    }
+    _reading.push_back(identity);
+    return true;
+}
+
+bool JmSceneIncludes::enterNode()
+{
+    if (++_nesting > kNesting) {
+        refuse("its parts are nested more than " + std::to_string(kNesting) + " deep");
+        _nesting--;
+        return false;
+    }
+    if (++_nodes > kNodesRead) {
+        refuse("it holds more than " + std::to_string(kNodesRead) + " nodes");
+        _nesting--;
+        return false;
+    }
+    return true;
 }

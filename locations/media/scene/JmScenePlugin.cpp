@@ -5,13 +5,12 @@
 #include <string>
 
 #include <Inventor/SoDB.h>
-#include <Inventor/SoInput.h>
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include "locations/media/JmSceneBridge.h"
-#include "locations/media/scene/JmSceneIncludes.h"
+#include "locations/media/scene/JmSceneRead.h"
 
 extern "C" {
 
@@ -31,68 +30,14 @@ __attribute__((visibility("default"))) void* jmSceneViewer(Widget parent)
                                   SoXtViewer::BROWSER);
 }
 
-// Every node of the input under one separator; null for bad data or none.
-static SoSeparator* readNodes(SoInput& input)
+__attribute__((visibility("default"))) void*
+jmSceneRead(FILE* file, int folder, JmSceneOpenProc open, char* reason, int size)
 {
-    SoSeparator* root = new SoSeparator;
-    root->ref();
-    for (;;) {
-        SoNode* node = nullptr;
-        if (!SoDB::read(&input, node)) {
-            fputs("Bad data.\n", stderr);
-            root->unref();
-            return nullptr;
-        }
-        if (!node)
-            break;
-        root->addChild(node);
-    }
-    if (root->getNumChildren() == 0) {
-        fputs("No data read.\n", stderr);
-        root->unref();
-        return nullptr;
-    }
+    std::string why;
+    SoSeparator* root = JmSceneRead(fileno(file), folder, open, why);
+    if (!root && size > 0)
+        snprintf(reason, size_t(size), "%s", why.c_str());
     return root;
-}
-
-// True when the toolkit already searches the folder.
-static bool searched(const SbString& folder)
-{
-    const SbStringList& folders = SoInput::getDirectories();
-    for (int i = 0; i < folders.getLength(); i++)
-        if (*folders[i] == folder)
-            return true;
-    return false;
-}
-
-// The scene, with the files it names looked for by name in its folder first, as when the
-// toolkit opens a file by its name.
-static SoSeparator* readBeside(SoInput& input, const char* path)
-{
-    std::string name = path;
-    size_t slash = name.rfind('/');
-    SbString folder(slash == std::string::npos ? "."
-                    : slash == 0               ? "/"
-                                               : name.substr(0, slash).c_str());
-    bool added = !searched(folder);
-    if (added)
-        SoInput::addDirectoryFirst(folder.getString());
-    SoSeparator* root = readNodes(input);
-    if (added)
-        SoInput::removeDirectory(folder.getString());
-    return root;
-}
-
-__attribute__((visibility("default"))) void* jmSceneRead(FILE* file, const char* path, int folder,
-                                                         JmSceneOpenProc open)
-{
-    // The file is read as it was opened.
-    SoInput input;
-    input.setFilePointer(file);
-    if (folder < 0)
-        return readBeside(input, path);
-    JmSceneIncludes includes(folder, open);
-    return readNodes(input);
 }
 
 __attribute__((visibility("default"))) void jmSceneShow(void* viewer, void* scene, Widget form)

@@ -212,6 +212,8 @@ TEST(BreviaText, ARequestsShelfStaysInTheLibraryOrATrustedDatabase)
         {dir.file("other/shelf"), false, ""},
         {library + "/KWB_bookshelves/escape", false, ""},
         {library + "/KWB_bookshelves/../../other/shelf", false, ""},
+        // A ".." step is refused before anything is looked up, wherever it would lead.
+        {library + "/KWB_bookshelves/../KWB_bookshelves/printing", false, ""},
         {"../lib/KWB_bookshelves/printing", false, ""},
         {"printing/../..", false, ""},
         {dir.file("lib2"), false, ""},

@@ -450,7 +450,8 @@ TEST_F(MediaPanelsTest, AWindowRefusesACheckedNameNowLeadingElsewhere)
 // The files a checked scene names, an included scene (which names one beside it) and a
 // texture's picture, are read only from the folder that still holds the scene: one that leads
 // outside, through a link, "..", an absolute name, or a folder swapped for a link after the
-// check, refuses the scene; so does a name given by a connection.
+// check, refuses the scene; so does a name holding a folder, even one inside, and a name given
+// by a connection.
 TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
 {
     namespace fs = std::filesystem;
@@ -464,8 +465,8 @@ TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
         void (*change)(const TempDir& dir); // after the check
         bool shown;
     } cases[] = {
-        {"inside", "parts/part.iv", kRed, nullptr, true},
-        {"folder swapped after the check", "parts/part.iv", kRed,
+        {"inside", "part.iv", kRed, nullptr, true},
+        {"folder swapped after the check", "part.iv", kRed,
          [](const TempDir& dir) {
              // The scene is in secret too (a second name of the same file), so that it opens.
              fs::remove(dir.file("secret/scene.iv"));
@@ -473,32 +474,30 @@ TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
              swapForLink(dir);
          },
          false},
-        {"included folder swapped after the check", "parts/part.iv", kRed,
-         [](const TempDir& dir) {
-             fs::rename(dir.file("allowed/sub/parts"), dir.file("allowed/sub/old"));
-             fs::create_symlink(dir.file("secret/parts"), dir.file("allowed/sub/parts"));
-         },
-         false},
+        {"a name holding a folder inside", "parts/part.iv", kRed, nullptr, false},
         {"link out", "out.iv", kRed,
          [](const TempDir& dir) {
-             fs::create_symlink("../../secret/parts/leaf.iv", dir.file("allowed/sub/out.iv"));
+             fs::create_symlink("../../secret/leaf.iv", dir.file("allowed/sub/out.iv"));
          },
          false},
-        {"dot-dot", "../../secret/parts/part.iv", kRed, nullptr, false},
-        {"absolute", "%s/secret/parts/part.iv", kRed, nullptr, false},
-        {"texture outside", "parts/part.iv", "filename \"%s/secret/red.rgb\"", nullptr, false},
+        {"dot-dot", "../../secret/part.iv", kRed, nullptr, false},
+        {"absolute", "%s/secret/part.iv", kRed, nullptr, false},
+        {"texture outside", "part.iv", "filename \"%s/secret/red.rgb\"", nullptr, false},
         // A name that could be changed after the read.
-        {"texture named by a connection", "parts/part.iv", "filename \"\" = USE Outside.string",
-         nullptr, false},
+        {"texture named by a connection", "part.iv", "filename \"\" = USE Outside.string", nullptr,
+         false},
     };
     TempDir pictures;
-    ASSERT_TRUE(runProgram({"convert", "-size", "8x6", "xc:red", "sgi:" + pictures.file("red.rgb")}));
+    ASSERT_TRUE(
+        runProgram({"convert", "-size", "8x6", "xc:red", "sgi:" + pictures.file("red.rgb")}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         for (const char* folder : {"allowed/sub/", "secret/"}) {
-            dir.write(std::string(folder) + "parts/part.iv", part);
-            dir.write(std::string(folder) + "parts/leaf.iv", leaf);
+            for (const char* parts : {"", "parts/"}) {
+                dir.write(std::string(folder) + parts + "part.iv", part);
+                dir.write(std::string(folder) + parts + "leaf.iv", leaf);
+            }
             fs::copy_file(pictures.file("red.rgb"), dir.file(std::string(folder) + "red.rgb"));
         }
         auto named = [&](const char* format) {
@@ -522,6 +521,43 @@ TEST_F(MediaPanelsTest, ACheckedSceneReadsWhatItNamesOnlyFromItsFolder)
         window->closeView(0);
         pumpPending();
     }
+}
+
+// Scenes that would crash the viewer, hold it or load a library into it, opened as a book opens
+// them: each is refused with a box naming the scene and the reason, no library is loaded, and
+// the viewer goes on and shows a good scene after.
+TEST_F(MediaPanelsTest, AHostileSceneIsRefusedWithABoxGivingTheReason)
+{
+    const std::string header = "#Inventor V2.1 ascii\n";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"self.iv", header + "Separator { File { name \"self.iv\" } }\n",
+         "It includes \"self.iv\", a file already being read."},
+        {"unknown.iv", header + "Separator { libmemusage { } }\n",
+         "It holds a node of type \"libmemusage\", which the viewer does not know."},
+        {"index.iv",
+         header + "Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+                  "IndexedFaceSet { coordIndex [ 0, 1, 200000000, -1 ] } }\n",
+         "A shape's coordinate index 200000000 is past the 3 given."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        lib->dir.write(std::string("lib/KWB_bookshelves/media/books/mbook/figures/") + c.file,
+                       c.text);
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        EXPECT_EQ(custom("KWBTESSALY", c.file), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        std::string said = getTheWarningDialog()->messageText();
+        EXPECT_NE(said.find(std::string(c.file) + "."), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("\n") + c.reason), std::string::npos) << said;
+        getTheWarningDialog()->unpost();
+    }
+    EXPECT_EQ(readFile("/proc/self/maps").find("libmemusage"), std::string::npos);
+    EXPECT_NE(custom("KWBTESSALY", "scene.iv"), nullptr);
 }
 
 TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)

@@ -1,0 +1,172 @@
+// Some of the toolkit's own functions, defined here first: the toolkit calls them through its
+// symbol table, so while the plug-in is loaded its calls come here, and these call the toolkit's
+// after their check. SoBase::read reads every node, the parts of a group within the group's
+// read, so it bounds how deep parts nest (the reading recursion would end the process on the
+// stack's end) and how many nodes a checked read makes. SoType::fromName finds a node type by
+// the name a file gives, and for a name it does not know loads the system library of that name
+// and runs it: a name the toolkit does not know is no type here, for every read of the process.
+// SoInput::read of a string of the binary form takes the string's length from the file and
+// reads that many characters one by one whatever the file holds (a length of a billion in a file
+// of 80 bytes holds the viewer for minutes), and SoMField::readValue and
+// SoInput::readBinaryArray make room for as many values as the file's count says before reading
+// them: a string, or a list of values of a byte or more each, running past the file's end fails
+// the read.
+// The plug-in must be loaded before the toolkit is added to the process's names, so that its
+// definitions come first.
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <unordered_set>
+
+// The plug-in's own names are hidden; these two stand for the toolkit's, which are not.
+#pragma GCC visibility push(default)
+#include <Inventor/SoInput.h>
+#include <Inventor/SoLists.h>
+#include <Inventor/SoType.h>
+#include <Inventor/fields/SoField.h>
+#include <Inventor/misc/SoBase.h>
+#pragma GCC visibility pop
+
+#include "locations/media/scene/JmSceneIncludes.h"
+
+namespace {
+
+template <typename Function>
+Function toolkits(const char* symbol)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+}
+
+// The names of every type the toolkit knows, as the unique strings of its name table, with
+// and without the "So" its class names begin with; made again once a type was added.
+bool known(const SbName& name)
+{
+    static std::unordered_set<const char*> names;
+    static int types = -1;
+    if (types != SoType::getNumTypes()) {
+        types = SoType::getNumTypes();
+        names.clear();
+        SoTypeList list;
+        SoType::getAllDerivedFrom(SoBase::getClassTypeId(), list);
+        SoType::getAllDerivedFrom(SoField::getClassTypeId(), list);
+        for (int i = 0; i < list.getLength(); i++) {
+            SbName bare = list[i].getName();
+            names.insert(bare.getString());
+            names.insert(SbName(("So" + std::string(bare.getString())).c_str()).getString());
+        }
+    }
+    return names.count(name.getString()) > 0;
+}
+
+// The bytes left in the stream of a checked read in the binary form from its place on; -1 when
+// unknown or for another read. word gets the four bytes there (a count, big-endian), when
+// there are four.
+long long leftInStream(SoInput* in, uint32_t* word)
+{
+    FILE* stream = JmSceneIncludes::active() && in->isBinary() ? in->getCurFile() : nullptr;
+    struct stat file;
+    long at = stream ? ftell(stream) : -1;
+    if (at < 0 || fstat(fileno(stream), &file) != 0)
+        return -1;
+    unsigned char bytes[4];
+    if (word && pread(fileno(stream), bytes, sizeof bytes, at) == ssize_t(sizeof bytes))
+        *word = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+                bytes[3];
+    return (long long)file.st_size - at;
+}
+
+// False, the reason kept, when bytes to read run past the end of the file.
+bool inFile(long long bytes, long long left)
+{
+    if (left < 0 || bytes <= left)
+        return true;
+    JmSceneIncludes::active()->refuse("it gives a count of " + std::to_string(bytes) +
+                                      " bytes past the end of its file");
+    return false;
+}
+
+// The toolkit's readBinaryArray for values of a type, called only for a count within the file.
+template <typename Value>
+SbBool readArray(SoInput* in, Value* values, int length, const char* symbol)
+{
+    using ReadArray = SbBool (*)(SoInput*, Value*, int);
+    static ReadArray original = toolkits<ReadArray>(symbol);
+    if (length < 0 || !inFile((long long)length * sizeof(Value), leftInStream(in, nullptr)))
+        return FALSE;
+    return original(in, values, length);
+}
+
+} // namespace
+
+SoType SoType::fromName(SbName name)
+{
+    using FromName = SoType (*)(SbName);
+    static FromName original = toolkits<FromName>("_ZN6SoType8fromNameE6SbName");
+    if (original && known(name))
+        return original(name);
+    if (JmSceneIncludes* includes = JmSceneIncludes::active())
+        includes->refuse("it holds a node of type " + JmSceneShown(name.getString()) +
+                         ", which the viewer does not know");
+    return SoType::badType();
+}
+
+SbBool SoBase::read(SoInput* in, SoBase*& base, SoType expectedType)
+{
+    using Read = SbBool (*)(SoInput*, SoBase*&, SoType);
+    static Read original = toolkits<Read>("_ZN6SoBase4readEP7SoInputRPS_6SoType");
+    JmSceneIncludes* includes = JmSceneIncludes::active();
+    if (!includes)
+        return original(in, base, expectedType);
+    base = nullptr;
+    if (!includes->enterNode())
+        return FALSE;
+    SbBool read = original(in, base, expectedType);
+    includes->leaveNode();
+    return read;
+}
+
+SbBool SoInput::read(SbString& s)
+{
+    using ReadString = SbBool (*)(SoInput*, SbString&);
+    static ReadString original = toolkits<ReadString>("_ZN7SoInput4readER8SbString");
+    uint32_t length = 0;
+    long long left = leftInStream(this, &length);
+    if (!inFile(length, left < 4 ? left : left - 4))
+        return FALSE;
+    return original(this, s);
+}
+
+SbBool SoInput::readBinaryArray(unsigned char* c, int length)
+{
+    return readArray(this, c, length, "_ZN7SoInput15readBinaryArrayEPhi");
+}
+
+SbBool SoInput::readBinaryArray(int32_t* l, int length)
+{
+    return readArray(this, l, length, "_ZN7SoInput15readBinaryArrayEPii");
+}
+
+SbBool SoInput::readBinaryArray(float* f, int length)
+{
+    return readArray(this, f, length, "_ZN7SoInput15readBinaryArrayEPfi");
+}
+
+SbBool SoInput::readBinaryArray(double* d, int length)
+{
+    return readArray(this, d, length, "_ZN7SoInput15readBinaryArrayEPdi");
+}
+
+SbBool SoMField::readValue(SoInput* in)
+{
+    using ReadValue = SbBool (*)(SoMField*, SoInput*);
+    static ReadValue original = toolkits<ReadValue>("_ZN8SoMField9readValueEP7SoInput");
+    uint32_t count = 0;
+    long long left = leftInStream(in, &count);
+    if (!inFile(count, left < 4 ? left : left - 4))
+        return FALSE;
+    return original(this, in);
+}
