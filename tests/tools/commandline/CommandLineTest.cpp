@@ -49,6 +49,7 @@ const CommandLine kCommandLines[] = {
     {"scripts/build", {"--bogus"}, "build: --bogus: the first argument names the build folder"},
     {"scripts/check-exports", {}, "check-exports: expected a library"},
     {"scripts/check-layout", {"/nonexistent"}, "check-layout: expected the top folder"},
+    {"scripts/check-units", {"--bogus"}, "check-units: --bogus is no option"},
     {"scripts/export-mark", {}, "export-mark: expected header files"},
     {"scripts/famd-start", {"--bogus"}, "famd-start: --bogus is no option"},
     {"scripts/format", {"--bogus"}, "format: --bogus is no option"},
