@@ -518,6 +518,13 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
         // An empty data token carries nothing; giving it a node would leave an empty text.
         if (!b->text[0] && !b->keyword[0])
             return 1;
+        // Data after a comment, a processing instruction or a marked section's edge goes on
+        // the same text: the words they stand inside stay whole.
+        if (pending->node && pending->prefix == b->keyword) {
+            pending->text += b->text;
+            return 1;
+        }
+        flushText(sgml, pending, false);
         pending->node = sgml->nextNode++;
         pending->offset = offset;
         pending->prefix = b->keyword;
@@ -549,6 +556,29 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
     }
     default:
         return 1;
+    }
+}
+
+// Whether the token leaves the text before it open for the data after it: markup that stands
+// for nothing in the text (comments, processing instructions, marked sections' edges), and
+// data itself where it is text or the inside of such markup.
+static bool withinText(int type, SgmlMode mode)
+{
+    switch (type) {
+    case TOKEN_DATA:
+        return mode == SGML_MODE_DATA || mode == SGML_MODE_IGNORE;
+    case TOKEN_COMDCL:
+    case TOKEN_COMMENT:
+    case TOKEN_COMDCL_END:
+    case TOKEN_MDC:
+    case TOKEN_PI:
+    case TOKEN_PI_END:
+    case TOKEN_MS_START:
+    case TOKEN_MS_END:
+    case TOKEN_NOTHING:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -584,7 +614,8 @@ static int load(_Sgml* sgml, LoadBuffers* b)
                              &offset);
         if (type == TOKEN_EOD)
             break;
-        flushText(sgml, &pending, false);
+        if (!withinText(type, mode))
+            flushText(sgml, &pending, false);
         switch (type) {
         case TOKEN_START:
         case TOKEN_EMPTY:

@@ -578,8 +578,10 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
         int before = tok->totalChars, textClass;
         int d = _TOKgrabText(tok, b->text, tok->textMax, &textClass);
         int mode = _TOKmode(tok);
+        // Comment declarations and processing instructions may stand before the document
+        // type declaration (an XML declaration, say): neither ends the prolog.
         if (!tok->subsetSeen && !tok->prologEnded && mode == MODE_CON &&
-            (textClass == 97 || (d && d != DL_MDO))) {
+            (textClass == 97 || (d && d != DL_MDO && d != DL_PIO))) {
             tok->prologEnded = 1;
             if (textClass == 97)
                 dataOutsideElement(tok, b->text);
