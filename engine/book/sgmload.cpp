@@ -176,6 +176,11 @@ const char* SGMLunresolvedDtd(_Sgml* sgml)
     return sgml && !sgml->unresolvedDtd.empty() ? sgml->unresolvedDtd.c_str() : nullptr;
 }
 
+const char* SGMLdoctypeWithoutDtd(_Sgml* sgml)
+{
+    return sgml && sgml->noDtdForDoctype ? sgml->doctypeWithoutDtd.c_str() : nullptr;
+}
+
 // Reporting steps.
 
 // The short name of a qualified name, upper-cased, into a buffer of SGML_TEXT_MAX bytes.
@@ -385,10 +390,14 @@ static void readDtd(_Sgml* sgml)
         TOKsetOption(sgml->tok, 48, 1);
         return;
     }
-    if (systemId[0])
+    if (systemId[0]) {
         sgml->missingDtd = systemId;
-    else if (publicId[0])
+    } else if (publicId[0]) {
         sgml->unresolvedDtd = publicId;
+    } else {
+        sgml->noDtdForDoctype = true;
+        sgml->doctypeWithoutDtd = doctype;
+    }
     ERRraise(sgml->err, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 

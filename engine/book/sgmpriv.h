@@ -71,6 +71,9 @@ struct _Sgml {
     std::string missingDtd; // the DTD's system identifier when it was named and not found
     // The public identifier of a DTD named by it alone that no catalogue or folder held.
     std::string unresolvedDtd;
+    // The document type's name when no identifier named the DTD and none was found for it.
+    std::string doctypeWithoutDtd;
+    bool noDtdForDoctype = false;
 };
 
 enum { SGML_ABORT = 1 };

@@ -621,7 +621,10 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
         attrs[0] = 0;
         token = TOKEN_END;
     } else if (step == TOK_STEP_FAIL) {
-        ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
+        if (inner && inner->exclusions && _TOKisWordOf(inner->exclusions, name, modelSeparators))
+            TOKERR(tok, "11.2.5.2", TOK_ERR_EXCLUDED_KEPT_INSIDE, name, inner->name);
+        else
+            ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
         token = looseFit(tok, name, attrs, token, decl, type, net, true);
     } else if (loose) {
         token = looseFit(tok, name, attrs, token, decl, type, net, unplaced);

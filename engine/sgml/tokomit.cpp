@@ -76,8 +76,9 @@ private:
 
     bool startFits(const char* name)
     {
+        // Without a declared document element anything may stand outside all others.
         if (levels_.empty())
-            return !documentOpened_ && isDocumentElement(name);
+            return !documentOpened_ && (!documentDecl() || isDocumentElement(name));
         if (grouped(name, true))
             return false;
         const Level& top = levels_.back();
@@ -102,6 +103,15 @@ private:
     {
         return d && (d->contentType == SDCL_EMPTY || d->contentType == SDCL_CDATA ||
                      d->contentType == SDCL_RCDATA);
+    }
+
+    TokElement* documentDecl() const
+    {
+        char* root = _TOKtakeScratch(tok_);
+        TokElement* d =
+            root && _TOKdocumentElement(tok_, root) ? _TOKlookupElement(tok_, root) : nullptr;
+        _TOKgiveScratch(tok_, root);
+        return d && d->declared ? d : nullptr;
     }
 
     bool isDocumentElement(const char* name) const
