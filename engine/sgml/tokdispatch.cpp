@@ -622,6 +622,8 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
 
 static int nextToken(_Tok* tok, TokBuffers* b)
 {
+    if (tok->documentRefused)
+        return TOKEN_EOD;
     if (tok->pendingEvent)
         return usePendingEvent(tok, b);
     _TokEntity* ent = tok->entityStack->entity;
@@ -693,7 +695,7 @@ int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuf
     *offset = tok->entityStack->chars;
     TokBuffers b = {keyword, text, attrs, idBuffer, idToWrite};
     int token = nextToken(tok, &b);
-    if (token == TOKEN_EOD)
+    if (token == TOKEN_EOD && !tok->documentRefused)
         reportUnclosed(tok);
     return token;
 }

@@ -180,6 +180,7 @@ struct _Tok {
     char documentOpen;
     char instanceStarted;
     char documentElementEnded; // the document type's element has ended: nothing may follow
+    char documentRefused; // a document of a type not read (XHTML): it ends after its type
     char prologEnded;
     char subsetSeen;
     char copyEcho;
