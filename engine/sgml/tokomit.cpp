@@ -15,7 +15,7 @@ namespace {
 
 enum { OMIT_STARTS_MAX = 32 };
 
-const char* const groupSeparators = "() |&,+*?\r\n\t";
+const char* const omitGroupSeparators = "() |&,+*?\r\n\t";
 
 struct Level {
     TokElement* decl;
@@ -62,13 +62,13 @@ private:
         if (base_ >= 0) {
             const TokTagEntry* e = &tok_->tagStack[base_];
             const char* group = exclusion ? e->exclusions : e->inclusions;
-            if (group && _TOKisWordOf(group, name, groupSeparators))
+            if (group && _TOKisWordOf(group, name, omitGroupSeparators))
                 return true;
         }
         for (size_t i = base_ >= 0 ? 1 : 0; i < levels_.size(); i++) {
             const TokElement* d = levels_[i].decl;
             const char* group = exclusion ? d->exclusions : d->inclusions;
-            if (group && _TOKisWordOf(group, name, groupSeparators))
+            if (group && _TOKisWordOf(group, name, omitGroupSeparators))
                 return true;
         }
         return false;
@@ -183,5 +183,12 @@ private:
 int _TOKomitStep(_Tok* tok, const char* name, char* implied)
 {
     *implied = 0;
+    // Nearly every tag and every data fits the innermost element's model where it stands: that
+    // is asked first, without a copy of the open elements.
+    const TokTagEntry* e = _TOKinnerTag(tok);
+    if (e && e->state >= 0 &&
+        !(name && e->exclusions && _TOKisWordOf(e->exclusions, name, omitGroupSeparators)) &&
+        _TOKmodelMove(tok, e->decl, e->state, name ? name : "#PCDATA") >= 0)
+        return TOK_STEP_FITS;
     return OmitTry(tok, implied).firstStep(name);
 }
