@@ -187,9 +187,10 @@ static int inferTagsForData(_Tok* tok, TokBuffers* b, const char* data)
         TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
     } else if (step == TOK_STEP_FAIL) {
         // Data outside the document element was told as such.
-        if (e && !(e->contentMarks & 16))
+        if (e && !(e->contentMarks & 16)) {
             TOKERR(tok, "7.3.1", TOK_ERR_DATA_NOT_ALLOWED, e->name);
-        e->contentMarks |= 16;
+            e->contentMarks |= 16;
+        }
     } else {
         // Separators in element content are no data: the data starts after them.
         while (data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
