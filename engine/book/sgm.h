@@ -44,4 +44,7 @@ const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId);
 // The public identifier of the document type's DTD when the document names it by that alone
 // and it was not found; null otherwise.
 const char* SGMLunresolvedDtd(_Sgml* sgml);
+// The document type's name when the document names its DTD by no identifier and none was found
+// for that name ("" without a document type declaration); null otherwise.
+const char* SGMLdoctypeWithoutDtd(_Sgml* sgml);
 #pragma GCC visibility pop

@@ -177,6 +177,11 @@ const char* SGMLunresolvedDtd(_Sgml* sgml)
     return sgml && !sgml->unresolvedDtd.empty() ? sgml->unresolvedDtd.c_str() : nullptr;
 }
 
+const char* SGMLdoctypeWithoutDtd(_Sgml* sgml)
+{
+    return sgml && sgml->noDtdForDoctype ? sgml->doctypeWithoutDtd.c_str() : nullptr;
+}
+
 // Reporting steps.
 
 // The short name of a qualified name, upper-cased, into a buffer of SGML_TEXT_MAX bytes.
@@ -386,10 +391,14 @@ static void readDtd(_Sgml* sgml)
         TOKsetOption(sgml->tok, 48, 1);
         return;
     }
-    if (systemId[0])
+    if (systemId[0]) {
         sgml->missingDtd = systemId;
-    else if (publicId[0])
+    } else if (publicId[0]) {
         sgml->unresolvedDtd = publicId;
+    } else {
+        sgml->noDtdForDoctype = true;
+        sgml->doctypeWithoutDtd = doctype;
+    }
     ERRraise(sgml->err, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 
@@ -519,6 +528,13 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
         // An empty data token carries nothing; giving it a node would leave an empty text.
         if (!b->text[0] && !b->keyword[0])
             return 1;
+        // Data after a comment, a processing instruction or a marked section's edge goes on
+        // the same text: the words they stand inside stay whole.
+        if (pending->node && pending->prefix == b->keyword) {
+            pending->text += b->text;
+            return 1;
+        }
+        flushText(sgml, pending, false);
         pending->node = sgml->nextNode++;
         pending->offset = offset;
         pending->prefix = b->keyword;
@@ -550,6 +566,29 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
     }
     default:
         return 1;
+    }
+}
+
+// Whether the token leaves the text before it open for the data after it: markup that stands
+// for nothing in the text (comments, processing instructions, marked sections' edges), and
+// data itself where it is text or the inside of such markup.
+static bool withinText(int type, SgmlMode mode)
+{
+    switch (type) {
+    case TOKEN_DATA:
+        return mode == SGML_MODE_DATA || mode == SGML_MODE_IGNORE;
+    case TOKEN_COMDCL:
+    case TOKEN_COMMENT:
+    case TOKEN_COMDCL_END:
+    case TOKEN_MDC:
+    case TOKEN_PI:
+    case TOKEN_PI_END:
+    case TOKEN_MS_START:
+    case TOKEN_MS_END:
+    case TOKEN_NOTHING:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -585,7 +624,8 @@ static int load(_Sgml* sgml, LoadBuffers* b)
                              &offset);
         if (type == TOKEN_EOD)
             break;
-        flushText(sgml, &pending, false);
+        if (!withinText(type, mode))
+            flushText(sgml, &pending, false);
         switch (type) {
         case TOKEN_START:
         case TOKEN_EMPTY:

@@ -73,6 +73,9 @@ struct _Sgml {
     std::string unresolvedDtd;
     long long eqnSpentMs = 0; // the book's equations' time so far
     int eqnLeftOut = 0; // equations not typeset since the book's time was spent
+    // The document type's name when no identifier named the DTD and none was found for it.
+    std::string doctypeWithoutDtd;
+    bool noDtdForDoctype = false;
 };
 
 enum { SGML_ABORT = 1 };

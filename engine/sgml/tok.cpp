@@ -338,6 +338,7 @@ int TOKopenDocument(_Tok* tok, const char* path)
         tok->documentOpen = 1;
         tok->instanceStarted = 0;
         tok->documentElementEnded = 0;
+        tok->documentRefused = 0;
         return 1;
     }
     TOKERR(tok, "7", TOK_ERR_NO_LEADING_MARKUP);

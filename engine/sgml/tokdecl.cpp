@@ -102,6 +102,12 @@ static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys
         tok->subsetLine = tok->declarationLine;
     }
     snprintf(attrs, tok->attrMax, "DOCTYPE='%s' PUBLICID='%s' SYSTEMID='%s'", text, pub, sys);
+    // XHTML is XML: its empty-element tags, its character references and its style sheets would
+    // be read as data of another meaning, so none of it is taken.
+    if (token == TOKEN_DOCTYPE && strstr(pub, "//DTD XHTML")) {
+        TOKERR(tok, "7.1", TOK_ERR_XHTML_REFUSED, text, pub);
+        tok->documentRefused = 1;
+    }
     if (token == TOKEN_DOCTYPE) {
         tok->doctypeName = STRPOOLadd(tok->strings, text, TOK_MARK);
         tok->doctypePublicId = STRPOOLadd(tok->strings, pub, TOK_MARK);

@@ -142,27 +142,64 @@ static bool dataPending(_Tok* tok)
     return ent && (ent->type == SDCL_SDATA || ent->type == SDCL_CDATA);
 }
 
-// Data that the innermost element cannot hold, when an element whose start tag may be
-// omitted can: that start tag is inferred and returned, the data (null when it waits already,
-// or an entity reference that stands for data does) goes before the pending events.
-static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
+static void beginInstance(_Tok* tok);
+
+// The start tag of the element `implied`, inferred before data, with its default attributes.
+static int impliedStartTag(_Tok* tok, TokBuffers* b, const char* implied)
 {
-    if (_TOKmode(tok) != MODE_CON || (tok->pendingEvent && !dataPending(tok)))
+    TokElement* d = _TOKlookupElement(tok, implied);
+    _TOKcopy(b->text, implied, tok->textMax);
+    b->attrs[0] = 0;
+    char conref = 0;
+    _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
+    return _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+}
+
+// The end tag of the innermost element, inferred before data.
+static int impliedEndTag(_Tok* tok, TokBuffers* b)
+{
+    _TOKcopy(b->text, _TOKinnerTag(tok)->name, tok->textMax);
+    b->attrs[0] = 0;
+    return _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_END, nullptr, 0, 0);
+}
+
+// Data where the innermost element's content cannot take it: the tags left out before it are
+// inferred (ISO 8879 7.3.1), the first returned and the data (null when it waits already, or
+// an entity reference that stands for data does) put before the pending events; the next ones
+// are inferred when the data is taken from there. Data that fits goes on in the model; data
+// that finds no place stays where it is, told once an element.
+static int inferTagsForData(_Tok* tok, TokBuffers* b, const char* data)
+{
+    TokTagEntry* e = _TOKinnerTag(tok);
+    if ((e && e->state < 0) || _TOKmode(tok) != MODE_CON ||
+        (tok->pendingEvent && !dataPending(tok)))
         return 0;
     char* implied = _TOKtakeScratch(tok);
     if (!implied)
         return 0;
-    TokElement* d = _TOKimpliedForData(tok, implied);
-    int token = 0;
-    // Separators in element content are no data: the implied element's data starts after them.
-    while (d && data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
-        data++;
-    if (d && (!data || _TOKdeferBeforePending(tok, TOKEN_DATA, nullptr, data))) {
-        _TOKcopy(b->text, implied, tok->textMax);
-        b->attrs[0] = 0;
-        char conref = 0;
-        _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
-        token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+    int step = _TOKomitStep(tok, nullptr, implied), token = 0;
+    const TokElement* started = step == TOK_STEP_START ? _TOKlookupElement(tok, implied) : nullptr;
+    if (step == TOK_STEP_FITS) {
+        if (e)
+            e->state = _TOKmodelMove(tok, e->decl, e->state, "#PCDATA");
+    } else if (started && !started->startOmissible) {
+        // The data stays where it stands rather than open what the document must name.
+        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
+    } else if (step == TOK_STEP_FAIL) {
+        // Data outside the document element was told as such.
+        if (e && !(e->contentMarks & 16)) {
+            TOKERR(tok, "7.3.1", TOK_ERR_DATA_NOT_ALLOWED, e->name);
+            e->contentMarks |= 16;
+        }
+    } else {
+        // Separators in element content are no data: the data starts after them.
+        while (data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
+            data++;
+        if (!e)
+            beginInstance(tok);
+        if (!data || _TOKdeferBeforePending(tok, TOKEN_DATA, nullptr, data))
+            token =
+                step == TOK_STEP_START ? impliedStartTag(tok, b, implied) : impliedEndTag(tok, b);
     }
     _TOKgiveScratch(tok, implied);
     return token;
@@ -170,20 +207,21 @@ static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
 
 static int usePendingEvent(_Tok* tok, TokBuffers* b)
 {
-    // Data that waits behind an inferred start tag may need one more inside it (a section's
-    // heading, then the heading's title).
+    // Data that waits behind an inferred tag may need more (a section's heading, then the
+    // heading's title).
     if (dataPending(tok))
-        if (int start = inferStartForData(tok, b, nullptr))
-            return start;
+        if (int tag = inferTagsForData(tok, b, nullptr))
+            return tag;
     TokEvent* ev = tok->pendingEvent;
     int type = ev->type;
-    char net = ev->net;
+    char net = ev->net, unplaced = ev->unplaced;
     _TOKcopy(b->text, ev->name ? ev->name : "", tok->textMax);
     _TOKcopy(b->attrs, ev->text ? ev->text : "", tok->attrMax);
     _TOKdelPendingEvent(tok);
     switch (type) {
     case TOKEN_START:
     case TOKEN_EMPTY:
+        tok->tagUnplaced = unplaced;
         return _TOKhandleTagStack(tok, b->text, b->attrs, type, _TOKlookupElement(tok, b->text), 0,
                                   net);
     case TOKEN_END:
@@ -322,6 +360,17 @@ static void writeToCopy(_Tok* tok, const char* marker, const char* text)
                 tok->delimStrings[DL_PIC]);
 }
 
+// The first start tag, or data that the document element's omitted start tag comes before,
+// begins the instance.
+static void beginInstance(_Tok* tok)
+{
+    if (!tok->instanceStarted) {
+        tok->instanceStarted = 1;
+        if (tok->initialPI)
+            writeToCopy(tok, "JQR:", tok->initialPI);
+    }
+}
+
 // An identifier processing instruction right after a start tag goes to the id buffer.
 static void identifierPI(_Tok* tok, TokBuffers* b)
 {
@@ -340,11 +389,7 @@ static void identifierPI(_Tok* tok, TokBuffers* b)
 
 static int startTag(_Tok* tok, TokBuffers* b)
 {
-    if (!tok->instanceStarted) {
-        tok->instanceStarted = 1;
-        if (tok->initialPI)
-            writeToCopy(tok, "JQR:", tok->initialPI);
-    }
+    beginInstance(tok);
     _TOKconsumeDelim(tok, DL_STAGO);
     _TOKpushMode(tok, MODE_TAG);
     _TOKgrabName(tok, b->text, tok->textMax);
@@ -503,6 +548,12 @@ static bool dataOutsideElement(_Tok* tok, const char* text)
 {
     if (!tok->doctypeName || tok->tagTop >= 0 || tok->pendingEvent)
         return false;
+    // Data that the document element's omitted start tag comes before is inside it.
+    char* implied = _TOKtakeScratch(tok);
+    bool starts = implied && _TOKomitStep(tok, nullptr, implied) == TOK_STEP_START;
+    _TOKgiveScratch(tok, implied);
+    if (starts)
+        return false;
     while (*text && _TOKis(tok, (unsigned char)*text, DV_SEPARATOR))
         text++;
     char words[48];
@@ -528,8 +579,10 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
         int before = tok->totalChars, textClass;
         int d = _TOKgrabText(tok, b->text, tok->textMax, &textClass);
         int mode = _TOKmode(tok);
+        // Comment declarations and processing instructions may stand before the document
+        // type declaration (an XML declaration, say): neither ends the prolog.
         if (!tok->subsetSeen && !tok->prologEnded && mode == MODE_CON &&
-            (textClass == 97 || (d && d != DL_MDO))) {
+            (textClass == 97 || (d && d != DL_MDO && d != DL_PIO))) {
             tok->prologEnded = 1;
             if (textClass == 97)
                 dataOutsideElement(tok, b->text);
@@ -543,8 +596,8 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             else if (mode == MODE_DS)
                 TOKERR(tok, "11.1", TOK_ERR_DATA_IN_SUBSET, b->text);
             tok->pendingDelim = d;
-            // Data that waits behind an inferred start tag ends in that element.
-            int start = inferStartForData(tok, b, b->text);
+            // Data that waits behind an inferred tag ends in the element it opens.
+            int start = inferTagsForData(tok, b, b->text);
             if (!start && mode == MODE_CON && d == DL_STAGO)
                 dropLastRecordEnd(tok, b->text);
             return start ? start : TOKEN_DATA;
@@ -570,6 +623,8 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
 
 static int nextToken(_Tok* tok, TokBuffers* b)
 {
+    if (tok->documentRefused)
+        return TOKEN_EOD;
     if (tok->pendingEvent)
         return usePendingEvent(tok, b);
     _TokEntity* ent = tok->entityStack->entity;
@@ -623,6 +678,8 @@ static void reportUnclosed(_Tok* tok)
         const TokElement* d = tok->tagStack[i].decl;
         if (d && d->declared && !d->endOmissible)
             TOKERR(tok, "7.3.1.2", TOK_ERR_END_TAG_MISSING_AT_END, tok->tagStack[i].name);
+        else if (!_TOKmodelFinal(tok, tok->tagStack[i].decl, tok->tagStack[i].state))
+            TOKERR(tok, "7.3.1", TOK_ERR_CONTENT_UNFINISHED, tok->tagStack[i].name);
     }
 }
 
@@ -639,7 +696,7 @@ int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuf
     *offset = tok->entityStack->chars;
     TokBuffers b = {keyword, text, attrs, idBuffer, idToWrite};
     int token = nextToken(tok, &b);
-    if (token == TOKEN_EOD)
+    if (token == TOKEN_EOD && !tok->documentRefused)
         reportUnclosed(tok);
     return token;
 }

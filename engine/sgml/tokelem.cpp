@@ -53,6 +53,8 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
     OSfree(rec->model);
     OSfree(rec->inclusions);
     OSfree(rec->exclusions);
+    _TOKfreeModel(rec->compiled);
+    rec->compiled = nullptr;
     rec->declared = model != nullptr;
     rec->contentType = contentType;
     rec->startOmissible = startOmissible;
@@ -119,6 +121,7 @@ void _TOKfreeElements(_Tok* tok)
         OSfree(rec->model);
         OSfree(rec->inclusions);
         OSfree(rec->exclusions);
+        _TOKfreeModel(rec->compiled);
         if (rec->ownsAttrs)
             _TOKfreeAttrs(rec->attrDefs);
         OSfree(rec);
@@ -321,41 +324,31 @@ int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled, TokElement*
     e->netEnabled = net;
     if (net)
         tok->netCount++;
+    e->state = _TOKhasModel(tok, e->decl) ? 0 : -1;
+    // The parent's content goes on past the element, unless only an inclusion admits it there
+    // or an exclusion keeps it out (ISO 8879 11.2.5).
+    if (parent && parent->state >= 0 && !(pex && _TOKisWordOf(pex, e->name, modelSeparators))) {
+        int32_t next = _TOKmodelMove(tok, parent->decl, parent->state, e->name);
+        if (next >= 0)
+            parent->state = next;
+    }
     tok->tagTop++;
     return 1;
 }
 
-// Whether the child stood in the parent by an inclusion alone: it leaves the parent's model
-// where it was, so that an element the model requires still comes next (<S><IX>…</IX>Head
-// opens the heading that S requires first).
-static bool onlyIncluded(const TokTagEntry* parent, const TokTagEntry* child)
-{
-    TokElement* d = parent->decl;
-    if (!parent->inclusions || !d || d->contentType != SDCL_MODEL || !d->model)
-        return false;
-    // The model's answer is kept for sisters of one kind, which come in runs.
-    bool named = child->decl ? modelNames(d, child->name, child->decl)
-                             : _TOKisWordOf(d->model, child->name, modelSeparators);
-    return !named && _TOKisWordOf(parent->inclusions, child->name, modelSeparators);
-}
-
-// The document type's element: its name (folded) into `name`, its declaration returned;
-// false without a document type.
-static bool documentElement(_Tok* tok, char* name, TokElement** decl)
+bool _TOKdocumentElement(_Tok* tok, char* name)
 {
     if (!tok->doctypeName)
         return false;
     _TOKcopy(name, tok->doctypeName, tok->textMax);
     _TOKfoldIf(tok, 17, name);
-    *decl = _TOKlookupElement(tok, name);
     return true;
 }
 
 static bool isDocumentElement(_Tok* tok, const char* name)
 {
     char* root = _TOKtakeScratch(tok);
-    TokElement* decl;
-    bool is = root && documentElement(tok, root, &decl) && strcmp(root, name) == 0;
+    bool is = root && _TOKdocumentElement(tok, root) && strcmp(root, name) == 0;
     _TOKgiveScratch(tok, root);
     return is;
 }
@@ -374,11 +367,11 @@ int _TOKcloseTag(_Tok* tok, char net)
     }
     if (e->decl)
         e->decl->lastCloseLine = _TOKline(tok);
+    if (e->state >= 0 && !_TOKmodelFinal(tok, e->decl, e->state))
+        TOKERR(tok, "7.3.1", TOK_ERR_CONTENT_UNFINISHED, e->name);
     tok->tagTop--;
     if (tok->tagTop < 0 && isDocumentElement(tok, e->name))
         tok->documentElementEnded = 1;
-    if (tok->tagTop >= 0 && !onlyIncluded(&tok->tagStack[tok->tagTop], e))
-        tok->tagStack[tok->tagTop].lastChild = e->name;
     if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
         TokTagEntry* shrunk =
             (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
@@ -514,200 +507,40 @@ static void inferEnd(_Tok* tok, char* name)
         TOKERR(tok, "7.3.1.2", TOK_ERR_END_TAG_OMITTED, e->name);
 }
 
-// Whether an element whose start tag may be omitted admits `name` as its first content: its
-// model names it, or (byInclusion) its inclusions do, and no exclusion of its own keeps it out.
-static bool omittedStartAdmits(const TokElement* d, const char* name, bool byInclusion)
-{
-    if (!d || !d->startOmissible || d->contentType != SDCL_MODEL || !d->model)
-        return false;
-    if (!byInclusion)
-        return _TOKisWordOf(d->model, name, modelSeparators);
-    return d->inclusions && _TOKisWordOf(d->inclusions, name, modelSeparators) &&
-           !(d->exclusions && _TOKisWordOf(d->exclusions, name, modelSeparators));
-}
-
-// The first element that `model` names after `after` (from its start when null) and that
-// admits `name` (omittedStartAdmits); its name goes to `implied`.
-static TokElement* modelElementAdmitting(_Tok* tok, const char* model, const char* after,
-                                         const char* name, char* implied, bool byInclusion)
-{
-    const char* p = model;
-    bool passed = !after;
-    while (*p) {
-        while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR))
-            p++;
-        int n = 0;
-        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
-            n++;
-        if (!n || n >= tok->textMax)
-            break;
-        memcpy(implied, p, n);
-        implied[n] = 0;
-        p += n;
-        if (!passed) {
-            passed = strcmp(implied, after) == 0;
-            continue;
-        }
-        TokElement* d = _TOKlookupElement(tok, implied);
-        if (omittedStartAdmits(d, name, byInclusion))
-            return d;
-    }
-    return nullptr;
-}
-
-// The element that the model of the open element `e` requires next, when its start tag may be
-// omitted and its model or inclusions admit `name`: its start is inferred before any end tag
-// is, and before any other element is (the element is contextually required), so <ITEM><TT>
-// opens the item's paragraph around TT even where TT would fit further out, and a SCRIPT
-// before the title opens HEAD, whose inclusions admit it, rather than BODY. Its name goes to
-// `implied`.
-static TokElement* requiredStart(_Tok* tok, const TokTagEntry* e, const char* name, char* implied)
-{
-    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
-        !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
-        return nullptr;
-    TokElement* d = _TOKlookupElement(tok, implied);
-    return omittedStartAdmits(d, name, false) || omittedStartAdmits(d, name, true) ? d : nullptr;
-}
-
-// An element whose start tag may be omitted and that would admit `name`: the document type's
-// element when nothing is open, else the one e's model requires next, else one named in e's
-// model. Its name goes to `implied`.
-static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied)
-{
-    if (!e) {
-        TokElement* d;
-        if (!documentElement(tok, implied, &d))
-            return nullptr;
-        return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
-    }
-    if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model)
-        return nullptr;
-    TokElement* d = requiredStart(tok, e, name, implied);
-    if (d)
-        return d;
-    d = modelElementAdmitting(tok, e->decl->model, nullptr, name, implied, false);
-    // One that only its inclusions admit comes after the element that ended last: an
-    // omitted HEAD opens for a META that comes first, not again once HEAD has ended.
-    return d ? d : modelElementAdmitting(tok, e->decl->model, e->lastChild, name, implied, true);
-}
-
-static bool takesData(const TokElement* d)
-{
-    if (d->contentType == SDCL_MODEL)
-        return d->model && _TOKisWordOf(d->model, "#PCDATA", modelSeparators);
-    return d->contentType == SDCL_ANY || d->contentType == SDCL_CDATA ||
-           d->contentType == SDCL_RCDATA;
-}
-
-// The element that d's model requires first, or right after the child element `last`; its
-// name goes to `name`. Null when none is required there or it is not declared.
-static TokElement* requiredElement(_Tok* tok, const TokElement* d, const char* last, char* name)
-{
-    if (d->contentType != SDCL_MODEL || !d->model || !_TOKrequiredNext(tok, d->model, last, name))
-        return nullptr;
-    return _TOKlookupElement(tok, name);
-}
-
-enum { DATA_CHAIN_MAX = 16 };
-
-// Data where the innermost element takes none opens the element that its model requires
-// next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1), or
-// requires in turn one that does, down to the element that takes it: text after a section's
-// tag opens the section's heading, and the heading's title where the heading holds one. The
-// first of them goes to `implied`; the others open as the data waits for them. When one of
-// them may not have its start tag omitted, the first such is reported: the data stays where it
-// is.
-TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
-{
-    TokTagEntry* e = _TOKinnerTag(tok);
-    if (!e || !e->decl || takesData(e->decl))
-        return nullptr;
-    TokElement* first = requiredElement(tok, e->decl, e->lastChild, implied);
-    char* name = first ? _TOKtakeScratch(tok) : nullptr;
-    char* refused = name ? _TOKtakeScratch(tok) : nullptr;
-    if (!refused) {
-        _TOKgiveScratch(tok, name);
-        return nullptr;
-    }
-    _TOKcopy(refused, first->startOmissible ? "" : implied, tok->textMax);
-    TokElement* d = first;
-    for (int level = 1; d && !takesData(d); level++) {
-        d = level < DATA_CHAIN_MAX ? requiredElement(tok, d, nullptr, name) : nullptr;
-        if (d && !d->startOmissible && !*refused)
-            _TOKcopy(refused, name, tok->textMax);
-    }
-    if (d && *refused)
-        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, refused);
-    bool opens = d && !*refused;
-    _TOKgiveScratch(tok, refused);
-    _TOKgiveScratch(tok, name);
-    return opens ? first : nullptr;
-}
-
 bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
 {
     TokElement* decl = _TOKlookupElement(tok, name);
-    char* implied = decl && tok->tagTop >= 0 && _TOKisValid(tok, name, decl, TOKEN_START) == 'E'
-                        ? _TOKtakeScratch(tok)
-                        : nullptr;
-    bool ends = implied && !requiredStart(tok, _TOKinnerTag(tok), name, implied);
+    char* implied = decl && tok->tagTop >= 0 ? _TOKtakeScratch(tok) : nullptr;
+    bool ends = implied && _TOKomitStep(tok, name, implied) == TOK_STEP_END;
     _TOKgiveScratch(tok, implied);
     return ends;
 }
 
-// For a tag that fits nowhere ('I'), an element whose start tag may be omitted and that admits
-// it; for one that fits further out ('E'), the element required next, if it admits it.
-static TokElement* impliedStart(_Tok* tok, const char* name, char* implied, char fit)
-{
-    return fit == 'I' ? impliedStartIn(tok, _TOKinnerTag(tok), name, implied)
-                      : requiredStart(tok, _TOKinnerTag(tok), name, implied);
-}
-
-// A start tag that fits nowhere, not even in an implied element inside the innermost one, may
-// fit in one implied further out, once the elements above it have ended where their end tags
-// may be omitted (</HEAD> before an implied <BODY>): true when such a level is open.
-static bool impliedFurtherOut(_Tok* tok, const char* name)
-{
-    char* implied = _TOKtakeScratch(tok);
-    if (!implied)
-        return false;
-    bool found = false;
-    for (int i = tok->tagTop; i > 0 && !found; i--) {
-        TokElement* d = tok->tagStack[i].decl;
-        if (!d || !d->endOmissible)
-            break;
-        found = impliedStartIn(tok, &tok->tagStack[i - 1], name, implied) != nullptr;
-    }
-    _TOKgiveScratch(tok, implied);
-    return found;
-}
-
 // A start tag that waits behind inferred tags, with the null end tag its NET enabled, and
 // before whatever waits already (the data after it).
-static void deferStartTag(_Tok* tok, int token, const char* name, const char* attrs, char net)
+static void deferStartTag(_Tok* tok, int token, const char* name, const char* attrs, char net,
+                          char unplaced)
 {
-    if (_TOKdeferBeforePending(tok, token, name, attrs))
+    if (_TOKdeferBeforePending(tok, token, name, attrs)) {
         tok->pendingEvent->net = net;
+        tok->pendingEvent->unplaced = unplaced;
+    }
 }
 
-// A start tag that does not fit the innermost element may fit inside an element whose start
-// tag was omitted (impliedStart): that start tag is inferred first and the tag comes back as
-// the pending event.
-static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token, char net, char fit)
+// The start of the element `implied`, inferred before the start tag, which comes back as the
+// pending event: its name and default attributes go to name and attrs; its declaration
+// returned.
+static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token, char net,
+                              const char* implied)
 {
-    char* implied = _TOKtakeScratch(tok);
-    if (!implied)
-        return nullptr;
-    TokElement* d = impliedStart(tok, name, implied, fit);
-    if (d) {
-        deferStartTag(tok, token, name, attrs, net);
-        _TOKcopy(name, implied, tok->textMax);
-        attrs[0] = 0;
-        char conref;
-        _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
-    }
-    _TOKgiveScratch(tok, implied);
+    TokElement* d = _TOKlookupElement(tok, implied);
+    deferStartTag(tok, token, name, attrs, net, 0);
+    _TOKcopy(name, implied, tok->textMax);
+    attrs[0] = 0;
+    char conref;
+    _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
+    if (!d->startOmissible)
+        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_OMITTED, name);
     return d;
 }
 
@@ -726,14 +559,40 @@ static void qualify(_Tok* tok, char* name)
 static bool outsideDocumentElement(_Tok* tok, const char* name, const TokElement* decl)
 {
     char* root = tok->tagTop < 0 ? _TOKtakeScratch(tok) : nullptr;
-    TokElement* rootDecl = nullptr;
-    bool outside = root && documentElement(tok, root, &rootDecl) && rootDecl &&
-                   (tok->documentElementEnded ||
-                    (strcmp(root, name) != 0 && !(decl && rootDecl->startOmissible)));
+    TokElement* rootDecl =
+        root && _TOKdocumentElement(tok, root) ? _TOKlookupElement(tok, root) : nullptr;
+    bool outside = rootDecl && (tok->documentElementEnded ||
+                                (strcmp(root, name) != 0 && !(decl && rootDecl->startOmissible)));
     if (outside)
         TOKERR(tok, "7.1", TOK_ERR_ELEMENT_OUTSIDE_ROOT, name, root);
     _TOKgiveScratch(tok, root);
     return outside;
+}
+
+// The loose test of the tag stack, where the innermost element's content is not followed (it
+// has no model) or a start tag found no place and was told so (`told`): the tag goes further
+// out when an open element excludes it or only an outer one names it ('E': the elements above
+// end first, told where their end tags may not be omitted), else in the innermost element.
+static int looseFit(_Tok* tok, char* name, char* attrs, int token, TokElement* decl, int type,
+                    char net, bool told)
+{
+    char v = _TOKisValid(tok, name, decl, type);
+    if (v == 'E') {
+        deferStartTag(tok, token, name, attrs, net, told);
+        inferEnd(tok, name);
+        attrs[0] = 0;
+        return TOKEN_END;
+    }
+    TokTagEntry* e = _TOKinnerTag(tok);
+    if (told)
+        return token;
+    if (v == 'I')
+        ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
+    else if (v == 'V' && e && e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators))
+        TOKERR(tok, "11.2.5.2", TOK_ERR_EXCLUDED_KEPT_INSIDE, name, e->name);
+    else if (e && (v == 'A' || v == 'P'))
+        e->contentMarks |= 8;
+    return token;
 }
 
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
@@ -744,41 +603,40 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY
                     : TOKEN_START;
+    bool unplaced = tok->tagUnplaced;
+    tok->tagUnplaced = 0;
     bool outside = outsideDocumentElement(tok, name, decl);
-    char fit = !decl || outside ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
-    TokElement* implied =
-        fit == 'I' || fit == 'E' ? inferStart(tok, name, attrs, token, net, fit) : nullptr;
-    if (implied) {
-        decl = implied;
+    char* implied = decl && !outside ? _TOKtakeScratch(tok) : nullptr;
+    TokTagEntry* inner = _TOKinnerTag(tok);
+    bool loose = implied && (unplaced || (inner && inner->state < 0));
+    int step = !implied || loose ? TOK_STEP_FITS : _TOKomitStep(tok, name, implied);
+    bool started = step == TOK_STEP_START;
+    if (started) {
+        decl = inferStart(tok, name, attrs, token, net, implied);
         token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
         net = 0;
-    }
-    if (decl) {
-        // Unless a start tag was inferred, nothing has changed since the fit was asked.
-        char v = !implied && tok->tagTop >= 0 ? fit : _TOKisValid(tok, name, decl, type);
-        if (v == 'I' && !implied && impliedFurtherOut(tok, name))
-            v = 'E';
-        if (v == 'A' || v == 'P') {
-            if (_TOKinnerTag(tok))
-                _TOKinnerTag(tok)->contentMarks |= 8;
-        } else if (v == 'E') {
-            deferStartTag(tok, token, name, attrs, net);
-            inferEnd(tok, name);
-            attrs[0] = 0;
-            token = TOKEN_END;
-        } else if (v == 'I') {
+    } else if (step == TOK_STEP_END) {
+        deferStartTag(tok, token, name, attrs, net, 0);
+        inferEnd(tok, name);
+        attrs[0] = 0;
+        token = TOKEN_END;
+    } else if (step == TOK_STEP_FAIL) {
+        if (inner && inner->exclusions && _TOKisWordOf(inner->exclusions, name, modelSeparators))
+            TOKERR(tok, "11.2.5.2", TOK_ERR_EXCLUDED_KEPT_INSIDE, name, inner->name);
+        else
             ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
-        } else if (v == 'V') {
-            TokTagEntry* e = _TOKinnerTag(tok);
-            if (e && e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators))
-                TOKERR(tok, "11.2.5.2", TOK_ERR_EXCLUDED_KEPT_INSIDE, name, e->name);
-        }
+        token = looseFit(tok, name, attrs, token, decl, type, net, true);
+    } else if (loose) {
+        token = looseFit(tok, name, attrs, token, decl, type, net, unplaced);
+    } else if (implied && inner) {
+        inner->contentMarks |= 8;
     }
+    _TOKgiveScratch(tok, implied);
     // An element without content has no end tag for a null end tag to stand for: its start
     // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
     // is no end tag of another kind.
     if (token != TOKEN_END &&
-        !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0, implied ? nullptr : pooled, decl)) {
+        !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0, started ? nullptr : pooled, decl)) {
         ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
         return TOKEN_ERROR;
     }

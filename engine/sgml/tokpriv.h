@@ -131,6 +131,7 @@ struct TokElement {
     // kind come in runs, and every start tag asks its parent.
     const TokElement* modelAsked;
     char modelNamesAsked;
+    struct TokModel* compiled; // the model as an automaton, made when an instance first asks
 };
 
 struct TokTagEntry {
@@ -142,8 +143,9 @@ struct TokTagEntry {
     char* exclusions;
     char netEnabled;
     unsigned char contentMarks;
-    // The element that ended last inside this one (a pooled name), where its model goes on.
-    const char* lastChild;
+    // Where the element's content stands in its model (a state of decl's compiled model); -1
+    // for an element without a model, whose content is not followed.
+    int32_t state;
     // The short reference map that a USEMAP declaration in this element named (a pooled name
     // in upper case), or null.
     const char* usemap;
@@ -154,6 +156,7 @@ struct TokEvent {
     char* name;
     char* text;
     char net; // a start tag's NET enabled its null end tag
+    char unplaced; // a start tag that found no place and was told so: it is not tried again
     TokEvent* later; // the event that waits behind this one
 };
 
@@ -177,6 +180,7 @@ struct _Tok {
     char documentOpen;
     char instanceStarted;
     char documentElementEnded; // the document type's element has ended: nothing may follow
+    char documentRefused; // a document of a type not read (XHTML): it ends after its type
     char prologEnded;
     char subsetSeen;
     char copyEcho;
@@ -196,6 +200,7 @@ struct _Tok {
     char inCommentDcl;
     char inComment;
     char inEnginePI;
+    char tagUnplaced; // the start tag taken from the pending event is one told unplaced
     char cdataElements;
     _Err* err;
     _Strpool* generalEntities;
@@ -501,16 +506,35 @@ int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled = nullptr,
                 TokElement* decl = nullptr);
 int _TOKcloseTag(_Tok* tok, char net);
 int _TOKisTagOpen(_Tok* tok, const char* name);
-TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
 // The element an empty start tag names, into name when it is empty: the innermost open one
 // with option 33, else the one ended last; before any has ended the innermost open one, and
 // before any is open the document element.
 void _TOKnameEmptyStartTag(_Tok* tok, char* name);
 // Whether a start tag of the element ends the innermost element (its end tag left out).
 bool _TOKstartEndsInnermost(_Tok* tok, const char* name);
-// The element that the model requires first, or right after the child element `last`; its name
-// goes to `name` (textMax bytes). False when none is required there.
-bool _TOKrequiredNext(_Tok* tok, const char* model, const char* last, char* name);
+// The document type's element: its name (folded) into `name` (textMax bytes); false without
+// a document type.
+bool _TOKdocumentElement(_Tok* tok, char* name);
+
+// Content models as automata (tokmodel.cpp). A state is a number within the element's model,
+// 0 where its content begins; -1 is no state (a token the model does not take there).
+struct TokModel;
+void _TOKfreeModel(TokModel* model);
+// Whether the element has a content model that can be followed.
+bool _TOKhasModel(_Tok* tok, TokElement* d);
+// The state after the token `name` (an element's name, or #PCDATA for data); -1 when the
+// model does not take it there.
+int32_t _TOKmodelMove(_Tok* tok, TokElement* d, int32_t state, const char* name);
+// Whether the content may end in that state.
+bool _TOKmodelFinal(_Tok* tok, TokElement* d, int32_t state);
+// The element the model contextually requires in that state, or null.
+const char* _TOKmodelRequired(_Tok* tok, TokElement* d, int32_t state);
+
+// Omitted tags (tokomit.cpp): the first step towards a place for the start tag `name`, or
+// for data when name is null: it fits where it is, the innermost element ends first, the
+// element named in `implied` (textMax bytes) starts first, or it fits nowhere.
+enum { TOK_STEP_FITS, TOK_STEP_END, TOK_STEP_START, TOK_STEP_FAIL };
+int _TOKomitStep(_Tok* tok, const char* name, char* implied);
 char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
 // Defers an event in front of the one pending, which then waits behind it.

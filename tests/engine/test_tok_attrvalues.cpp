@@ -22,10 +22,9 @@ protected:
     }
 };
 
-const char* const groupDtd =
-    "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>\n"
-    "<!ATTLIST p c (red|green) #IMPLIED\n"
-    "  s (big\n   |small\n   |tiny) #IMPLIED t CDATA #IMPLIED>]>\n";
+const char* const groupDtd = "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>\n"
+                             "<!ATTLIST p c (red|green) #IMPLIED\n"
+                             "  s (big\n   |small\n   |tiny) #IMPLIED t CDATA #IMPLIED>]>\n";
 
 TEST_F(TokAttrValues, AValueGivenWithItsNameMustBeOfItsGroup)
 {
@@ -67,9 +66,11 @@ TEST_F(TokAttrValues, QuotesAreChosenSoThatTheStringReadsBack)
         {"<d a=\"it's\" c=1>", "A=\"it's\" C=1 B=\"x'y\"", {}},
         {"<d a='say \"hi\"' c=1>", "A='say \"hi\"' C=1 B=\"x'y\"", {}},
         {"<d a=\"say &q;hi&q;\" c=1>", "A='say \"hi\"' C=1 B=\"x'y\"", {}},
-        {"<d a=\"both &#34; and ' here\" c=1>", "A=\"both &#34; and ' here\" C=1 B=\"x'y\"",
+        {"<d a=\"both &#34; and ' here\" c=1>",
+         "A=\"both &#34; and ' here\" C=1 B=\"x'y\"",
          {TOK_ERR_ATTRIBUTE_BOTH_QUOTES}},
-        {"<d a='both &#39; and &q; here' c=1>", "A=\"both ' and &#34; here\" C=1 B=\"x'y\"",
+        {"<d a='both &#39; and &q; here' c=1>",
+         "A=\"both ' and &#34; here\" C=1 B=\"x'y\"",
          {TOK_ERR_ATTRIBUTE_BOTH_QUOTES}},
         // A default is written the same way.
         {"<d a=1>", "A=1 C=\"x&#34;y'z\" B=\"x'y\"", {TOK_ERR_ATTRIBUTE_BOTH_QUOTES}},
@@ -144,13 +145,16 @@ TEST_F(TokAttrValues, AReferenceBeyondTheCharacterSetIsToldWhereTheDocumentUsesI
             if (r.number == TOK_ERR_WIDE_CHARACTER_KEPT) {
                 EXPECT_NE(r.context.find("line " + std::to_string(c.line) + " of entity"),
                           std::string::npos)
-                    << c.body << "\n" << r.context;
+                    << c.body << "\n"
+                    << r.context;
             }
         }
     }
 }
 
-// Data where a start tag may not be omitted stays where it stands, and is told.
+// Data where a start tag may not be omitted stays where it stands, and is told; a start tag
+// that the model does not take there opens the required element first, told as well, as the
+// reference parser does.
 TEST_F(TokAttrValues, DataWhereAStartTagMayNotBeOmitted)
 {
     const std::string dtd = "<!DOCTYPE d [<!ELEMENT d - - (c+)><!ELEMENT c - O (h, p*)>\n"
@@ -161,7 +165,9 @@ TEST_F(TokAttrValues, DataWhereAStartTagMayNotBeOmitted)
         std::vector<int> errors;
     } cases[] = {
         {"O O", {"(D", "(C", "(H", ")H", "(P", ")P", ")C", ")D"}, {}},
-        {"- O", {"(D", "(C", "(P", ")P", ")C", ")D"}, {TOK_ERR_START_TAG_NOT_OMISSIBLE}},
+        {"- O",
+         {"(D", "(C", "(H", ")H", "(P", ")P", ")C", ")D"},
+         {TOK_ERR_START_TAG_NOT_OMISSIBLE, TOK_ERR_START_TAG_OMITTED}},
     };
     for (const auto& c : cases) {
         reports.clear();

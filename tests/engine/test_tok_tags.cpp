@@ -56,7 +56,7 @@ TEST_F(TokTags, ValidityOfTags)
         {"start tag nowhere allowed opens inside the innermost element",
          std::string(inlineListDtd) + "<list><item>a<list></list></list>",
          {"(LIST", "(ITEM", "(LIST", ")LIST", ")ITEM", ")LIST"},
-         {4585}},
+         {4585, 4655}},
         {"end tag of an element that is not open",
          "<a><b></b></x><c></c></a>",
          {"(A", "(B", ")B", "(C", ")C", ")A"},

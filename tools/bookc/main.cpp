@@ -131,8 +131,17 @@ std::string missingInput(_Sgml* sgml, const SgmlCatalog& catalog, bool noDtd)
         return (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
                                              : std::string("entity ") + missing) +
                " (\"" + systemId + "\") cannot be read";
+    if (noDtd)
+        return "";
+    // Without its DTD no omitted tag is inferred: the tree would not be the document's.
+    if (const char* doctype = SGMLdoctypeWithoutDtd(sgml))
+        return *doctype ? std::string("no DTD is known for document type \"") + doctype +
+                              "\" in the catalogues searched (" + catalog.searched() +
+                              "): name its catalogue with -C, or compile without a DTD with -N"
+                        : std::string("the document has no document type declaration, so no "
+                                      "DTD: compile it without one with -N");
     const char* publicId = SGMLunresolvedDtd(sgml);
-    if (!publicId || noDtd)
+    if (!publicId)
         return "";
     return std::string("the DTD of public identifier \"") + publicId +
            "\" is in none of the catalogues searched (" + catalog.searched() +

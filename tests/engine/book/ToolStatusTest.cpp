@@ -178,13 +178,16 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
 // collection of a folder that does not exist is refused with its name rather than made.
 TEST_F(ToolStatus, AFailedCompileOrAMistypedShelfLeavesTheShelfAsItWas)
 {
-    const char elf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\x03\0>\0";
+    const char elf[] = "\x7f"
+                       "ELF\x02\x01\x01\0\0\0\x03\0>\0";
     write("binary.sgml", std::string(elf, sizeof elf - 1));
     const struct {
         std::vector<std::string> args;
         std::string says, absent; // a line says; and the folder that must not be there
     } cases[] = {
-        {{VORDIX_BOOKC, "compile", "@", "book", "@/manual/book.sgml"}, "not compiled", "@/books/book"},
+        {{VORDIX_BOOKC, "compile", "@", "book", "@/manual/book.sgml"},
+         "not compiled",
+         "@/books/book"},
         {{VORDIX_BOOKC, "compile", "@", "binary", "@/binary.sgml"}, "binary", "@/books/binary"},
         {{VORDIX_BOOKC, "compile", "@", "missing", "@/missing.sgml"}, "missing", "@/books/missing"},
         {{VORDIX_BOOKC, "collection", "@/shelf"}, "@/shelf is no folder", "@/shelf"},
@@ -269,9 +272,10 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
     write("cutdtd/debiandoc.dtd", dtd.substr(0, dtd.size() / 2));
     write("cutdtd/menu.sgml",
           "<!doctype debiandoc system \"debiandoc.dtd\">" + text.substr(text.find('\n')));
-    const char* excluded = "<!DOCTYPE doc [<!ELEMENT doc - - (t, p*) +(ix)>\n"
-                           "<!ELEMENT t - %c (#PCDATA) -(ix)>\n<!ELEMENT p - O (#PCDATA)>\n"
-                           "<!ELEMENT ix - - (#PCDATA)>]>\n<doc><t>Title<ix>index</ix>%s<p>x</doc>\n";
+    const char* excluded =
+        "<!DOCTYPE doc [<!ELEMENT doc - - (t, p*) +(ix)>\n"
+        "<!ELEMENT t - %c (#PCDATA) -(ix)>\n<!ELEMENT p - O (#PCDATA)>\n"
+        "<!ELEMENT ix - - (#PCDATA)>]>\n<doc><t>Title<ix>index</ix>%s<p>x</doc>\n";
     char buffer[512];
     snprintf(buffer, sizeof buffer, excluded, 'O', "");
     write("excluded.sgml", buffer);
@@ -308,8 +312,8 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
             std::vector<std::string> lines;
             std::vector<std::string> args =
                 tool == "bookc"
-                    ? std::vector<std::string> {VORDIX_BOOKC, "compile", "-n", "@", "lost",
-                                                "@/" + c.file}
+                    ? std::vector<std::string> {VORDIX_BOOKC, "compile", "-n",
+                                                "@",          "lost",    "@/" + c.file}
                     : std::vector<std::string> {VORDIX_MARKVET, "-q", "-f", "@/" + c.file};
             int status = run(args, &lines);
             std::string errors = readFile(dir + "/run.err");
@@ -337,6 +341,78 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
     EXPECT_STREQ(all, "&#8220;quoted&#8221;");
     OSfree(all);
     close(et);
+}
+
+} // namespace
+
+namespace {
+
+// Omitted tags and document types, one verdict in both tools: the tree the reference parser
+// builds, or a refusal whose first line says why; the words and data end up indexed whole and
+// under the element they stand in.
+TEST_F(ToolStatus, OmittedTagsAndDocumentTypesOneVerdict)
+{
+    const struct {
+        std::string file, text;
+        int status;
+        std::string first;
+        int vetStatus = -1;
+        std::string vetFirst = "";
+    } cases[] = {
+        {"pi.sgml",
+         "<?pi>\n<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n"
+         "<d><p>alpha<p>beta</d>\n",
+         0, ""},
+        {"excluded.sgml",
+         "<!DOCTYPE d [<!ELEMENT d - - (b)><!ELEMENT b O O (c) -(c)>"
+         "<!ELEMENT c - - (#PCDATA)>]>\n<d><c>a</c></d>\n",
+         1, "Tok Error: Start tag C not allowed here."},
+        {"unknowntype.sgml", "<!doctype lnuxdoc system>\n<article><title>T</article>\n", 1,
+         "Sgml Warning: No DTD found for book lost", 2, "No DTD name"},
+        {"nodoctype.sgml", "<d><p>alpha<p>beta</d>\n", 1,
+         "Sgml Warning: No DTD found for book lost", 2, "No DTD name"},
+        {"xhtml.html",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+         "<html><head><title>T</title><meta name=\"a\" content=\"b\" /></head>"
+         "<body><p>&lt;X11/Xmu.h&gt;</p></body></html>\n",
+         1, "Tok Error: Document type html is XHTML"},
+    };
+    for (const auto& c : cases) {
+        write(c.file, c.text);
+        for (const std::string tool : {"bookc", "markvet"}) {
+            std::vector<std::string> lines;
+            int status =
+                run(tool == "bookc"
+                        ? std::vector<std::string> {VORDIX_BOOKC, "compile", "-n", "@", "lost",
+                                                    "@/" + c.file}
+                        : std::vector<std::string> {VORDIX_MARKVET, "-q", "-f", "@/" + c.file},
+                    &lines);
+            std::string errors = readFile(dir + "/run.err");
+            std::string first = errors.substr(0, errors.find('\n'));
+            SCOPED_TRACE(tool + " " + c.file + "\n" + errors);
+            bool vetOwn = tool == "markvet" && c.vetStatus >= 0;
+            std::string expected = vetOwn ? c.vetFirst : c.first;
+            EXPECT_EQ(status, vetOwn ? c.vetStatus : c.status);
+            EXPECT_EQ(first.compare(0, expected.size(), expected), 0) << first;
+        }
+    }
+    const std::string idxquery = VORDIX_BINARY_DIR "/idxquery";
+    write("body.html", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+                       "<title>T</title>\nBody words.\n");
+    write("words.sgml",
+          "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n"
+          "<d><p>Sep<!-- c -->arated ano<?pi>ther two<![ INCLUDE [sec]]>tion\n</d>\n");
+    ASSERT_EQ(compileFile("body", dir + "/body.html"), 0) << readFile(lastErrors);
+    ASSERT_EQ(compileFile("words", dir + "/words.sgml"), 0) << readFile(lastErrors);
+    std::vector<std::string> lines;
+    ASSERT_EQ(run({idxquery, "@", "body", "<body> containing Body"}, &lines), 0);
+    EXPECT_TRUE(anyHolds(lines, "BODY Body words.")) << testing::PrintToString(lines);
+    for (const char* word : {"Separated", "another", "twosection"}) {
+        lines.clear();
+        ASSERT_EQ(run({idxquery, "-n", "@", "words", word}, &lines), 0);
+        EXPECT_TRUE(anyHolds(lines, "hits 1")) << word << testing::PrintToString(lines);
+    }
 }
 
 } // namespace
