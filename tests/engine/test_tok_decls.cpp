@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeclCase {"<!ELEMENT (a|b) - - EMPTY>", 13, "ELEMENT", "(a|b)", "EMPTY", {}},
         DeclCase {"<!ELEMENT note - - cdata>", 13, "ELEMENT", "note", "CDATA", {}},
         DeclCase {"<!ELEMENT d - - (e)* -(f) +(g)>", 13, "ELEMENT", "d", "(e)*", {}},
-        DeclCase {"<!ELEMENT d - - (e) +(g) -(f)>", 13, "ELEMENT", "d", "(e)", {4569}},
+        // <d></d> also ends D before the E its model requires.
+        DeclCase {"<!ELEMENT d - - (e) +(g) -(f)>", 13, "ELEMENT", "d", "(e)", {4569, 4655}},
         DeclCase {"<!ELEMENT d - - stuff>", 13, "ELEMENT", "d", "STUFF", {4546}},
         DeclCase {"<!ENTITY % p 'text'>", 11, "", "p", "text", {}},
         DeclCase {"<!ENTITY #DEFAULT '?'>", 12, "", "#DEFAULT", "?", {}},
