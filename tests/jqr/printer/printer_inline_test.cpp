@@ -69,7 +69,7 @@ protected:
 };
 
 // Relative names stay in the book's figures folder; absolute names only under the data
-// directory, the book's library or an added folder.
+// directory, the book's library or an added folder; no name that climbs with "..".
 TEST_F(PrinterInlineTest, InlineFileNames)
 {
     std::string outside = std::string(VORDIX_SOURCE_DIR) + "/README.md";
@@ -85,7 +85,7 @@ TEST_F(PrinterInlineTest, InlineFileNames)
         {"..", ""},
         {own, own}, // the book's library
         {"/etc/hostname", ""},
-        {figures + "/../../../own.src", own}, // resolves inside: the resolved name is handed on
+        {figures + "/../../../own.src", ""}, // a name that climbs is refused, wherever it ends
         {outside, outside}, // an added folder
         {dir + "/missing/file", ""},
         {"", ""},
