@@ -210,12 +210,11 @@ TEST_F(ViewerRequestTest, AnotherUsersHolderOfTheSelectionGetsNoRequestAndIsName
     if (pid == 0) {
         // Connected first, then made nobody's, readable in /proc as nobody's process.
         Display* other = XOpenDisplay(name.c_str());
-        if (other && setgid(65534) == 0 && setuid(65534) == 0 &&
-            prctl(PR_SET_DUMPABLE, 1) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0) {
+        if (other && setgid(65534) == 0 && setuid(65534) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0 &&
+            prctl(PR_SET_PDEATHSIG, SIGKILL) == 0) {
             Window window =
                 XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-            XSetSelectionOwner(other, XInternAtom(other, "KWB_BREVIA", False), window,
-                               CurrentTime);
+            XSetSelectionOwner(other, XInternAtom(other, "KWB_BREVIA", False), window, CurrentTime);
             XSync(other, False);
             char line[32];
             int n = snprintf(line, sizeof line, "%lu", window);
