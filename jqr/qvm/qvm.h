@@ -703,6 +703,9 @@ int QVMcreateMainWindow(QvmContextId context, const char* name, const char* titl
 /* The newest collection window: 0, or 3 when there is none. */
 int QVMmapMainWindow(QvmContextId context);
 int QVMunmapMainWindow(QvmContextId context);
+/* 1 when the window manager closed a window of the context and none of the context's windows
+   is shown any more: an application made of the engine's windows has lost its last one. */
+int QVMlastWindowClosed(QvmContextId context);
 struct _QvmColWin* QVMinqDefaultColWin(QvmContextId context);
 /* Reads the window's book list again; 0, or -1. */
 int QVMupdateColWin(struct _QvmColWin* window, const char* text);

@@ -8,6 +8,7 @@
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/qvxwin/Qvxwin.h"
+#include "jqr/win/WinBase.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ char _QVMqvxwinCB(Qvxwin*, void* data, int message, void* argument)
         break;
     }
     return 1;
+}
+
+int QVMlastWindowClosed(QvmContextId context)
+{
+    if (!context || !context->pg || !WINtakeManagerClose(context->pg))
+        return 0;
+    return !WINanyShown(context->pg);
 }
 
 void _QVMshowAboutBox(_QvmContext* context)

@@ -6,9 +6,26 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "jqr/pg/Pg.h"
 
 namespace {
+
+// Every window with a shell, for the question whether any is still shown.
+std::vector<WinBase*>& liveWindows()
+{
+    static std::vector<WinBase*> windows;
+    return windows;
+}
+
+// The display contexts whose windows the window manager closed since they were last asked.
+std::vector<Pg*>& managerCloses()
+{
+    static std::vector<Pg*> contexts;
+    return contexts;
+}
 
 void _WINshellEvent(Widget, XtPointer clientData, XEvent* event, Boolean*)
 {
@@ -54,11 +71,12 @@ WinBase::WinBase(Pg* pg, const char* name, const char* className, const char* ti
                  unsigned long flags, WinObj* parent)
     : WinObj(pg), closeProc(nullptr), closeData(nullptr), wmDeleteAtom(0), flags(flags), width(-1),
       height(-1), minWidth(-1), minHeight(-1), maxWidth(-1), maxHeight(-1), shell(nullptr),
-      _closeOnFocus(false)
+      _closeOnFocus(false), _shown(false)
 {
     (void)className;
     if (flags & WIN_NO_SHELL)
         return;
+    liveWindows().push_back(this);
     shell = makeShell(pg, name, title, flags, parent);
     setWidget(shell);
     setSelfDestroy(0);
@@ -67,6 +85,8 @@ WinBase::WinBase(Pg* pg, const char* name, const char* className, const char* ti
 
 WinBase::~WinBase()
 {
+    std::vector<WinBase*>& live = liveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (shell) {
         XtRemoveEventHandler(shell, NoEventMask, True, _WINshellEvent, this);
         XtRemoveEventHandler(shell, StructureNotifyMask, False, _WINshellEvent, this);
@@ -95,8 +115,10 @@ void WinBase::_handleEvent(XEvent* event)
         mapNotify();
         break;
     case ClientMessage:
-        if (wmDeleteAtom && (Atom)event->xclient.data.l[0] == wmDeleteAtom && closeProc)
+        if (wmDeleteAtom && (Atom)event->xclient.data.l[0] == wmDeleteAtom && closeProc) {
+            managerCloses().push_back(pg);
             closeProc(closeData);
+        }
         break;
     case FocusOut:
         if (_closeOnFocus && closeProc)
@@ -143,6 +165,7 @@ int WinBase::map()
         return 0;
     if (!_isPopup() && !XtIsRealized(shell))
         _realize();
+    _shown = true;
     if (flags & WIN_POPUP_GRAB)
         XtPopup(shell, XtGrabNonexclusive);
     else if (flags & WIN_POPUP)
@@ -156,6 +179,7 @@ int WinBase::unmap()
 {
     if (!shell)
         return 0;
+    _shown = false;
     if (_isPopup()) {
         XtPopdown(shell);
         return 1;
@@ -248,4 +272,20 @@ void WinBase::closeOnFocusLoss(char on)
     _closeOnFocus = on != 0;
     if (_closeOnFocus)
         XtAddEventHandler(shell, FocusChangeMask, False, _WINshellEvent, this);
+}
+
+bool WINanyShown(Pg* pg)
+{
+    const std::vector<WinBase*>& live = liveWindows();
+    return std::any_of(live.begin(), live.end(),
+                       [pg](const WinBase* window) { return window->pg == pg && window->shown(); });
+}
+
+bool WINtakeManagerClose(Pg* pg)
+{
+    std::vector<Pg*>& closes = managerCloses();
+    auto end = std::remove(closes.begin(), closes.end(), pg);
+    bool closed = end != closes.end();
+    closes.erase(end, closes.end());
+    return closed;
 }

@@ -26,6 +26,8 @@ public:
     int map();
     int unmap();
     int iconify();
+    // Mapped by map() and since neither unmapped nor gone; an iconified window still is.
+    bool shown() const { return _shown && shell; }
     int setWindowTitle(const char* title);
     // Kept for the next realization; a realized shell is not touched.
     void setHints(int width, int height, int minWidth, int minHeight, int maxWidth, int maxHeight);
@@ -51,7 +53,13 @@ public:
 private:
     bool _isPopup() const { return flags & (WIN_POPUP_GRAB | WIN_POPUP); }
     bool _closeOnFocus;
+    bool _shown;
 };
+
+// Whether a window of the display context is shown.
+bool WINanyShown(Pg* pg);
+// Whether the window manager closed a window of the display context since the last call.
+bool WINtakeManagerClose(Pg* pg);
 
 #pragma GCC visibility pop
 #endif

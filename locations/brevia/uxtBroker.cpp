@@ -20,6 +20,7 @@
 
 #include "locations/books/JmBookDialogs.h"
 #include "locations/sources/ProcessRunner.h"
+#include "platform/wf/WfSelectionHolder.h"
 #include "platform/wf/WfXErrorTrap.h"
 
 namespace {
@@ -106,10 +107,32 @@ void internAtoms()
         breviaAtom = XInternAtom(brokerDisplay, "KWB_BREVIA", False);
 }
 
-Window findBrevia()
+// Any client of the display may take the selection: only a holder that is a process of the
+// user's is a viewer to hand requests to. Another is passed over, so that the viewer started
+// for the request takes the selection from it.
+WfSelectionHolder holderOfBrevia()
 {
     internAtoms();
-    return brokerDisplay ? XGetSelectionOwner(brokerDisplay, breviaAtom) : None;
+    return brokerDisplay ? WfSelectionHolder::of(brokerDisplay, breviaAtom) : WfSelectionHolder();
+}
+
+Window findBrevia()
+{
+    WfSelectionHolder holder = holderOfBrevia();
+    return holder.isOurs() ? holder.window : None;
+}
+
+// Says who holds the selection when it is not a viewer of the user's.
+void reportStranger()
+{
+    WfSelectionHolder holder = holderOfBrevia();
+    if (holder.window == None || holder.isOurs())
+        return;
+    std::string text = "The viewer's selection KWB_BREVIA is held by " + holder.describe() +
+                       ", not by a viewer of yours.\nThe request is not handed to it: a viewer "
+                       "of yours is started instead.";
+    fprintf(stderr, "%s\n", text.c_str());
+    jmPostMessage(JM_WARNING_DIALOG, JM_POST_PLAIN, text.c_str());
 }
 
 // Starts the viewer program in the background; its process id, or -1 when it is missing or
@@ -289,8 +312,10 @@ int SendKWBBreviaMsg(const char* command, const char* book, const char* shelf,
         return 0;
     std::string request(text);
     free(text);
-    if (findBrevia() == None)
+    if (findBrevia() == None) {
+        reportStranger();
         return queueRequest(request);
+    }
     // Requests made before, still waiting for the viewer, go first: while any waits, a hand-over
     // or a wait for the viewer is on its way.
     bool queued = !pending.empty();

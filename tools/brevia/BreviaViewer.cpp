@@ -180,8 +180,13 @@ void BreviaViewer::run()
 {
     XtAppContext app = XtWidgetToApplicationContext(_shell);
     WfQuitOnSignals(app, onQuitSignal, this);
-    while (!_quit)
+    // The window manager closing the last window leaves the viewer as File > Quit does: it has
+    // no other way to be quit from the screen.
+    while (!_quit) {
         XtAppProcessEvent(app, XtIMAll);
+        if (QVMlastWindowClosed(_context))
+            _quit = true;
+    }
 }
 
 int BreviaViewer::onQuit(QvmContextId, void* self, void*, void*, void*, void*)

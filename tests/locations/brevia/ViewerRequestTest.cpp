@@ -197,6 +197,69 @@ TEST_F(ViewerRequestTest, ARequestForAViewerStartedElsewhereEndsWithThatViewer)
         << "the second request started no viewer";
 }
 
+// Another user's client that holds the viewer's selection gets no request: the user is told
+// who holds it, and a viewer of the user's is started instead.
+TEST_F(ViewerRequestTest, AnotherUsersHolderOfTheSelectionGetsNoRequestAndIsNamed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::string name = server.display();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Connected first, then made nobody's, readable in /proc as nobody's process.
+        Display* other = XOpenDisplay(name.c_str());
+        if (other && setgid(65534) == 0 && setuid(65534) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0 &&
+            prctl(PR_SET_PDEATHSIG, SIGKILL) == 0) {
+            Window window =
+                XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+            XSetSelectionOwner(other, XInternAtom(other, "KWB_BREVIA", False), window, CurrentTime);
+            XSync(other, False);
+            char line[32];
+            int n = snprintf(line, sizeof line, "%lu", window);
+            if (write(ready[1], line, n) == n)
+                pause();
+        }
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    struct Reaped {
+        pid_t pid;
+        ~Reaped()
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaped {pid};
+    close(ready[1]);
+    char line[32] = {};
+    ssize_t n = read(ready[0], line, sizeof line - 1);
+    close(ready[0]);
+    ASSERT_GT(n, 0) << "the other user's client did not take the selection";
+    Window stranger = strtoul(line, nullptr, 10);
+
+    EXPECT_EQ(sendView(), 1);
+    WfMessageDialog* warning = getTheWarningDialog();
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return warning->isPosted(); }, 20000));
+    std::string text = warning->messageText();
+    warning->unpost();
+    EXPECT_NE(text.find("process " + std::to_string(pid)), std::string::npos) << text;
+    EXPECT_NE(text.find("of user nobody"), std::string::npos) << text;
+    EXPECT_TRUE(pumpUntil([&] { return access(dir.file("pid").c_str(), R_OK) == 0; }))
+        << "no viewer of the user's was started";
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, stranger, XInternAtom(display, "KWB_BREVIA_REQUEST", False), 0,
+                       4096, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    EXPECT_EQ(type, static_cast<Atom>(None)) << "the request was handed to the other user";
+}
+
 // Text without its NUL, however long, that another client left in the viewer's request property
 // takes no request written after it with it.
 TEST(ViewerRequestProperty, TextWithoutItsNulSwallowsNoLaterRequest)

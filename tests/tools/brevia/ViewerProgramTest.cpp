@@ -636,6 +636,41 @@ TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
     EXPECT_TRUE(viewerLogs(privateDir).empty());
 }
 
+// Asks the first window of that name to close, as a window manager's close button does.
+void closeAsWindowManager(const std::string& name)
+{
+    Display* display = theApplication->display();
+    Window window = strtoul(windowsNamed(name).c_str(), nullptr, 10);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The window manager closing the viewer's last window ends it as Quit does; a window closed
+// while another is shown leaves it serving.
+TEST_F(ViewerProgramTest, TheWindowManagerClosingTheLastWindowQuitsTheViewer)
+{
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed(bookFrame("pguide")));
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("^Library$"));
+    pid_t viewer = viewerTagged(dir.path());
+    ASSERT_NE(viewer, 0);
+    closeAsWindowManager("^Library$");
+    ASSERT_TRUE(windowNamed("^Library$", true));
+    EXPECT_EQ(viewerTagged(dir.path()), viewer);
+    EXPECT_TRUE(KWBBreviaRunning());
+    closeAsWindowManager(bookFrame("pguide"));
+    EXPECT_TRUE(pumpUntil([this] { return !viewerTagged(dir.path()); }, 20000))
+        << "the viewer runs on without a window";
+}
+
 // A viewer started while another serves the display leaves the requests to it: it asks the
 // first to show its library and ends, so one viewer and one library window remain.
 TEST_F(ViewerProgramTest, ASecondViewerHandsOverToTheFirstAndEnds)
