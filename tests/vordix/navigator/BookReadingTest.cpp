@@ -359,8 +359,8 @@ const OwnManual kOwnManuals[] = {
      "", false},
 };
 
-// The book of the viewer's window that shows, as its title "BOOK: fulltext" names it; empty
-// when none shows within the bound.
+// The book of the viewer's window that shows, as its title "TITLE: fulltext" names it (the
+// title its book list gives it); empty when none shows within the bound.
 std::string shownBook(int ms = 30000)
 {
     std::string name;
@@ -414,8 +414,9 @@ bool followReadme(const std::string& clone, const std::string& home, const OwnMa
     steps = replaced(steps, "~/frob/frob.sgml", "~/" + manual.file);
     steps = replaced(steps, "~/frob/frobpic.gif", "~/" + folder + "/frobpic.gif");
     steps = replaced(steps, "/books/frob/", "/books/" + manual.name + "/");
+    // Each manual listed under its own name, which titles its viewer window.
     steps = replaced(steps, "name=frob alias=\"Frob Manual\"",
-                     "name=" + manual.name + " alias=\"Frob Manual\"" + manual.listed);
+                     "name=" + manual.name + " alias=\"" + manual.name + "\"" + manual.listed);
     steps = replaced(steps, " frob ", " " + manual.name + " ");
     std::string script = clone + "/steps-" + manual.name + ".sh";
     std::ofstream(script) << (manual.strict ? "set -e -o pipefail\n" : "") << "cd \"$1\"\n{\n"
@@ -543,7 +544,7 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     ASSERT_EQ(rows.size(), 1u) << "the picture's section of the media book";
     EXPECT_TRUE(screenshot("search-result"));
     openRow(nav, rows.front());
-    Window viewer = shown("media: fulltext");
+    Window viewer = shown("Figures, Sounds and Movies: fulltext");
     ASSERT_NE(viewer, static_cast<Window>(None)) << "the viewer showed no window of the book";
     EXPECT_TRUE(screenshot("viewer-section"));
     int left = 0;
