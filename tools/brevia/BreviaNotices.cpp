@@ -33,6 +33,7 @@ const int kShown[] = {
     TOK_ERR_GZIP_CUT,
     TOK_ERR_GZIP_DAMAGED,
     ANN_ERR_DAMAGED,
+    ANN_ERR_LIST_UNREADABLE,
     // A query list that cannot be saved or opened, and a file of query forms or of menus whose
     // markup is wrong (file and line).
     LWIN_ERR_LIST_UNWRITABLE,
