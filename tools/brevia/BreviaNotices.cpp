@@ -53,6 +53,8 @@ const struct {
     {"Et", ENGINE_ERR_FILE_UNREADABLE},
     // The user's settings file that cannot be read: the viewer starts with the defaults.
     {"Pg", ENGINE_ERR_FILE_UNREADABLE},
+    // A picture or text shown in the page whose file cannot be read: the page goes on without it.
+    {"Figure", ENGINE_ERR_FILE_UNREADABLE},
 };
 
 bool shown(int number, const char* package)

@@ -279,11 +279,9 @@ TEST_F(QvmAnnotTest, AListThatIsNoFileOrIsHugeIsReportedWithItsReasonAndTheBookS
         {"a link to /dev/zero", publicDir() + "/annots/nobody/guide",
          [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "symbolic link"},
         {"a sparse gigabyte", publicDir() + "/annots/nobody/guide",
-         [](const std::string& p) { makeSparse(p, 1l << 30); },
-         "larger than"},
+         [](const std::string& p) { makeSparse(p, 1l << 30); }, "larger than"},
         {"the user's own sparse gigabyte", own(privateDir()),
-         [](const std::string& p) { makeSparse(p, 1l << 30); },
-         "larger than"},
+         [](const std::string& p) { makeSparse(p, 1l << 30); }, "larger than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
