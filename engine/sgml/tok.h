@@ -102,10 +102,12 @@ const char* TOKinqMissingEntity(_Tok* tok, const char** systemId);
 // Unpacks the gzip-compressed file `path` into `out` (from where it stands); `folder` names
 // where `out` lies, for the reports. The file is read through once without writing, so one
 // that unpacks beyond the bound takes no space at all. A negative bound is the one every
-// compressed entity has: 2 GB (offsets are 32 bits wide), half the free space where `out`
-// lies, and the largest file the process may write. 1 when unpacked whole; 0, reported on
+// compressed entity has: TOKentityBound of `out`. 1 when unpacked whole; 0, reported on
 // err, when too large, cut short, damaged or not written (6525 to 6528).
 int TOKunpackTo(struct _Err* err, const char* path, FILE* out, const char* folder, long long bound);
+// The bound every entity written to the file open at fd has: 2 GB (offsets are 32 bits wide),
+// half the free space where the file lies, and the largest file the process may write.
+long long TOKentityBound(int fd);
 
 // Delimiters.
 int TOKsetDelim(_Tok* tok, int code, const char* string);

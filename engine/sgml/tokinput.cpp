@@ -50,11 +50,11 @@ static FILE* anonymousFile(const char* folder)
 // Offsets into an entity are 32 bits wide; a small compressed file must not fill the folder
 // it unpacks into, so it takes at most half of the free space there; and a file larger than
 // the process may write would end it.
-static long long unpackBound(FILE* out)
+long long TOKentityBound(int fd)
 {
     long long bound = INT32_MAX;
     struct statvfs fs;
-    if (fstatvfs(fileno(out), &fs) == 0) {
+    if (fstatvfs(fd, &fs) == 0) {
         long long half = (long long)(fs.f_bavail / 2) * (long long)fs.f_frsize;
         if (half < bound)
             bound = half;
@@ -89,7 +89,8 @@ static bool pass(Unpacking& u, std::vector<char>& chunk)
            (n = gzread(u.in, chunk.data(), (unsigned)chunk.size())) > 0) {
         u.total += n;
         if (u.out)
-            u.written = u.total <= u.bound && fwrite(chunk.data(), 1, (size_t)n, u.out) == (size_t)n;
+            u.written =
+                u.total <= u.bound && fwrite(chunk.data(), 1, (size_t)n, u.out) == (size_t)n;
     }
     gzerror(u.in, &u.readFault);
     return n >= 0 && u.readFault == Z_OK;
@@ -109,7 +110,7 @@ int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long
         ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno ? errno : EINVAL));
         return 0;
     }
-    Unpacking u {in, nullptr, bound < 0 ? unpackBound(out) : bound};
+    Unpacking u {in, nullptr, bound < 0 ? TOKentityBound(fileno(out)) : bound};
     std::vector<char> chunk(1 << 16);
     // Measured first: one that unpacks beyond the bound takes no space at all.
     bool read = pass(u, chunk);

@@ -56,6 +56,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     inlineRemoveProc = nullptr;
     inlineRepositionProc = nullptr;
     annots = nullptr;
+    figureErr = ERRnew("Figure");
     et = nullptr;
     styles = nullptr;
     rootEid = 0;
@@ -127,6 +128,7 @@ Browser::~Browser()
     ILISTdestroy(inlineList);
     ILISTdestroy(breakList);
     delete render;
+    ERRdestroy(figureErr);
 }
 
 int Browser::init(_Et* book, unsigned long root, _Styles* sheet, void* data, BrowserTopProc topProc,

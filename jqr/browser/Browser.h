@@ -14,8 +14,10 @@
 #ifndef VORDIX_JQR_BROWSER_BROWSER_H
 #define VORDIX_JQR_BROWSER_BROWSER_H
 
+#include <set>
 #include <string>
 
+#include "engine/base/err.h"
 #include "jqr/mgr/MgrSwin.h"
 #include "engine/render/InlineFiles.h"
 #include "engine/render/Render.h"
@@ -165,6 +167,10 @@ public:
     BrowserInlineRemoveProc inlineRemoveProc;
     BrowserInlineRepositionProc inlineRepositionProc;
     _Annot* annots;
+    // The reports of inline figures and texts that cannot be shown, under a name of their own so
+    // that a host can tell them from the engine's reports on the way to a fallback.
+    _Err* figureErr;
+    std::set<std::string> figuresReported; // why each figure left out was, each said once
     Pfonts* pfonts;
     Pcolors* pcolors;
     _Et* et;
@@ -362,6 +368,8 @@ public:
                       int* y, int* maxY, int passFlags);
     void* _inlineCgm(void* object, const char* arguments, unsigned long eid, int width, int* x,
                      int* y, int* maxY, int passFlags);
+    void* _inlineUnshown(const std::string& path, const std::string& why, unsigned long eid, int* x,
+                         int* y, int* maxY, int passFlags);
     void* _inlineCustom(void* object, const char* arguments, unsigned long eid, int width, int* x,
                         int* y, int* maxY, int passFlags);
     void* _inlineEqn(void* object, const char* arguments, unsigned long eid, int width,

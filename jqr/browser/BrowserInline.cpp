@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -35,13 +36,23 @@ enum {
     PATH_QUERY = 93 // "#query"
 };
 
-// The file of a specification; 0 when it names none, -1 (reported) when the name is refused.
+// The file of a specification; 0 when it names none, -1 when the name is refused.
 int inlineFile(const Browser* b, unsigned long eid, const char* arguments, std::string* path)
 {
-    int found = _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, arguments, path);
-    if (found < 0)
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, RDwhy(path->c_str()).c_str());
-    return found;
+    return _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, arguments, path);
+}
+
+// Why a figure's file could not be used: the door's reason when it cannot be opened as a file
+// (missing, a pipe, a folder, a device), else that it holds no figure of the kind.
+std::string unusable(const std::string& path, const char* kind)
+{
+    std::string why;
+    int fd = RDopen(path.c_str(), &why);
+    if (fd >= 0) {
+        close(fd);
+        why = path + ": holds no " + kind + " this viewer reads";
+    }
+    return why;
 }
 
 } // namespace
@@ -207,17 +218,19 @@ void* Browser::_inlineRaster(void* object, const char* arguments, unsigned long 
     bool measuring = passFlags & RENDER_MEASURE;
     if (!raster) {
         std::string path;
-        if (inlineFile(this, eid, arguments, &path) <= 0)
-            return nullptr;
+        int file = inlineFile(this, eid, arguments, &path);
+        if (file <= 0)
+            return file ? _inlineUnshown(path, RDwhy(path.c_str()), eid, x, y, maxY, passFlags)
+                        : nullptr;
         raster = new Raster(pg, pcolors, pdraw);
         int loaded = raster->loadFile(path.c_str(), 0, 0);
         if (loaded != 0) {
             delete raster;
-            if (loaded == -4)
-                ERRraise(nullptr, ENGINE_ERR_OUT_OF_MEMORY_FOR, path.c_str());
-            else
-                ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
-            return nullptr;
+            if (loaded == -4) {
+                ERRraise(figureErr, ENGINE_ERR_OUT_OF_MEMORY_FOR, path.c_str());
+                return nullptr;
+            }
+            return _inlineUnshown(path, unusable(path, "picture"), eid, x, y, maxY, passFlags);
         }
         char scale[SMALL_ATTR_MAX] = "", maxHeight[SMALL_ATTR_MAX] = "";
         UTILgetAttr(arguments, "scale", scale, sizeof scale, nullptr);
@@ -261,19 +274,40 @@ void* Browser::_inlineText(void*, const char* arguments, unsigned long eid, int,
                            int* maxY, int passFlags)
 {
     std::string path;
-    if (inlineFile(this, eid, arguments, &path) <= 0)
-        return nullptr;
+    int file = inlineFile(this, eid, arguments, &path);
+    if (file <= 0)
+        return file ? _inlineUnshown(path, RDwhy(path.c_str()), eid, x, y, maxY, passFlags)
+                    : nullptr;
     std::string text, why;
-    if (!InlineFiles::readText(path, &text, &why)) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
-        return nullptr;
-    }
+    if (!InlineFiles::readText(path, &text, &why))
+        return _inlineUnshown(path, why, eid, x, y, maxY, passFlags);
     if (text.empty())
         return nullptr;
+    // A file that starts with a NUL would show nothing at all: it holds no text.
+    if (text[0] == '\0')
+        return _inlineUnshown(path, path + ": holds no text this viewer reads", eid, x, y, maxY,
+                              passFlags);
     // The file's pieces are drawn as the element's text but are not the element's: they make
     // no records of their own. A text with a NUL ends there, as the renderer reads it.
     flags |= BROWSER_INLINE_TEXT;
     render->drawText(_style(eid), eid, &text[0], BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN, 0,
+                     viewHeight, x, y, maxY, passFlags);
+    flags &= ~(unsigned long)BROWSER_INLINE_TEXT;
+    return nullptr;
+}
+
+// A figure whose file cannot be used is said once, with the file and the reason, and leaves its
+// name in the page where it would stand, so that the reader sees what is missing.
+void* Browser::_inlineUnshown(const std::string& path, const std::string& why, unsigned long eid,
+                              int* x, int* y, int* maxY, int passFlags)
+{
+    if (figuresReported.insert(why).second)
+        ERRraise(figureErr, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
+    size_t slash = path.rfind('/');
+    std::string shown =
+        "[" + path.substr(slash == std::string::npos ? 0 : slash + 1) + ": cannot be shown]";
+    flags |= BROWSER_INLINE_TEXT;
+    render->drawText(_style(eid), eid, &shown[0], BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN, 0,
                      viewHeight, x, y, maxY, passFlags);
     flags &= ~(unsigned long)BROWSER_INLINE_TEXT;
     return nullptr;
@@ -285,13 +319,15 @@ void* Browser::_inlineCgm(void* object, const char* arguments, unsigned long eid
     Cgm* picture = static_cast<Cgm*>(object);
     if (!picture) {
         std::string path;
-        if (inlineFile(this, eid, arguments, &path) <= 0)
-            return nullptr;
+        int file = inlineFile(this, eid, arguments, &path);
+        if (file <= 0)
+            return file ? _inlineUnshown(path, RDwhy(path.c_str()), eid, x, y, maxY, passFlags)
+                        : nullptr;
         picture = new Cgm(pg, pcolors, pfonts);
         if (picture->loadFile(path.c_str(), 0, 0) != 0) {
             delete picture;
-            ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
-            return nullptr;
+            return _inlineUnshown(path, unusable(path, "vector picture"), eid, x, y, maxY,
+                                  passFlags);
         }
     }
     bool measuring = passFlags & RENDER_MEASURE;
@@ -313,7 +349,7 @@ void* Browser::_inlineEqn(void* object, const char* arguments, unsigned long eid
         std::string path;
         int file = inlineFile(this, eid, arguments, &path);
         if (file < 0)
-            return nullptr;
+            return _inlineUnshown(path, RDwhy(path.c_str()), eid, x, y, maxY, passFlags);
         _Bio* data = nullptr;
         long start = 0;
         int length = 0;

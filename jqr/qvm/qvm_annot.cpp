@@ -21,6 +21,7 @@
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
 #include "platform/ostrel/owndir.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -68,13 +69,31 @@ std::string annotDir(const char* base, const char* user, const char* book)
     return std::string(base) + "/annots/" + user + "/" + book;
 }
 
-// The login of the owner of a regular file (the user's own as the user's own items carry it), or
-// empty for anything else.
-std::string fileOwner(const std::string& path)
+// A list of thousands of notes is a few megabytes; anything far larger is no list of notes, and
+// would hold the book's opening while it is read through.
+const size_t ANNOT_LIST_BOUND = 16u << 20;
+
+// The login of the owner of a regular file of at most the bound (the user's own as the user's own
+// items carry it), or empty for anything else. Only a list that is not there is passed over in
+// silence: whatever else stands in a list's place is reported with the reason.
+std::string fileOwner(_QvmContext* context, const std::string& path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    std::string why;
+    if (lstat(path.c_str(), &st) != 0) {
+        // No list there, or no user's folder there, at all.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return "";
+        why = RDwhy(path.c_str());
+    } else if (S_ISLNK(st.st_mode)) {
+        why = path + ": is a symbolic link";
+    } else {
+        RDcheckWhole(path.c_str(), ANNOT_LIST_BOUND, &why);
+    }
+    if (!why.empty()) {
+        ERRraise(context ? context->err : nullptr, ANN_ERR_LIST_UNREADABLE, why.c_str());
         return "";
+    }
     if (st.st_uid == geteuid())
         return OSgetLoginId();
     struct passwd* entry = getpwuid(st.st_uid);
@@ -85,7 +104,7 @@ std::string fileOwner(const std::string& path)
 // file's owner and the access its place gives them.
 void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path, int access)
 {
-    std::string owner = fileOwner(path);
+    std::string owner = fileOwner(book->context, path);
     if (owner.empty())
         return;
     _Annot* scratch = ANNOTnew(nullptr, part.name.c_str(), part.revision);

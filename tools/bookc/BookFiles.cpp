@@ -1,5 +1,7 @@
 #include "tools/bookc/BookFiles.h"
 #include <errno.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,19 +13,87 @@
 
 namespace BookFiles {
 
+namespace {
+
+// The temporaries being written, in slots a signal handler can read: a slot's name is complete
+// before it is marked taken.
+struct Temporary {
+    char path[PATH_MAX];
+    volatile sig_atomic_t taken;
+};
+Temporary temporaries[8];
+const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void removeAndStop(int signal)
+{
+    for (Temporary& t : temporaries)
+        if (t.taken)
+            unlink(t.path);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// Makes a temporary beside path, kept in a slot until dropTemporary; -1 with errno set.
+int makeTemporary(const std::string& path, std::string* tmp)
+{
+    *tmp = path + ".XXXXXX";
+    for (Temporary& t : temporaries) {
+        if (t.taken)
+            continue;
+        if (tmp->size() >= sizeof t.path) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = mkstemp(&(*tmp)[0]);
+        if (fd >= 0) {
+            memcpy(t.path, tmp->c_str(), tmp->size() + 1);
+            t.taken = 1;
+        }
+        return fd;
+    }
+    errno = EMFILE;
+    return -1;
+}
+
+void dropTemporary(const std::string& tmp)
+{
+    for (Temporary& t : temporaries)
+        if (t.taken && tmp == t.path)
+            t.taken = 0;
+}
+
+// Why a copy was refused or failed, naming the file.
+std::string tooLarge(const std::string& from, long long bound)
+{
+    return from + ": larger than " + std::to_string(bound) + " bytes";
+}
+
+} // namespace
+
+void removeTemporariesOnStop()
+{
+    struct sigaction action = {};
+    action.sa_handler = removeAndStop;
+    sigemptyset(&action.sa_mask);
+    for (int s : kStopSignals)
+        sigaddset(&action.sa_mask, s);
+    for (int s : kStopSignals)
+        sigaction(s, &action, nullptr);
+}
+
 Output::~Output()
 {
     if (fd_ >= 0) {
         close(fd_);
         unlink(tmp_.c_str());
+        dropTemporary(tmp_);
     }
 }
 
 std::string Output::open(const std::string& path)
 {
     path_ = path;
-    tmp_ = path + ".XXXXXX";
-    fd_ = mkstemp(&tmp_[0]);
+    fd_ = makeTemporary(path, &tmp_);
     if (fd_ < 0)
         return path + ": " + strerror(errno);
     return "";
@@ -106,12 +176,13 @@ std::string Output::commit()
     std::string why = errno_ ? strerror(errno_) : failed ? strerror(errno) : "";
     failed |= close(fd_) != 0;
     fd_ = -1;
-    if (!failed && rename(tmp_.c_str(), path_.c_str()) == 0)
-        return "";
-    if (why.empty())
+    bool placed = !failed && rename(tmp_.c_str(), path_.c_str()) == 0;
+    if (!placed && why.empty())
         why = strerror(errno);
-    unlink(tmp_.c_str());
-    return path_ + ": " + why;
+    if (!placed)
+        unlink(tmp_.c_str());
+    dropTemporary(tmp_);
+    return placed ? "" : path_ + ": " + why;
 }
 
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes)
@@ -130,42 +201,56 @@ std::string copy(const std::string& from, const std::string& to)
     int in = RDopen(from.c_str(), &refused);
     if (in < 0)
         return refused;
-    std::string tmp = to + ".XXXXXX";
-    int out = mkstemp(&tmp[0]);
+    std::string tmp;
+    int out = makeTemporary(to, &tmp);
     if (out < 0) {
         close(in);
         return to + ": " + strerror(errno);
     }
+    long long bound = TOKentityBound(out);
+    struct stat st;
+    bool large = fstat(in, &st) == 0 && st.st_size > bound;
     ssize_t n;
-    bool failed = false;
-    while ((n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) != 0) {
+    long long copied = 0;
+    bool failed = large;
+    // One byte past the bound is enough to tell a file that grew past it.
+    while (!failed &&
+           (n = copy_file_range(in, nullptr, out, nullptr, (size_t)(bound + 1 - copied), 0)) != 0) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL)) {
             // No copy between these files in the kernel: read and write.
             char chunk[65536];
-            ssize_t r;
-            while ((r = read(in, chunk, sizeof chunk)) > 0)
+            ssize_t r = 0;
+            while (!large && (r = read(in, chunk, sizeof chunk)) > 0) {
                 if (::write(out, chunk, r) != r)
                     failed = true;
-            failed |= r < 0;
+                copied += r;
+                large = copied > bound;
+            }
+            failed |= large || r < 0;
             break;
         }
         if (n < 0) {
             failed = true;
             break;
         }
+        copied += n;
+        failed = large = copied > bound;
     }
-    std::string why = failed ? strerror(errno) : "";
+    std::string why = large ? "" : failed ? strerror(errno) : "";
     close(in);
     failed |= fchmod(out, 0644) != 0;
     failed |= close(out) != 0;
-    if (!failed && rename(tmp.c_str(), to.c_str()) == 0)
-        return "";
-    if (why.empty())
+    bool placed = !failed && rename(tmp.c_str(), to.c_str()) == 0;
+    if (!placed && why.empty() && !large)
         why = strerror(errno);
-    unlink(tmp.c_str());
-    return to + ": " + why;
+    if (!placed)
+        unlink(tmp.c_str());
+    dropTemporary(tmp);
+    if (large)
+        return tooLarge(from, bound);
+    return placed ? "" : to + ": " + why;
 }
 
 namespace {

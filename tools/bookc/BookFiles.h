@@ -51,8 +51,13 @@ private:
     std::unique_ptr<unsigned char[]> buffer_;
 };
 
+// From now on a stop signal (SIGTERM, SIGINT, SIGHUP) removes the temporaries being written
+// before it ends the compiler as it would have.
+void removeTemporariesOnStop();
+
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);
-// Copies a file into place without passing it through this process's memory.
+// Copies a file into place without passing it through this process's memory; a file past the
+// bound every entity has (TOKentityBound) is refused before any of it is copied.
 std::string copy(const std::string& from, const std::string& to);
 // Copies a file into place, unpacked when it is gzip-compressed (as Debian ships its
 // documentation); why a compressed one was not unpacked is reported on the engine's error

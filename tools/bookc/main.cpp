@@ -441,6 +441,7 @@ int main(int argc, char** argv)
 {
     OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
                                                          : VORDIX_SOURCE_DATA_DIR "/jqr");
+    BookFiles::removeTemporariesOnStop();
     if (argc < 2)
         return usage();
     std::string command = argv[1];

@@ -33,6 +33,7 @@ const int kShown[] = {
     TOK_ERR_GZIP_CUT,
     TOK_ERR_GZIP_DAMAGED,
     ANN_ERR_DAMAGED,
+    ANN_ERR_LIST_UNREADABLE,
     // A query list that cannot be saved or opened, and a file of query forms or of menus whose
     // markup is wrong (file and line).
     LWIN_ERR_LIST_UNWRITABLE,
@@ -52,6 +53,8 @@ const struct {
     {"Et", ENGINE_ERR_FILE_UNREADABLE},
     // The user's settings file that cannot be read: the viewer starts with the defaults.
     {"Pg", ENGINE_ERR_FILE_UNREADABLE},
+    // A picture or text shown in the page whose file cannot be read: the page goes on without it.
+    {"Figure", ENGINE_ERR_FILE_UNREADABLE},
 };
 
 bool shown(int number, const char* package)

@@ -33,11 +33,13 @@ protected:
         ERRsetMessageCallback(nullptr, nullptr, nullptr);
     }
 
-    static void record(void* data, const char*, const char* text, int number)
+    static void record(void* data, const char* package, const char* text, int number)
     {
         std::string t = text ? text : "";
-        if (t.compare(0, 2, "  ") != 0 && number > 0)
+        if (t.compare(0, 2, "  ") != 0 && number > 0) {
             static_cast<BrowserInlineTest*>(data)->reports.emplace_back(number, t);
+            static_cast<BrowserInlineTest*>(data)->packages.push_back(package ? package : "");
+        }
     }
     // The texts of the reports of that number.
     std::vector<std::string> texts(int number) const
@@ -164,6 +166,7 @@ protected:
 
     TempDir dir;
     std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> packages; // of each report, by its place in reports
     bool procs = false;
     std::vector<Custom> created;
     std::vector<std::string> repositioned;

@@ -2,6 +2,12 @@
 // its layout record says, text files, equations, vector pictures and the owner's windows, the
 // cache of four, the reports for files that are missing, broken or refused, and paging through
 // a picture taller than the window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "browser_inline_fixture.h"
@@ -12,6 +18,8 @@
 #include "jqr/raster/Raster.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A GIF87a picture of the Tk toolkit (libtk8.6), one our GIF reader takes.
 const char* kDebianGif = "/usr/share/tcltk/tk8.6/images/logoMed.gif";
@@ -248,8 +256,9 @@ TEST_F(BrowserInlineTest, SharedPicturesAndOwnCustomWindows)
     EXPECT_TRUE(removed.empty());
 }
 
-// Files that are missing, broken, refused or of an unknown kind draw nothing, report the
-// file with 2000 and leave a record of no extent; the text after them is laid out as usual.
+// Figures whose files are missing, broken or refused report the file with 2000 and leave a line
+// with its name; an object of an unknown kind draws nothing and leaves a record of no extent; the
+// text after them is laid out as usual.
 TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
 {
     ASSERT_TRUE(build(std::string(kDtd) +
@@ -265,10 +274,9 @@ TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
     ASSERT_TRUE(showOwn());
     std::vector<_BrowserGeomRec> objects = inlineRecords();
     ASSERT_EQ(objects.size(), 6u);
-    for (const _BrowserGeomRec& r : objects) {
-        EXPECT_EQ(r.y2, r.y1) << "element " << r.eid;
-        EXPECT_EQ(r.x2, r.x1) << "element " << r.eid;
-    }
+    for (const _BrowserGeomRec& r : objects)
+        EXPECT_EQ(r.y2 > r.y1, r.eid != firstOfType("odd")) << "element " << r.eid;
+    EXPECT_EQ(inlineOf(firstOfType("odd")).x2, inlineOf(firstOfType("odd")).x1);
     std::vector<std::string> reported = texts(2000);
     auto mentions = [&](const std::string& part) {
         return std::count_if(reported.begin(), reported.end(), [&](const std::string& t) {
@@ -284,6 +292,82 @@ TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
     for (const _BrowserGeomRec& r : textRecords())
         endShown = endShown || r.eid > firstOfType("odd");
     EXPECT_TRUE(endShown);
+}
+
+// A picture, text or vector picture whose file is no file the viewer can read is reported once
+// with the file and the reason, under the figures' own name, and leaves a line of ink with its
+// name where it would stand; the text after it is laid out below.
+TEST_F(BrowserInlineTest, AFigureThatCannotBeReadIsReportedWithItsReasonAndLeavesItsName)
+{
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>start</p><fig><txt><vec><p>end</p></doc>",
+                      sheetWith(inlineStyle("FIG", "raster filename=f.gif") +
+                                inlineStyle("TXT", "text filename=f.txt") +
+                                inlineStyle("VEC", "vector filename=f.cgm"))));
+    const std::string figures = dir.path() + "/books/own/figures/";
+    fs::create_directories(figures);
+    const char* names[] = {"f.gif", "f.txt", "f.cgm"};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        const char* reason; // null: the reader's own, that it holds nothing of its kind
+    } cases[] = {
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "is a named pipe"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "is a folder"},
+        {"a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "is a device"},
+        {"a sparse file of 8 GB",
+         [](const std::string& p) {
+             std::ofstream(p).close();
+             ASSERT_EQ(truncate(p.c_str(), 8ll << 30), 0);
+         },
+         nullptr},
+        {"NULs", [](const std::string& p) { std::ofstream(p) << std::string(4096, '\0'); },
+         nullptr},
+        {"missing", [](const std::string&) {}, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete view;
+        view = nullptr;
+        reports.clear();
+        packages.clear();
+        for (const char* name : names) {
+            fs::remove_all(figures + name);
+            c.plant(figures + name);
+        }
+        ASSERT_TRUE(showOwn());
+        std::vector<std::string> reported = texts(2000);
+        EXPECT_EQ(reported.size(), 3u);
+        XImage* img = grab();
+        unsigned long background = XGetPixel(img, 2, 2);
+        for (const char* type : {"fig", "txt", "vec"}) {
+            _BrowserGeomRec r = inlineOf(firstOfType(type));
+            EXPECT_GT(r.y2, r.y1) << type;
+            EXPECT_GT(inked(img, 0, r.y1, view->layoutWidth, r.y2, background), 50) << type;
+        }
+        XDestroyImage(img);
+        for (const char* name : names) {
+            std::string path = figures + name;
+            int found = 0;
+            for (const std::string& text : reported)
+                if (text.find(path + ": ") != std::string::npos) {
+                    ++found;
+                    if (c.reason)
+                        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+                    else
+                        EXPECT_TRUE(text.find("holds no") != std::string::npos ||
+                                    text.find("larger than") != std::string::npos)
+                            << text;
+                }
+            EXPECT_EQ(found, 1) << path;
+        }
+        for (size_t i = 0; i < reports.size(); i++)
+            if (reports[i].first == 2000)
+                EXPECT_EQ(packages[i], "Figure") << reports[i].second;
+    }
+    for (const char* name : names)
+        fs::remove_all(figures + name);
 }
 
 class TextFileTest : public BrowserInlineTest {

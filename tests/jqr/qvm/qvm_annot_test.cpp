@@ -4,6 +4,7 @@
 #include "qvm_fixture.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 // Another local user: the tests run as root, who hands files and folders to that user.
 const uid_t NOBODY = 65534;
 const int FOLDER_REFUSED = 2003;
+const int LIST_UNREADABLE = 2431;
 
 std::string readFile(const std::string& path)
 {
@@ -28,6 +30,12 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void makeSparse(const std::string& path, off_t size)
+{
+    std::ofstream(path).close();
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
 
 mode_t modeOf(const std::string& path)
@@ -252,6 +260,49 @@ TEST_F(QvmAnnotTest, AnApostropheInAnyQuotedTextIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(fs::exists(own(publicDir())));
     QvmAnnotationInfo info;
     EXPECT_EQ(QVMgetAnnotationInfo(book, &info, 2, 1), -1);
+}
+
+// What stands in a list's place and is no list of notes (another user's public one or the
+// user's own) is passed over at once and reported with the file and the reason; the book opens.
+TEST_F(QvmAnnotTest, AListThatIsNoFileOrIsHugeIsReportedWithItsReasonAndTheBookStillOpens)
+{
+    struct Case {
+        const char* what;
+        std::string dir;
+        std::function<void(const std::string&)> plant;
+        const char* reason;
+    } cases[] = {
+        {"a named pipe", publicDir() + "/annots/nobody/guide",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, "named pipe"},
+        {"a folder", publicDir() + "/annots/nobody/guide",
+         [](const std::string& p) { fs::create_directory(p); }, "is a folder"},
+        {"a link to /dev/zero", publicDir() + "/annots/nobody/guide",
+         [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "symbolic link"},
+        {"a sparse gigabyte", publicDir() + "/annots/nobody/guide",
+         [](const std::string& p) { makeSparse(p, 1l << 30); }, "larger than"},
+        {"the user's own sparse gigabyte", own(privateDir()),
+         [](const std::string& p) { makeSparse(p, 1l << 30); }, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(publicDir() + "/annots");
+        fs::remove_all(privateDir() + "/annots");
+        fs::create_directories(c.dir);
+        std::string path = c.dir + "/index.cat";
+        c.plant(path);
+        messages.seen.clear();
+        QvmBookId book = openSample("guide");
+        ASSERT_NE(book, nullptr);
+        ASSERT_EQ(messages.count(LIST_UNREADABLE), 1);
+        for (const auto& m : messages.seen)
+            if (m.first == LIST_UNREADABLE) {
+                EXPECT_NE(m.second.find(path), std::string::npos) << m.second;
+                EXPECT_NE(m.second.find(c.reason), std::string::npos) << m.second;
+            }
+        QVMdestroyBook(book);
+    }
+    fs::remove_all(publicDir() + "/annots");
+    fs::remove_all(privateDir() + "/annots");
 }
 
 TEST_F(QvmAnnotTest, AFailedSaveIsReportedAndAMissingAnnotationToRemoveIsNamed)

@@ -1,0 +1,93 @@
+// The compiler's copy of a document into the book's folder: a source past the bound every entity
+// has is refused at once with the reason and copies nothing, and a compile ended by a stop signal
+// leaves none of its temporaries behind.
+#include "book_fixture.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SourceCopy : public BookTest {
+protected:
+    // The names in the book's folder that are temporaries of the compiler (NAME.XXXXXX).
+    std::vector<std::string> temporaries(const std::string& book) const
+    {
+        std::vector<std::string> out;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir + "/books/" + book, ignored)) {
+            std::string name = entry.path().filename().string();
+            size_t dot = name.rfind('.');
+            if (dot != std::string::npos && name.size() - dot == 7 &&
+                name.compare(0, book.size() + 1, book + ".") == 0)
+                out.push_back(name);
+        }
+        return out;
+    }
+};
+
+TEST_F(SourceCopy, ASourcePastTheBoundIsRefusedAtOnceWithTheReasonAndNothingIsCopied)
+{
+    std::string source = dir + "/huge.sgm";
+    std::ofstream(source).close();
+    ASSERT_EQ(truncate(source.c_str(), 64ll << 30), 0);
+    int status = runProgramToFiles({VORDIX_BOOKC, "compile", "-n", dir, "huge", source},
+                                   dir + "/bookc.out", dir + "/bookc.err");
+    std::string said = readFile(dir + "/bookc.err");
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("bookc: " + source + ": larger than "), std::string::npos) << said;
+    EXPECT_TRUE(temporaries("huge").empty());
+}
+
+// A document of many paragraphs keeps the compiler busy while its files are written; a SIGTERM
+// then ends it with the signal and leaves no temporary in the book's folder.
+TEST_F(SourceCopy, ACompileEndedByASignalLeavesNoTemporary)
+{
+    std::string text =
+        "<!DOCTYPE doc [<!ELEMENT doc - - (p*)><!ELEMENT p - - (#PCDATA)>]>\n<doc>\n";
+    for (int i = 0; i < 400000; i++)
+        text += "<p>A paragraph of words that the compiler writes out.</p>\n";
+    text += "</doc>\n";
+    std::string source = write("long.sgm", text);
+    std::vector<std::string> args = {VORDIX_BOOKC, "compile", "-n", dir, "long", source};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/bookc.err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Stopped once it writes a temporary of its own (polled, for a minute at most).
+    bool writing = false;
+    int status = 0;
+    for (int i = 0; i < 60000 && !writing; i++) {
+        writing = !temporaries("long").empty();
+        if (!writing && waitpid(pid, &status, WNOHANG) == pid) {
+            pid = 0;
+            break;
+        }
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    ASSERT_TRUE(writing) << "the compile ended first: " << readFile(dir + "/bookc.err");
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    std::vector<std::string> left = temporaries("long");
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+} // namespace
