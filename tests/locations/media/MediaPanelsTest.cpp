@@ -350,11 +350,12 @@ TEST_F(MediaPanelsTest, TinyMovieShowsMagnifiedAboveItsButtons)
         int zoom = MovieController::MIN_VIEW / 2;
         for (int x = 0; x < 2; x++) {
             uint32_t p = frame[static_cast<size_t>(1) * 2 + x]; // the top row
-            long expected = static_cast<long>((p & 255) << 16 | (p >> 8 & 255) << 8 | (p >> 16 & 255));
+            long expected =
+                static_cast<long>((p & 255) << 16 | (p >> 8 & 255) << 8 | (p >> 16 & 255));
             int px = x * zoom + zoom / 2, py = zoom / 2;
             EXPECT_TRUE(pumpUntil([&] { return pixelAt(board, px, py) == expected; }))
-                << "at " << px << "," << py << ": " << std::hex << pixelAt(board, px, py)
-                << " for " << expected;
+                << "at " << px << "," << py << ": " << std::hex << pixelAt(board, px, py) << " for "
+                << expected;
         }
         clickWidget(window->closeButton());
         EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
