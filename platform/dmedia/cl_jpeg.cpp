@@ -6,6 +6,7 @@
 #include "platform/dmedia/cl_private.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,11 +55,17 @@ size_t rowIndex(CLhandle h, int r)
     return static_cast<size_t>(h->orientation ? h->height - 1 - r : r);
 }
 
-// The frame's fourth byte of a pixel is 0, whatever the decoder left there.
+// The frame's fourth byte of a pixel is 0, whatever the decoder left there. Whole pixels are
+// masked, which the compiler does many at a time: a byte at a time took a fifth of a frame.
 void clearPadding(unsigned char* rgbx, int width)
 {
-    for (int x = 0; x < width; x++)
-        rgbx[4 * x + 3] = 0;
+    const uint32_t keep = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0x00ffffffu : 0xffffff00u;
+    for (int x = 0; x < width; x++) {
+        uint32_t pixel;
+        memcpy(&pixel, rgbx + 4 * x, 4);
+        pixel &= keep;
+        memcpy(rgbx + 4 * x, &pixel, 4);
+    }
 }
 
 } // namespace
