@@ -2,4 +2,4 @@
 # through its own renderer callbacks, with page-overflow re-layout, inline objects, headers
 # and footers.
 vordix_module(jqr_printer DIRS jqr/printer
-  USES engine_render jqr_eqn jqr_cgm jqr_toolkit engine_print engine_image engine_styles engine_book UI)
+  USES engine_render jqr_eqn jqr_cgm jqr_toolkit engine_print engine_image image engine_styles engine_book UI)

@@ -67,9 +67,11 @@ void PRINTdrawLine(_Print* print, int x1, int y1, int x2, int y2);
  * pixel size whatever width and height say. */
 int PRINTwriteImage(_Print* print, const char* tag, int x, int y, int availableWidth, _Image* image,
                     int width, int height, char justification);
-/* Raw rows (1 or 8 bits, gray) without a colour table, left-justified; the y below. */
+/* Raw rows (1 or 8 bits, gray, top row first) without a colour table, placed as
+ * PRINTwriteImage places a picture; the y below. */
 int PRINTwriteBitmap(_Print* print, const char* tag, int x, int y, int availableWidth,
-                     unsigned char* bits, int width, int height, int depth);
+                     const unsigned char* bits, int width, int height, int depth,
+                     char justification);
 /* A 1-bit bitmap (rows padded to bytes, set bits black) drawn at drawWidth x drawHeight points
  * with its bottom edge at y; y + drawHeight. */
 int PRINTwriteBits(_Print* print, int x, int y, int width, int height, int drawWidth,

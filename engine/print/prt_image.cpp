@@ -19,12 +19,13 @@ static void writeRow1(FILE* out, const unsigned char* row, int width)
     }
 }
 
-/* 8-bit rows: one digit a pixel, the top four bits of its colour's gray level. */
+/* 8-bit rows: one digit a pixel, the top four bits of its colour's gray level; without a colour
+ * table each byte is a gray level. */
 static void writeRow8(FILE* out, const unsigned char* row, int width, const unsigned char* lut,
                       int lutSize)
 {
     for (int i = 0; i < width; i++) {
-        int gray = 0;
+        int gray = lut ? 0 : row[i];
         if (lut && row[i] < lutSize) {
             const unsigned char* e = lut + row[i] * 4;
             gray = (299 * e[0] + 587 * e[1] + 114 * e[2] + 500) / 1000;
@@ -169,12 +170,13 @@ int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth
 }
 
 int PRINTwriteBitmap(_Print* print, const char*, int x, int y, int availableWidth,
-                     unsigned char* bits, int width, int height, int depth)
+                     const unsigned char* bits, int width, int height, int depth,
+                     char justification)
 {
     if (!bits || width <= 0 || height <= 0 || (depth != 1 && depth != 8))
         return y;
     Placement at;
-    if (!place(print, x, y, availableWidth, width, height, 'l', &at))
+    if (!place(print, x, y, availableWidth, width, height, justification, &at))
         return at.next;
     if (!print->pageOpen)
         _PRINTstartPage(print);

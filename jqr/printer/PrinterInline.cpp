@@ -54,8 +54,30 @@ void lowerPen(Placement& at, int newY)
     *at.maxY = std::min(newY, at.p->bottom);
 }
 
+char justificationOf(const Placement& at)
+{
+    return at.style ? STYLESinqCharItem(at.style, STYLE_JUSTIFICATION) : 'l';
+}
+
+// A raster image file of the platform's own kind, which the engine's decoders do not read; 0 when
+// the file is of another kind, -1 when it is of this kind and cannot be printed.
+int printImageFile(Placement& at, const std::string& path)
+{
+    PrinterGreys greys;
+    int read = printerReadImageFileGreys(path.c_str(), &greys);
+    if (read == PRINTER_NOT_IMAGE_FILE)
+        return 0;
+    if (read == PRINTER_IMAGE_FILE_BAD)
+        return -1;
+    lowerPen(at, PRINTwriteBitmap(at.p->print, "", *at.x, *at.y, at.width, greys.bits.data(),
+                                  greys.width, greys.height, 8, justificationOf(at)));
+    return 1;
+}
+
 int printRaster(Placement& at, const std::string& path)
 {
+    if (int printed = printImageFile(at, path))
+        return printed > 0 ? 1 : reportUnreadable(at.p, path);
     FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
         return reportUnreadable(at.p, path);
@@ -64,9 +86,8 @@ int printRaster(Placement& at, const std::string& path)
     fclose(file);
     if (!image)
         return reportUnreadable(at.p, path);
-    char justification = at.style ? STYLESinqCharItem(at.style, STYLE_JUSTIFICATION) : 'l';
     int newY = PRINTwriteImage(at.p->print, "", *at.x, *at.y, at.width, image, IMAGEinqWidth(image),
-                               IMAGEinqHeight(image), justification);
+                               IMAGEinqHeight(image), justificationOf(at));
     IMAGEdestroy(image);
     lowerPen(at, newY);
     return 1;

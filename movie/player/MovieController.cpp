@@ -139,8 +139,8 @@ bool MovieController::build(Widget parent, const char* name, const char* movieFi
         error("zoom must be <=4 and >=1");
         return false;
     }
-    mvWidth *= zoom;
-    mvHeight *= zoom;
+    mvWidth = std::max(mvWidth * zoom, static_cast<int>(MIN_VIEW));
+    mvHeight = std::max(mvHeight * zoom, static_cast<int>(MIN_VIEW));
     maxScrollWidth = mvWidth - SLIDER_HEIGHT;
     registerActions(XtWidgetToApplicationContext(parent));
     makeWidgets(parent, name);

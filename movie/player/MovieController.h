@@ -21,6 +21,9 @@
 class MovieController {
 public:
     enum { MAX_PLAYERS = 25, SLIDER_HEIGHT = 25, THUMB_WIDTH = 40 };
+    // The smallest view, each way: the slider's thumb and a row of three buttons below need the
+    // room, and a few pixels are no picture. A smaller movie is drawn magnified to fit it.
+    enum { MIN_VIEW = 3 * THUMB_WIDTH };
     // How the slider looks: the groove's grey and top edge, the thumb's width (it fits the
     // drawing at the last frame) and colour.
     enum { SLIDER_GROOVE = 64, SLIDER_EDGE = 200, THUMB_DRAWN = 24 };
@@ -72,6 +75,7 @@ public:
     Widget baseWidget() const { return _baseWidget; }
     Widget drawingArea() const { return glDraw; }
     MVid getMvid() const { return mvid; }
+    // The view's size: the movie's, magnified, and at least MIN_VIEW each way.
     int getMvWidth() const { return mvWidth; }
     int getMvHeight() const { return mvHeight; }
     int isPlaying() const { return playing; }

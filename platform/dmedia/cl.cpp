@@ -26,7 +26,8 @@ int open(int scheme, int compressor, CLhandle* out)
 {
     if (scheme != CL_JPEG || !out)
         return clFail(nullptr, "unknown scheme %d", scheme);
-    CLhandle h = new (std::nothrow) _CLhandle {scheme, compressor, 0, 0, CL_FORMAT_RGBX, 0, 0, 75};
+    CLhandle h =
+        new (std::nothrow) _CLhandle {scheme, compressor, 0, 0, CL_FORMAT_RGBX, 0, 0, 75, nullptr};
     if (!h)
         return clFail(nullptr, "no memory for a handle");
     *out = h;
@@ -37,6 +38,7 @@ int close(CLhandle h, int compressor)
 {
     if (!h || h->compressor != compressor)
         return clFail(h, "not a %s", compressor ? "compressor" : "decompressor");
+    clJpegRelease(h);
     delete h;
     return CL_SUCCESS;
 }

@@ -6,23 +6,33 @@
 #include "platform/dmedia/cl_private.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 
-namespace {
-
-struct ErrorManager {
+// The library's error handler with the place to jump back to and the message it formatted.
+struct ClJpegErrors {
     jpeg_error_mgr pub;
     jmp_buf escape;
     char message[JMSG_LENGTH_MAX];
 };
 
+// A decompressor kept for all the handle's frames: making one afresh allocates the library's
+// memory pools and tables again, a good part of a small frame's cost.
+struct ClJpegDecoder {
+    jpeg_decompress_struct cinfo;
+    ClJpegErrors err;
+};
+
+namespace {
+
 void errorExit(j_common_ptr info)
 {
-    ErrorManager* err = reinterpret_cast<ErrorManager*>(info->err);
+    ClJpegErrors* err = reinterpret_cast<ClJpegErrors*>(info->err);
     (*info->err->format_message)(info, err->message);
     longjmp(err->escape, 1);
 }
@@ -31,7 +41,7 @@ void quiet(j_common_ptr)
 {
 }
 
-void setUpErrors(ErrorManager* err)
+void setUpErrors(ClJpegErrors* err)
 {
     jpeg_std_error(&err->pub);
     err->pub.error_exit = errorExit;
@@ -45,11 +55,17 @@ size_t rowIndex(CLhandle h, int r)
     return static_cast<size_t>(h->orientation ? h->height - 1 - r : r);
 }
 
-// The frame's fourth byte of a pixel is 0, whatever the decoder left there.
+// The frame's fourth byte of a pixel is 0, whatever the decoder left there. Whole pixels are
+// masked, which the compiler does many at a time: a byte at a time took a fifth of a frame.
 void clearPadding(unsigned char* rgbx, int width)
 {
-    for (int x = 0; x < width; x++)
-        rgbx[4 * x + 3] = 0;
+    const uint32_t keep = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0x00ffffffu : 0xffffff00u;
+    for (int x = 0; x < width; x++) {
+        uint32_t pixel;
+        memcpy(&pixel, rgbx + 4 * x, 4);
+        pixel &= keep;
+        memcpy(rgbx + 4 * x, &pixel, 4);
+    }
 }
 
 } // namespace
@@ -58,7 +74,7 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
                  size_t* size)
 {
     jpeg_compress_struct cinfo;
-    ErrorManager err;
+    ClJpegErrors err;
     unsigned char* mem = nullptr;
     unsigned long memSize = 0;
     bool gray = h->format == CL_FORMAT_GRAYSCALE;
@@ -102,27 +118,54 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
     return rc;
 }
 
+namespace {
+
+// The handle's decompressor, made at its first frame; null when there is no memory for it.
+ClJpegDecoder* decoderOf(CLhandle h)
+{
+    if (h->decoder)
+        return h->decoder;
+    auto* d = new (std::nothrow) ClJpegDecoder;
+    if (!d)
+        return nullptr;
+    d->cinfo.err = &d->err.pub;
+    setUpErrors(&d->err);
+    if (setjmp(d->err.escape)) {
+        jpeg_destroy_decompress(&d->cinfo);
+        delete d;
+        return nullptr;
+    }
+    jpeg_create_decompress(&d->cinfo);
+    return h->decoder = d;
+}
+
+} // namespace
+
 int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char* frame,
                  size_t* used)
 {
-    jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    ClJpegDecoder* d = decoderOf(h);
+    if (!d)
+        return clFail(h, "JPEG: no memory for a decompressor");
+    jpeg_decompress_struct& cinfo = d->cinfo;
     bool gray = h->format == CL_FORMAT_GRAYSCALE;
     size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
-    cinfo.err = &err.pub;
-    setUpErrors(&err);
-    if (setjmp(err.escape)) {
-        jpeg_destroy_decompress(&cinfo);
-        return clFail(h, "JPEG: %s", err.message);
+    if (setjmp(d->err.escape)) {
+        // The decompressor is set back for the next frame.
+        jpeg_abort_decompress(&cinfo);
+        return clFail(h, "JPEG: %s", d->err.message);
     }
-    jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, in, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    // Rows are decoded straight into the frame, as RGBX pixels.
+    // Rows are decoded straight into the frame, as RGBX pixels. Playback's pace comes before the
+    // last step of precision: the fast integer transform, and halved colour samples widened in
+    // the pass that converts them to RGB rather than smoothed in one of their own.
     cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
     if (cinfo.image_width != static_cast<JDIMENSION>(h->width) ||
         cinfo.image_height != static_cast<JDIMENSION>(h->height)) {
-        jpeg_destroy_decompress(&cinfo);
+        jpeg_abort_decompress(&cinfo);
         return clFail(h, "JPEG image is not %dx%d", h->width, h->height);
     }
     jpeg_start_decompress(&cinfo);
@@ -134,6 +177,14 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     }
     jpeg_finish_decompress(&cinfo);
     *used = size - cinfo.src->bytes_in_buffer;
-    jpeg_destroy_decompress(&cinfo);
     return CL_SUCCESS;
+}
+
+void clJpegRelease(CLhandle h)
+{
+    if (!h->decoder)
+        return;
+    jpeg_destroy_decompress(&h->decoder->cinfo);
+    delete h->decoder;
+    h->decoder = nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include <stddef.h>
 
+struct ClJpegDecoder;
+
 struct _CLhandle {
     int scheme;
     int compressor; // 1 compressor, 0 decompressor
@@ -16,6 +18,7 @@ struct _CLhandle {
     int orientation;
     int bufferSize;
     int quality;
+    ClJpegDecoder* decoder; // a decompressor's, made at its first frame; null until then
 };
 
 // Reports a failure through the installed handler and answers CL_FAILURE.
@@ -30,5 +33,7 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
 // One frame from the JPEG image at the start of in; *used gets the bytes it took.
 int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char* frame,
                  size_t* used);
+// Frees the handle's decoder, if it has one.
+void clJpegRelease(CLhandle h);
 
 #endif

@@ -361,6 +361,38 @@ TEST(MvCodec, RoundTripsThroughTheCodecLayer)
     }
 }
 
+// A JPEG track's decoder is kept from frame to frame: a frame that is no JPEG, or one of another
+// size, fails alone, and the frames after it decode as before.
+TEST(MvCodec, JpegDecoderGoesOnAfterAFrameItRefuses)
+{
+    const int w = 32, h = 24;
+    Codec enc = makeCodec("JPEG", w, h), small = makeCodec("JPEG", 16, 16),
+          dec = makeCodec("JPEG", w, h);
+    int room = 0;
+    ASSERT_EQ(__mvCD_BufferSize(enc.get(), &room), 0);
+    std::vector<unsigned char> good(static_cast<size_t>(room)), other(good.size());
+    int goodSize = 0, otherSize = 0, key = 0;
+    Frame f = picture(w, h, 3), shown(static_cast<size_t>(w * h));
+    ASSERT_EQ(__mvCD_Compress(enc.get(), &goodSize, &key, f.data(), room, good.data()), 0);
+    Frame g = picture(16, 16, 1);
+    ASSERT_EQ(__mvCD_Compress(small.get(), &otherSize, &key, g.data(), room, other.data()), 0);
+    std::vector<unsigned char> garbage(64, 0x5a);
+    struct Refused {
+        const char* what;
+        const unsigned char* data;
+        int size;
+    } refused[] = {{"no JPEG", garbage.data(), 64},
+                   {"16 x 16", other.data(), otherSize},
+                   {"cut in its header", good.data(), 20}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(__mvCD_Decompress(dec.get(), r.size, r.data, shown.data()), -1);
+        shown.assign(shown.size(), 0);
+        ASSERT_EQ(__mvCD_Decompress(dec.get(), goodSize, good.data(), shown.data()), 0);
+        EXPECT_GE(psnr(shown, f), 22.0);
+    }
+}
+
 TEST(MvCodec, EncodersRefuseBuffersTooSmall)
 {
     Frame f = picture(16, 16, 1), prev(256, 0);

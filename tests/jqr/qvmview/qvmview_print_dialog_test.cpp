@@ -446,9 +446,9 @@ TEST_F(QvmPrintDialogTest, APlotsSectionPrintsThePlotInsideTheMargins)
 }
 
 // A section whose figure cannot be read prints the text that stands for it, and the box after
-// Print names the figure left out: a JPEG, a PNG, a GIF89a picture and an RGB image file in
-// place of the GIF. A pixmap of some 65,000 colours prints as a picture of its greys, not as
-// one flat block, and the box names nothing.
+// Print names the figure left out: a JPEG, a PNG and a GIF89a picture in place of the GIF. A
+// pixmap of some 65,000 colours, and the same picture as an RGB image file, print as a picture
+// of its greys, not as one flat block, and the box names nothing.
 TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
 {
     if (access("/usr/bin/gs", X_OK) != 0)
@@ -458,7 +458,7 @@ TEST_F(QvmPrintDialogTest, AFigureThatCannotBeReadIsNamedAsLeftOut)
     const struct {
         const char* kind; // ImageMagick's name of the format written
         bool leftOut;
-    } figures[] = {{"jpeg", true}, {"png", true}, {"gif", true}, {"sgi", true}, {"ppm", false}};
+    } figures[] = {{"jpeg", true}, {"png", true}, {"gif", true}, {"sgi", false}, {"ppm", false}};
     for (const auto& figure : figures) {
         SCOPED_TRACE(figure.kind);
         ASSERT_TRUE(runProgram({"convert", "-seed", "5", "-size", "300x220", "plasma:", "-depth",

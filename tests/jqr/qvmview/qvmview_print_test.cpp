@@ -238,6 +238,40 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOnInPlaceOfItsText)
     QVMdestroyBook(book);
 }
 
+// A figure in the platform's own raster image file kind prints in place of its text, as the
+// same picture in a Netpbm file does: the same greys, sample for sample.
+TEST_F(QvmPrintTest, AnImageFileFigurePrintsTheGreysOfTheSamePictureAsNetpbm)
+{
+    QvmBookId book = guideWithPrintSheet(
+        "<text-before>[figure rose.pic]</><script>jqr-raster filename=rose.pic</>");
+    ASSERT_NE(book, nullptr);
+    std::string figure = database + "/books/guide/figures/rose.pic";
+    std::filesystem::create_directories(database + "/books/guide/figures");
+    QVMsetOption(context, 0, printFile().c_str());
+    std::vector<std::string> samples;
+    for (const char* kind : {"PPM:", "SGI:"}) {
+        SCOPED_TRACE(kind);
+        if (!runProgramToFile({"convert", "rose:", kind + figure}, "/dev/null"))
+            GTEST_SKIP() << "ImageMagick's convert is missing";
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, 1);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        std::string job = readFile(printFile());
+        // The rose's 70 x 46 pixels at four bits each, after the image operator's operands.
+        size_t from = job.find("\n70 46 4\n"), to = job.find("grestore", from);
+        ASSERT_NE(from, std::string::npos);
+        ASSERT_NE(to, std::string::npos);
+        samples.push_back(job.substr(from, to - from));
+        EXPECT_GT(samples.back().size(), 70u * 46 / 2);
+        std::string text = ghostscriptText(printFile());
+        EXPECT_EQ(text.find("[figure rose.pic]"), std::string::npos) << text;
+    }
+    EXPECT_EQ(samples[0], samples[1]);
+    QVMdestroyBook(book);
+}
+
 struct CancelAt {
     QvmPrintId print;
     Atom property;

@@ -311,6 +311,57 @@ TEST_F(MediaPanelsTest, MovieWindowShowsTheWholeFrame)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+// A movie of a few pixels (ffmpeg's, and the movie library's own of 2 x 2 with sound) shows
+// in a view of the player's smallest size, its frame magnified by a whole factor and centred,
+// with the three buttons below it a third of the row each.
+TEST_F(MediaPanelsTest, TinyMovieShowsMagnifiedAboveItsButtons)
+{
+    QtMovieSpec spec;
+    spec.width = spec.height = 2;
+    spec.frames = 2;
+    ASSERT_TRUE(makeQtMovie(lib->figure("tiny.mov"), spec));
+    ASSERT_TRUE(runProgram({"cp", VORDIX_SOURCE_DIR "/fuzz/corpus/mv3_reader/format1-stereo.mov",
+                            lib->figure("tiny-own.mov")}));
+    for (const char* file : {"tiny.mov", "tiny-own.mov"}) {
+        SCOPED_TRACE(file);
+        JmImgView* window = custom("KWBVIDEO", file);
+        ASSERT_NE(window, nullptr);
+        MovieController* movie = window->movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        int w = movie->getMvWidth(), h = movie->getMvHeight();
+        EXPECT_EQ(w, MovieController::MIN_VIEW);
+        EXPECT_EQ(h, MovieController::MIN_VIEW);
+        Widget board = XtParent(movie->baseWidget());
+        Widget play = XtNameToWidget(board, "*Play");
+        ASSERT_NE(play, nullptr);
+        Dimension playW = 0;
+        XtVaGetValues(play, XmNwidth, &playW, nullptr);
+        EXPECT_GE(playW, w / 3 - 1);
+        // Each of the frame's pixels covers a square of zoom pixels a side, its top row above the
+        // slider.
+        MVid track = 0;
+        ASSERT_EQ(mvFindTrackByMedium(movie->getMvid(), DM_IMAGE, &track), 0);
+        int fw = mvGetImageWidth(track), fh = mvGetImageHeight(track);
+        ASSERT_EQ(fw, 2);
+        ASSERT_EQ(fh, 2);
+        std::vector<uint32_t> frame(4);
+        ASSERT_EQ(mvReadFrames(track, 0, 1, 16, frame.data()), 0);
+        int zoom = MovieController::MIN_VIEW / 2;
+        for (int x = 0; x < 2; x++) {
+            uint32_t p = frame[static_cast<size_t>(1) * 2 + x]; // the top row
+            long expected =
+                static_cast<long>((p & 255) << 16 | (p >> 8 & 255) << 8 | (p >> 16 & 255));
+            int px = x * zoom + zoom / 2, py = zoom / 2;
+            EXPECT_TRUE(pumpUntil([&] { return pixelAt(board, px, py) == expected; }))
+                << "at " << px << "," << py << ": " << std::hex << pixelAt(board, px, py) << " for "
+                << expected;
+        }
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
 // A movie window closes cleanly time after time, whether its movie plays or not: its player
 // and the player's GL context go with it.
 TEST_F(MediaPanelsTest, MovieWindowOpensAndClosesAgain)
