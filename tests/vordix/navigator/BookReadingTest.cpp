@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cctype>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -359,6 +360,12 @@ const OwnManual kOwnManuals[] = {
      "", false},
 };
 
+// The title a manual's book-list line gives it: "Frob Manual" for frob, as in README's steps.
+std::string listedTitle(const OwnManual& manual)
+{
+    return char(toupper(manual.name[0])) + manual.name.substr(1) + " Manual";
+}
+
 // The book of the viewer's window that shows, as its title "TITLE: fulltext" names it (the
 // title its book list gives it); empty when none shows within the bound.
 std::string shownBook(int ms = 30000)
@@ -414,9 +421,10 @@ bool followReadme(const std::string& clone, const std::string& home, const OwnMa
     steps = replaced(steps, "~/frob/frob.sgml", "~/" + manual.file);
     steps = replaced(steps, "~/frob/frobpic.gif", "~/" + folder + "/frobpic.gif");
     steps = replaced(steps, "/books/frob/", "/books/" + manual.name + "/");
-    // Each manual listed under its own name, which titles its viewer window.
+    // Each manual listed under a title of its own, which titles its viewer window.
     steps = replaced(steps, "name=frob alias=\"Frob Manual\"",
-                     "name=" + manual.name + " alias=\"" + manual.name + "\"" + manual.listed);
+                     "name=" + manual.name + " alias=\"" + listedTitle(manual) + "\"" +
+                         manual.listed);
     steps = replaced(steps, " frob ", " " + manual.name + " ");
     std::string script = clone + "/steps-" + manual.name + ".sh";
     std::ofstream(script) << (manual.strict ? "set -e -o pipefail\n" : "") << "cd \"$1\"\n{\n"
@@ -492,7 +500,7 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
     }
     std::set<std::string> all;
     for (const OwnManual& manual : kOwnManuals)
-        all.insert(manual.name);
+        all.insert(listedTitle(manual));
     EXPECT_EQ(opened, all);
     EXPECT_EQ(nav.close(), 0);
     EXPECT_TRUE(endViewersOf(library));
