@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/tree.h"
+#include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "support/Spawn.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "engine/base/ili.h"
 #include "jqr/qvm/qvm_print.h"
 #include "support/ReadFile.h"
 #include "support/Spawn.h"

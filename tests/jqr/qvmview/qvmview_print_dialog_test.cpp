@@ -16,6 +16,7 @@
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "jqr/mgr/MgrDialog.h"
 #include "../../engine/print/print_support.h"
 #include "support/CupsScheduler.h"
 #include "support/Eventually.h"

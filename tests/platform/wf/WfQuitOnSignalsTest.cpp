@@ -1,8 +1,9 @@
 // A quitting signal ends the program whatever it is doing: through the event loop, as its own
 // Quit, when the loop comes round to it; at once, saying so, when it is busy and never does.
-#include "platform/wf/WfQuitOnSignals.h"
-
+// GoogleTest before the X headers, whose macros (None, Status) it would trip over.
 #include <gtest/gtest.h>
+
+#include "platform/wf/WfQuitOnSignals.h"
 
 #include <csignal>
 #include <string>

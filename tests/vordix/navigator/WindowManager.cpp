@@ -1,3 +1,6 @@
+// GoogleTest (through the X test support) before the X headers, whose macros it would trip over.
+#include <gtest/gtest.h>
+
 #include "WindowManager.h"
 
 #include <X11/Xlib.h>
