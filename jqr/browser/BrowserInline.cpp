@@ -36,7 +36,7 @@ enum {
     PATH_QUERY = 93 // "#query"
 };
 
-// The file of a specification; 0 when it names none, -1 when the name is refused.
+// The file an inline figure's arguments name; 0 when they name none, -1 when it is refused.
 int inlineFile(const Browser* b, unsigned long eid, const char* arguments, std::string* path)
 {
     return _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, arguments, path);
