@@ -14,6 +14,10 @@
 
 #include <jpeglib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // The library's error handler with the place to jump back to and the message it formatted.
 struct ClJpegErrors {
     jpeg_error_mgr pub;
@@ -22,11 +26,19 @@ struct ClJpegErrors {
 };
 
 // A decompressor kept for all the handle's frames: making one afresh allocates the library's
-// memory pools and tables again, a good part of a small frame's cost.
+// memory pools and tables again, a good part of a small frame's cost. Colour rows pass through
+// `row`, ROW_SKEW bytes past an aligned start: the library writes rows that start aligned with
+// stores that go round the cache, and reading such a row back for its fourth bytes went to
+// memory (it took half a frame's time); a row that starts off alignment gets ordinary stores
+// and is read back from the first-level cache.
 struct ClJpegDecoder {
     jpeg_decompress_struct cinfo;
     ClJpegErrors err;
+    unsigned char* row;
+    size_t rowRoom;
 };
+
+enum { ROW_ALIGN = 64, ROW_SKEW = 8 };
 
 namespace {
 
@@ -55,17 +67,36 @@ size_t rowIndex(CLhandle h, int r)
     return static_cast<size_t>(h->orientation ? h->height - 1 - r : r);
 }
 
-// The frame's fourth byte of a pixel is 0, whatever the decoder left there. Whole pixels are
-// masked, which the compiler does many at a time: a byte at a time took a fifth of a frame.
-void clearPadding(unsigned char* rgbx, int width)
+// A decoded row of RGBX pixels copied into the frame with each pixel's fourth byte 0, whatever
+// the decoder left there. The frame is written with stores that go round the cache where the
+// processor has them: it is read next by the display, not by us.
+void copyRow(unsigned char* dst, const unsigned char* src, int width)
 {
     const uint32_t keep = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0x00ffffffu : 0xffffff00u;
-    for (int x = 0; x < width; x++) {
-        uint32_t pixel;
-        memcpy(&pixel, rgbx + 4 * x, 4);
-        pixel &= keep;
-        memcpy(rgbx + 4 * x, &pixel, 4);
+    int x = 0;
+#ifdef __SSE2__
+    if (reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
+        for (; x + 4 <= width; x += 4) {
+            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm_and_si128(pixels, mask));
+        }
     }
+#endif
+    for (; x < width; x++) {
+        uint32_t pixel;
+        memcpy(&pixel, src + 4 * x, 4);
+        pixel &= keep;
+        memcpy(dst + 4 * x, &pixel, 4);
+    }
+}
+
+// Makes the frame's streamed stores visible before the frame is handed on.
+void finishRows()
+{
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
 }
 
 } // namespace
@@ -128,6 +159,8 @@ ClJpegDecoder* decoderOf(CLhandle h)
     auto* d = new (std::nothrow) ClJpegDecoder;
     if (!d)
         return nullptr;
+    d->row = nullptr;
+    d->rowRoom = 0;
     d->cinfo.err = &d->err.pub;
     setUpErrors(&d->err);
     if (setjmp(d->err.escape)) {
@@ -137,6 +170,22 @@ ClJpegDecoder* decoderOf(CLhandle h)
     }
     jpeg_create_decompress(&d->cinfo);
     return h->decoder = d;
+}
+
+// The decoder's colour row for frames `width` pixels wide, skewed off alignment; null when there
+// is no memory for it.
+unsigned char* rowOf(ClJpegDecoder* d, int width)
+{
+    size_t need = 4 * static_cast<size_t>(width) + ROW_ALIGN + ROW_SKEW;
+    if (d->rowRoom < need) {
+        free(d->row);
+        d->row = static_cast<unsigned char*>(malloc(need));
+        d->rowRoom = d->row ? need : 0;
+        if (!d->row)
+            return nullptr;
+    }
+    uintptr_t at = reinterpret_cast<uintptr_t>(d->row);
+    return d->row + (ROW_ALIGN - at % ROW_ALIGN) + ROW_SKEW;
 }
 
 } // namespace
@@ -150,6 +199,9 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     jpeg_decompress_struct& cinfo = d->cinfo;
     bool gray = h->format == CL_FORMAT_GRAYSCALE;
     size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
+    unsigned char* row = gray ? nullptr : rowOf(d, h->width);
+    if (!gray && !row)
+        return clFail(h, "JPEG: no memory for a row of %d pixels", h->width);
     if (setjmp(d->err.escape)) {
         // The decompressor is set back for the next frame.
         jpeg_abort_decompress(&cinfo);
@@ -157,7 +209,7 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     }
     jpeg_mem_src(&cinfo, in, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    // Rows are decoded straight into the frame, as RGBX pixels. Playback's pace comes before the
+    // Rows are decoded as RGBX pixels (grey ones straight into the frame). Playback's pace comes before the
     // last step of precision: the fast integer transform, and halved colour samples widened in
     // the pass that converts them to RGB rather than smoothed in one of their own.
     cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
@@ -171,10 +223,14 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
         unsigned char* dst = frame + rowIndex(h, static_cast<int>(cinfo.output_scanline)) * stride;
-        jpeg_read_scanlines(&cinfo, &dst, 1);
-        if (!gray)
-            clearPadding(dst, h->width);
+        if (gray) {
+            jpeg_read_scanlines(&cinfo, &dst, 1);
+            continue;
+        }
+        jpeg_read_scanlines(&cinfo, &row, 1);
+        copyRow(dst, row, h->width);
     }
+    finishRows();
     jpeg_finish_decompress(&cinfo);
     *used = size - cinfo.src->bytes_in_buffer;
     return CL_SUCCESS;
@@ -185,6 +241,7 @@ void clJpegRelease(CLhandle h)
     if (!h->decoder)
         return;
     jpeg_destroy_decompress(&h->decoder->cinfo);
+    free(h->decoder->row);
     delete h->decoder;
     h->decoder = nullptr;
 }
