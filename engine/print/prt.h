@@ -63,6 +63,10 @@ void PRINTdrawText(_Print* print, const char* text, int length, int x, int y);
 void PRINTdrawLine(_Print* print, int x1, int y1, int x2, int y2);
 
 /* ---- rasters ---- */
+/* The dots an inch of the page a raster keeps: pictures finer than the printer are thinned to
+ * it, so that a small file declaring a huge picture cannot write a job of hundreds of
+ * megabytes; drawings made for the page are drawn this fine. */
+enum { PRINT_RASTER_DPI = 300 };
 /* The y below the placed image. The tag is not used, and the picture keeps the image's own
  * pixel size whatever width and height say. */
 int PRINTwriteImage(_Print* print, const char* tag, int x, int y, int availableWidth, _Image* image,
@@ -72,8 +76,9 @@ int PRINTwriteImage(_Print* print, const char* tag, int x, int y, int availableW
 int PRINTwriteBitmap(_Print* print, const char* tag, int x, int y, int availableWidth,
                      const unsigned char* bits, int width, int height, int depth,
                      char justification);
-/* A 1-bit bitmap (rows padded to bytes, set bits black) drawn at drawWidth x drawHeight points
- * with its bottom edge at y; y + drawHeight. */
+/* A 1-bit bitmap (rows padded to bytes, set bits black, clear bits leaving what the page
+ * already holds) drawn at drawWidth x drawHeight points with its bottom edge at y;
+ * y + drawHeight. */
 int PRINTwriteBits(_Print* print, int x, int y, int width, int height, int drawWidth,
                    int drawHeight, unsigned char* bits);
 

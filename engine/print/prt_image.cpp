@@ -36,10 +36,6 @@ static void writeRow8(FILE* out, const unsigned char* row, int width, const unsi
         fputc('0', out);
 }
 
-/* Pixels a point of the page can show: pictures finer than the printer are thinned to it, so
- * that a small file declaring a huge picture cannot write a job of hundreds of megabytes. */
-static const int PRINT_RASTER_DPI = 300;
-
 static int printedPixels(int pixels, int points)
 {
     long most = ((long)(points > 0 ? points : 1) * PRINT_RASTER_DPI + 71) / 72;
@@ -62,9 +58,9 @@ static void thinRow(unsigned char* out, const unsigned char* row, int width, int
 
 void _PRINTwriteRaster(_Print* print, int x, int y, int drawWidth, int drawHeight,
                        const unsigned char* bits, int width, int height, int stride, int depth,
-                       const unsigned char* lut, int lutSize)
+                       const unsigned char* lut, int lutSize, bool inkOnly)
 {
-    if ((depth != 1 && depth != 8) || !bits || width <= 0 || height <= 0)
+    if ((depth != 1 && depth != 8) || (inkOnly && depth != 1) || !bits || width <= 0 || height <= 0)
         return;
     int outWidth = printedPixels(width, drawWidth), outHeight = printedPixels(height, drawHeight);
     unsigned char* thin = nullptr;
@@ -77,9 +73,16 @@ void _PRINTwriteRaster(_Print* print, int x, int y, int drawWidth, int drawHeigh
     _PRINTline(print, "/imagestr %d string def", bytes);
     _PRINTline(print, "%d %d translate", x, psY);
     _PRINTline(print, "%d %d scale", drawWidth, drawHeight);
-    _PRINTline(print, "%d %d %d", outWidth, outHeight, depth == 1 ? 1 : 4);
+    /* A stencil paints its set pixels only (written as zeros, hence false), leaving what lies
+     * under the clear ones. */
+    if (inkOnly) {
+        _PRINTline(print, "0 setgray");
+        _PRINTline(print, "%d %d false", outWidth, outHeight);
+    } else
+        _PRINTline(print, "%d %d %d", outWidth, outHeight, depth == 1 ? 1 : 4);
     _PRINTline(print, "[%d 0 0 %d 0 %d]", outWidth, -outHeight, outHeight);
-    _PRINTline(print, "{currentfile imagestr readhexstring pop} image");
+    _PRINTline(print, "{currentfile imagestr readhexstring pop} %s",
+               inkOnly ? "imagemask" : "image");
     for (int row = 0; row < outHeight; row++) {
         const unsigned char* r = bits + (size_t)((long)row * height / outHeight) * stride;
         if (thin) {
@@ -165,7 +168,7 @@ int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth
     int lutSize = 0, used = 0;
     const unsigned char* lut = IMAGEinqLut(image, &lutSize, &used);
     _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, IMAGEinqBits(image), w,
-                      h, IMAGEinqStride(image), IMAGEinqDepth(image), lut, lutSize);
+                      h, IMAGEinqStride(image), IMAGEinqDepth(image), lut, lutSize, false);
     return at.next;
 }
 
@@ -182,7 +185,7 @@ int PRINTwriteBitmap(_Print* print, const char*, int x, int y, int availableWidt
         _PRINTstartPage(print);
     int stride = depth == 1 ? (width + 7) / 8 : width;
     _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, bits, width, height,
-                      stride, depth, nullptr, 0);
+                      stride, depth, nullptr, 0, false);
     return at.next;
 }
 
@@ -198,6 +201,6 @@ int PRINTwriteBits(_Print* print, int x, int y, int width, int height, int drawW
     if (!print->pageOpen)
         _PRINTstartPage(print);
     _PRINTwriteRaster(print, x, y, drawWidth, drawHeight, bits, width, height, (width + 7) / 8, 1,
-                      nullptr, 0);
+                      nullptr, 0, true);
     return y + drawHeight;
 }

@@ -95,9 +95,9 @@ void _PRINTfreeFonts(_Print* print);
  * caller's (at least length + 1 bytes); the text itself when no translation applies. */
 const char* _PRINTtranslate(_Print* print, const char* text, int length, char* buffer);
 
-/* rasters */
+/* rasters; inkOnly (1-bit only) paints the set pixels and leaves the page under the others */
 void _PRINTwriteRaster(_Print* print, int x, int y, int drawWidth, int drawHeight,
                        const unsigned char* bits, int width, int height, int stride, int depth,
-                       const unsigned char* lut, int lutSize);
+                       const unsigned char* lut, int lutSize, bool inkOnly);
 
 #endif

@@ -17,9 +17,8 @@
 
 namespace {
 
-const int printSize = 30; // points of the bitmap a printed equation is drawn into
-// The bitmap is made on the X server: an equation larger than this many pixels either way is
-// no equation, and is not printed.
+// The bitmap a printed equation is drawn into is made on the X server and read back: no side
+// longer than this many pixels.
 const int maxBitmapSide = 8192;
 
 // Nearest integer, halves away from zero, held within an int.
@@ -28,6 +27,14 @@ int nearest(double value)
     if (!(value > -2e9 && value < 2e9))
         return value > 0 ? 2000000000 : -2000000000;
     return (int)lround(value);
+}
+
+// The pixels around an equation's box that its drawing may still reach, on the screen and in
+// the print bitmap alike: glyphs overhang the box TeX gives them (an arrow's barbs, the
+// infinity sign's loops, a negation's slash), and a line's snap onto the baseline moves them.
+int inkMargin(int size, double res)
+{
+    return std::max(2, nearest(size * res / 4));
 }
 
 } // namespace
@@ -191,7 +198,7 @@ int Eqn::_render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width,
         // What the document draws stays in its box, whatever its commands say; the margin
         // holds the overhang of glyphs and a line's snap onto the baseline.
         XRectangle kept = pdraw->clip;
-        int margin = std::max(2, nearest(size * res / 4));
+        int margin = inkMargin(size, res);
         pdraw->clipWithin(x - margin, y - margin, nearest(w) + 2 * margin, nearest(h) + 2 * margin);
         _draw(pdraw, size, x, y, lineHeight - o);
         pdraw->setClipRect(kept.x, kept.y, kept.width, kept.height);
@@ -214,6 +221,47 @@ int Eqn::render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, 
     return result;
 }
 
+// The size a printed equation is drawn at into its bitmap: as fine as the printer's raster
+// (the page takes the drawing at size points as the screen would show it at size), or less
+// when the bitmap, measured w x h pixels at size, would pass its side bound.
+int Eqn::_bitmapSize(int size, int w, int h)
+{
+    double fine = size * (double)PRINT_RASTER_DPI / 72;
+    double side = std::max(w, h) + 2.0 * inkMargin(size, pg->realResolution);
+    double fitting = (maxBitmapSide - 8) * (double)size / side;
+    return std::max(1, (int)std::min(fine, fitting));
+}
+
+// Draws the equation into a bitmap at the size above, with the same margin round its box as
+// the screen lets it reach, and puts the bitmap on the page so that its box fills
+// usedW x (usedH less the line's offset) points with the box's bottom edge at bottom.
+void Eqn::_printBitmap(_Print* job, int size, int x, int bottom, int usedW, int usedH,
+                       int available, int given)
+{
+    int bitmapSize = _bitmapSize(size, usedW, usedH);
+    // The available width and the line's height, at the bitmap's size.
+    const int width1 = available * bitmapSize / size, line1 = given * bitmapSize / size;
+    int w1 = width1, h1 = line1, o = 0;
+    _render(nullptr, bitmapSize, 0, 0, width1, &w1, &h1, &o);
+    int boxH = h1 - o, margin = inkMargin(bitmapSize, pg->realResolution);
+    int bitmapW = w1 + 2 * margin, bitmapH = boxH + 2 * margin;
+    if (w1 <= 0 || boxH <= 0 || bitmapW > maxBitmapSide || bitmapH > maxBitmapSide)
+        return;
+    Pdraw bitmap(pg, bitmapW, bitmapH, 1, nullptr);
+    // In a line the box is drawn o below the line's top.
+    int lw = width1, lh = line1;
+    _render(&bitmap, bitmapSize, margin, margin - o, width1, &lw, &lh, nullptr);
+    unsigned char* bits = nullptr;
+    int depth = 0;
+    if (bitmap.getImage(&bits, &depth, 0, 0, bitmapW, bitmapH)) {
+        int boxHeight = usedH - size * o / bitmapSize;
+        int pageMargin = nearest((double)margin * size / bitmapSize);
+        PRINTwriteBits(job, x - pageMargin, bottom + pageMargin, bitmapW, bitmapH,
+                       usedW + 2 * pageMargin, boxHeight + 2 * pageMargin, bits);
+    }
+    OSfree(bits);
+}
+
 int Eqn::print(_Print* job, int size, int x, int y, int* width, int* height)
 {
     flags |= EQN_PRINT_MODE;
@@ -229,22 +277,8 @@ int Eqn::print(_Print* job, int size, int x, int y, int* width, int* height)
         return -1;
     int usedW = available && available < w ? available : w;
     int usedH = given && given < h && !(job && (flags & EQN_LINE_MODE)) ? given : h;
-    if (job) {
-        int w30 = available * printSize / size, h30 = given * printSize / size, o = 0;
-        _render(nullptr, printSize, 0, 0, w30, &w30, &h30, &o);
-        int shift = o < 0 ? -o : 0;
-        if (w30 > 0 && h30 - o > 0 && w30 <= maxBitmapSide && abs(o) + h30 <= maxBitmapSide) {
-            Pdraw bitmap(pg, w30, abs(o) + h30, 1, nullptr);
-            int lw = available * printSize / size, lh = given * printSize / size;
-            _render(&bitmap, printSize, 0, shift, lw, &lw, &lh, nullptr);
-            unsigned char* bits = nullptr;
-            int depth = 0;
-            if (bitmap.getImage(&bits, &depth, 0, o > 0 ? o : 0, w30, h30 - o))
-                PRINTwriteBits(job, x, y + usedH, w30, h30 - o, usedW, usedH - size * o / printSize,
-                               bits);
-            OSfree(bits);
-        }
-    }
+    if (job)
+        _printBitmap(job, size, x, y + usedH, usedW, usedH, available, given);
     *width = usedW;
     *height = usedH;
     return 0;

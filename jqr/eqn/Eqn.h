@@ -1,9 +1,9 @@
 // One typeset equation, held as a TeX DVI document, drawn at a requested point size: on the
 // screen into a drawing context with TeX's own Type 1 fonts where the font map names them
-// (EqnFonts), else with the engine's X fonts (chosen by the DVI font names), or
-// into a print job, where it is drawn at 30 points into a one-bit off-screen bitmap that is
-// then scaled onto the page. An equation inside a text line (line mode) is moved so that its
-// baseline sits on the line's.
+// (EqnFonts), else with the engine's X fonts (chosen by the DVI font names), or into a print
+// job, where the same drawing goes into a one-bit off-screen bitmap as fine as the printer's
+// raster that is then placed on the page at the asked size. An equation inside a text line
+// (line mode) is moved so that its baseline sits on the line's.
 #ifndef VORDIX_JQR_EQN_H
 #define VORDIX_JQR_EQN_H
 
@@ -62,6 +62,9 @@ private:
     int _render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, int* height,
                 int* offset);
     void _draw(Pdraw* pdraw, int size, int x, int y, int lineHeight);
+    int _bitmapSize(int size, int w, int h);
+    void _printBitmap(_Print* job, int size, int x, int bottom, int usedW, int usedH, int available,
+                      int given);
 };
 
 #pragma GCC visibility pop

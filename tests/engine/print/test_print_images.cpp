@@ -144,6 +144,25 @@ TEST(PrintImages, BitsAreScaledToTheirDrawnSizeWithTheBottomEdgeAtY)
     EXPECT_EQ(page.dark(181, 281, 259, 299), 0);
 }
 
+// The clear bits are no white paint: a line drawn before under the bitmap still shows there
+// (an equation's bitmap reaches past its box, over the text around it).
+TEST(PrintImages, BitsLeaveThePageUnderTheirClearBits)
+{
+    unsigned char bits[] = {0xff, 0x00, 0xff, 0x00};
+    std::string ps = writeJob([&](_Print* job) {
+        PRINTdrawLine(job, 60, 290, 300, 290);
+        PRINTwriteBits(job, 100, 300, 16, 2, 160, 20, bits);
+    });
+    GrayPage page = renderGray(ps);
+    ASSERT_EQ(page.width, 612);
+    EXPECT_EQ(page.dark(101, 281, 179, 299), 78 * 18);
+    GrayPage::Box line = page.inkBox(281, 299);
+    EXPECT_LE(line.left, 61);
+    EXPECT_GE(line.right, 299);
+    EXPECT_GT(page.dark(181, 281, 259, 299), 0) << "the line under the clear half";
+    EXPECT_EQ(page.dark(181, 281, 259, 287), 0);
+}
+
 } // namespace
 
 namespace {
@@ -191,8 +210,8 @@ TEST(PrintImages, ATinyFileDeclaringAHugePictureCostsWhatItHolds)
     auto word = [](uint32_t v) {
         return std::string {(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
     };
-    std::string sun = word(0x59a66a95u) + word(16000) + word(16000) + word(1) + word(0) +
-                      word(2) + word(0) + word(0) + "\x80\xff\x11\x80\xff\x22\x80\xff\x33\x80\xff\x44";
+    std::string sun = word(0x59a66a95u) + word(16000) + word(16000) + word(1) + word(0) + word(2) +
+                      word(0) + word(0) + "\x80\xff\x11\x80\xff\x22\x80\xff\x33\x80\xff\x44";
     long growth = inChildProcess([&]() -> long {
         long mark = peakResidentKb();
         int rows = 0;

@@ -1,6 +1,8 @@
 // Equations from DVI files that Debian's TeX made: measured, drawn under Xvfb with the X fonts
-// and printed into a PostScript job through the 30-point bitmap.
+// and TeX's own, and printed into a PostScript job through the one-bit bitmap.
 #include <math.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,49 @@ TEST_F(EqnTest, MathSymbolsDrawWithTeXsOwnGlyphsOnScreen)
         Likeness onScreen = compare(screen, reference);
         EXPECT_LE(onScreen.apart, maxApart);
         EXPECT_GE(onScreen.shapes, minShapes);
+    }
+}
+
+
+// Each symbol is printed with TeX's own glyph, as dvipng draws it: the nine equations in one
+// job, each in a cell of a table of two columns, the page read back at 5 dots a point (360 dots
+// an inch).
+TEST_F(EqnTest, MathSymbolsPrintWithTeXsOwnGlyphs)
+{
+    context.pg->setDataDir((char*)engineDataDir());
+    Pfonts texFonts(context.pg);
+    // A cell reaches a margin above and left of its equation's top-left corner.
+    const int size = 30, cellW = 280, cellH = 150, margin = 20, dots = 5;
+    std::vector<Ink> references;
+    std::vector<std::unique_ptr<Eqn>> equations;
+    for (const auto& symbol : symbols) {
+        std::string dvi = equation(std::string("$") + symbol.math + "$");
+        ASSERT_FALSE(dvi.empty()) << symbol.name;
+        references.push_back(dvipngInk(dir, dvi));
+        ASSERT_FALSE(references.back().on.empty()) << symbol.name;
+        equations.emplace_back(new Eqn(context.pg, &texFonts, nullptr));
+        ASSERT_EQ(equations.back()->loadFile(dvi.c_str()), 0) << symbol.name;
+    }
+    auto left = [&](size_t i) { return 40 + (int)(i % 2) * cellW; };
+    auto top = [&](size_t i) { return 60 + (int)(i / 2) * cellH; };
+    std::string ps = writeJob([&](_Print* job) {
+        PRINTsetFont(job, "times", nullptr, 'm', 'r', 10);
+        for (size_t i = 0; i < equations.size(); i++) {
+            int w = 0, h = 0;
+            ASSERT_EQ(equations[i]->print(job, size, left(i), top(i), &w, &h), 0);
+            EXPECT_TRUE(w < cellW - 2 * margin && h < cellH - 2 * margin) << symbols[i].name;
+        }
+    });
+    GrayPage page = renderGray(ps, 612, 792, 1, 72 * dots);
+    ASSERT_GT(page.width, 0);
+    for (size_t i = 0; i < equations.size(); i++) {
+        SCOPED_TRACE(symbols[i].name);
+        int x0 = (left(i) - margin) * dots, y0 = (top(i) - margin) * dots;
+        Ink printed = Ink::of(cellW * dots, cellH * dots,
+                              [&](int x, int y) { return page.at(x0 + x, y0 + y) < 128; });
+        Likeness inPrint = compare(printed, references[i]);
+        EXPECT_LE(inPrint.apart, maxApart);
+        EXPECT_GE(inPrint.shapes, minShapes);
     }
 }
 
