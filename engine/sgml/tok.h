@@ -58,6 +58,10 @@ int TOKsetOutputCodeset(_Tok* tok, const char* codeset);
 int TOKsetPublicDir(_Tok* tok, const char* dataDir, const char* collectionDir,
                     const char* bookName);
 int TOKopenDocument(_Tok* tok, const char* path);
+// Why the last TOKopenDocument failed, in words ("it holds no markup, only NUL bytes from
+// offset 0 and spaces"), for the line that says the document was not read; empty when it did
+// not fail or the reason is not known.
+const char* TOKopenFault(_Tok* tok);
 int TOKcloseDocument(_Tok* tok);
 int TOKsanity(_Tok* tok, const char* procedure);
 

@@ -3,6 +3,7 @@
 // temporary file, so that the reader can still seek in it and take its length. The book
 // compiler unpacks its compressed sources with the same function, under the same bound.
 #include <errno.h>
+#include <stdarg.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -134,16 +135,45 @@ int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long
     return 0;
 }
 
+// A name as a reason shows it: cut to its first characters, with its length, when long.
+static std::string shownName(const char* name)
+{
+    enum { SHOWN_MAX = 160 };
+    size_t length = strlen(name);
+    if (length <= SHOWN_MAX)
+        return name;
+    return std::string(name, SHOWN_MAX) + "... (" + std::to_string(length) + " characters)";
+}
+
+void _TOKsetOpenFault(_Tok* tok, const char* format, ...)
+{
+    // An entity the open document reads later is reported on its own.
+    if (tok->documentOpen)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(tok->openFault, sizeof tok->openFault, format, args);
+    va_end(args);
+}
+
 FILE* _TOKunpack(_Tok* tok, const char* path, long long bound)
 {
     const char* folder = tempFolder();
     FILE* out = anonymousFile(folder);
+    int made = errno;
     if (TOKunpackTo(tok->err, path, out, folder, bound)) {
         rewind(out);
         return out;
     }
-    if (out)
+    if (out) {
         fclose(out);
+        _TOKsetOpenFault(tok, "its compressed text cannot be unpacked whole");
+    } else {
+        // The file is whole: the place it would be unpacked into is what fails.
+        _TOKsetOpenFault(tok,
+                         "no file to unpack it into can be made in the temporary folder %s: %s",
+                         shownName(folder).c_str(), strerror(made));
+    }
     return nullptr;
 }
 
@@ -151,8 +181,12 @@ FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
 {
     FILE* f = OSfopen(path, "rb");
     // Found, but not a file that can be read (a named pipe, a folder, no permission).
-    if (!f)
+    if (!f) {
+        int why = errno;
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_UNREADABLE, entity, RDwhy(path).c_str());
+        errno = why;
+        _TOKsetOpenFault(tok, "%s", RDreason(path).c_str());
+    }
     // The frame reloads a little at a time: a larger stream buffer saves most of the reads
     // from the system.
     if (f)
