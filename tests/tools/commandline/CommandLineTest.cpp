@@ -288,8 +288,8 @@ TEST(CommandLine, AToolInputThatIsNoFileIsRefusedAtOnceWithTheReason)
 }
 
 // A run that fails for a file blames that file, names it and says why, on standard error, with a
-// failing status: a data folder that is missing or holds no catalogue, a document of NUL bytes,
-// a stop-word file that is no file, a copy that cannot be saved, and a temporary folder that
+// failing status: a data folder that is missing or holds no catalogue, a document of NUL bytes
+// or compressed and cut short, a stop-word file that is no file, a copy that cannot be saved, and a temporary folder that
 // cannot take an unpacked document (which the document is not to blame for), in the checker
 // and the compiler alike.
 TEST(CommandLine, AFailedRunNamesTheFileAtFaultAndTheReason)
@@ -298,6 +298,8 @@ TEST(CommandLine, AFailedRunNamesTheFileAtFaultAndTheReason)
     ASSERT_TRUE(dir.ok());
     std::string ok = dir.write("ok.sgm", "<!DOCTYPE x [<!ELEMENT x - - (#PCDATA)>]>\n<x>hi</x>\n");
     ASSERT_TRUE(runProgram({"gzip", "-k", ok}));
+    // Cut short in its compressed data.
+    std::string cut = dir.write("cut.sgm.gz", readFile(ok + ".gz").substr(0, 30));
     std::string nuls = dir.write("nuls.sgm", std::string(1000, '\0'));
     std::string notData = dir.file("not-data"), copies = dir.file("copies");
     ASSERT_EQ(mkdir(notData.c_str(), 0700), 0);
@@ -346,6 +348,16 @@ TEST(CommandLine, AFailedRunNamesTheFileAtFaultAndTheReason)
          1,
          "bookc: nuls not compiled: the document could not be opened: it is no SGML text: it "
          "holds NUL bytes from offset 0"},
+        {"markvet",
+         {"-quiet", "-f", cut},
+         "",
+         2,
+         "Document " + cut + " could not be opened: it is damaged: it ends early, after "},
+        {"bookc",
+         {"compile", db, "cut", cut},
+         "",
+         1,
+         "bookc: " + cut + ": not unpacked: it is damaged: it ends early, after "},
         {"bookc",
          {"index", "-s", fifo, db, "ok"},
          "",
