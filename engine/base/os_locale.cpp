@@ -1,9 +1,11 @@
 // The locale the engine runs in, its codeset, and the data directory.
 #include "engine/base/os.h"
 
+#include <errno.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 enum LocaleValidity { LOCALE_UNCHECKED, LOCALE_UNSET, LOCALE_INVALID, LOCALE_VALID };
 enum { OS_LOCALE_NAME = 128, OS_DATA_DIR = 1024 };
@@ -127,6 +129,27 @@ void OSinit(void)
 {
 }
 
+// The data folder named, with why it cannot be used on standard error: every program ends
+// here before it has any message catalogue to say it with.
+static bool dataDirUsable(const char* dir)
+{
+    size_t length = strlen(dir);
+    if (length >= sizeof dataDir) {
+        fprintf(stderr,
+                "Could not open the data folder (check your .jqrrc): its name is %zu bytes "
+                "long, more than %zu.\n",
+                length, sizeof dataDir - 1);
+        return false;
+    }
+    struct stat st;
+    const char* why = stat(dir, &st) != 0    ? strerror(errno)
+                      : !S_ISDIR(st.st_mode) ? "not a folder"
+                                             : nullptr;
+    if (why)
+        fprintf(stderr, "Could not open the data folder %s (check your .jqrrc): %s.\n", dir, why);
+    return !why;
+}
+
 void OSinitData(const char* dir)
 {
     if (initialised)
@@ -134,10 +157,8 @@ void OSinitData(const char* dir)
     OSlocalize();
     OSinitSignals();
     if (dir) {
-        if (OSfile(dir) != 2 || strlen(dir) >= sizeof dataDir) {
-            fputs("Could not open DATA_DIR (check your .jqrrc).\n", stderr);
+        if (!dataDirUsable(dir))
             OSexit(1);
-        }
         strcpy(dataDir, dir);
         char configDir[OS_DATA_DIR + 16];
         snprintf(configDir, sizeof configDir, "%s/config/", dataDir);

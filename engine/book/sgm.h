@@ -41,6 +41,8 @@ void SGMLsetSourceDir(_Sgml* sgml, const char* dir);
 // The first external entity, the DTD among them, whose file could not be read, and its
 // system identifier; null when nothing is missing.
 const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId);
+// Why the document itself could not be opened (TOKopenFault), or empty.
+const char* SGMLopenFault(_Sgml* sgml);
 // The public identifier of the document type's DTD when the document names it by that alone
 // and it was not found; null otherwise.
 const char* SGMLunresolvedDtd(_Sgml* sgml);

@@ -158,6 +158,11 @@ void SGMLsetSourceDir(_Sgml* sgml, const char* dir)
         TOKsetDocumentBase(sgml->tok, dir);
 }
 
+const char* SGMLopenFault(_Sgml* sgml)
+{
+    return sgml && sgml->tok ? TOKopenFault(sgml->tok) : "";
+}
+
 const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId)
 {
     if (systemId)

@@ -312,6 +312,17 @@ int TOKsetPublicDir(_Tok* tok, const char* dataDir, const char* collectionDir, c
     return 1;
 }
 
+// A document that is no SGML text: a file of NUL bytes (a damaged disk's, or a sparse file) is
+// told as such, not as a text without markup.
+static void noMarkupFault(_Tok* tok, const char* plain)
+{
+    if (tok->firstNul >= 0)
+        _TOKsetOpenFault(tok, "it is no SGML text: it holds NUL bytes from offset %lld",
+                         tok->firstNul);
+    else
+        _TOKsetOpenFault(tok, "%s", plain);
+}
+
 int TOKopenDocument(_Tok* tok, const char* path)
 {
     if (!tok || tok->documentOpen)
@@ -325,12 +336,15 @@ int TOKopenDocument(_Tok* tok, const char* path)
     tok->pendingDelim = 0;
     tok->netCount = 0;
     tok->wideReferenceTold = tok->dtdWarningsTold = tok->unclosedTold = 0;
+    tok->openFault[0] = '\0';
+    tok->firstNul = -1;
     if (!path || !TOK_ENTnew(tok, path))
         return 0;
     tok->totalChars = 0;
     _TOKskipSep(tok, nullptr, 0);
     if (_TOKpeekChar(tok, 1) == -1) {
         TOKERR(tok, "7", TOK_ERR_DOCUMENT_EMPTY);
+        noMarkupFault(tok, "it is empty");
         TOK_ENTcloseAll(tok);
         return 0;
     }
@@ -342,8 +356,14 @@ int TOKopenDocument(_Tok* tok, const char* path)
         return 1;
     }
     TOKERR(tok, "7", TOK_ERR_NO_LEADING_MARKUP);
+    noMarkupFault(tok, "it does not begin with markup (\"<\")");
     TOK_ENTcloseAll(tok);
     return 0;
+}
+
+const char* TOKopenFault(_Tok* tok)
+{
+    return tok ? tok->openFault : "";
 }
 
 int TOKcloseDocument(_Tok* tok)

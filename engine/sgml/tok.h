@@ -58,6 +58,10 @@ int TOKsetOutputCodeset(_Tok* tok, const char* codeset);
 int TOKsetPublicDir(_Tok* tok, const char* dataDir, const char* collectionDir,
                     const char* bookName);
 int TOKopenDocument(_Tok* tok, const char* path);
+// Why the last TOKopenDocument failed, in words ("it holds no markup, only NUL bytes from
+// offset 0 and spaces"), for the line that says the document was not read; empty when it did
+// not fail or the reason is not known.
+const char* TOKopenFault(_Tok* tok);
 int TOKcloseDocument(_Tok* tok);
 int TOKsanity(_Tok* tok, const char* procedure);
 
@@ -103,8 +107,10 @@ const char* TOKinqMissingEntity(_Tok* tok, const char** systemId);
 // where `out` lies, for the reports. The file is read through once without writing, so one
 // that unpacks beyond the bound takes no space at all. A negative bound is the one every
 // compressed entity has: TOKentityBound of `out`. 1 when unpacked whole; 0, reported on
-// err, when too large, cut short, damaged or not written (6525 to 6528).
-int TOKunpackTo(struct _Err* err, const char* path, FILE* out, const char* folder, long long bound);
+// err, when too large, cut short, damaged or not written (6525 to 6528), with the reason alone
+// in why (size bytes) when given, for the line that says what was not done.
+int TOKunpackTo(struct _Err* err, const char* path, FILE* out, const char* folder, long long bound,
+                char* why = nullptr, int size = 0);
 // The bound every entity written to the file open at fd has: 2 GB (offsets are 32 bits wide),
 // half the free space where the file lies, and the largest file the process may write.
 long long TOKentityBound(int fd);

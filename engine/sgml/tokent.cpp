@@ -154,8 +154,10 @@ static bool alreadyOpen(_Tok* tok, _TokEntity* ent)
 // The copy takes its name when the entity is done with.
 static void saveCopy(_Tok* tok, TokFrame* f)
 {
-    if (f->copySave && SAVEDOORcommit(f->copySave, nullptr, 0) != 0)
-        ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, f->copyPath ? f->copyPath : "");
+    char why[SAVEDOOR_WHY_MAX];
+    const char* path = f->copyPath ? f->copyPath : "";
+    if (f->copySave && SAVEDOORcommit(f->copySave, why, sizeof why) != 0)
+        ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, path, SAVEDOORreason(why, path));
     f->copySave = nullptr;
     f->copy = nullptr;
     OSfree(f->copyPath);
@@ -208,11 +210,12 @@ static int openExternal(_Tok* tok, TokFrame* f)
         const char* base = strrchr(named, '/');
         base = base ? base + 1 : named;
         snprintf(path, tok->bufferSize, "%s/%s", tok->saveDir, base);
-        f->copySave = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, nullptr, 0);
+        char why[SAVEDOOR_WHY_MAX];
+        f->copySave = SAVEDOORopen(path, SAVEDOOR_DOCUMENT, why, sizeof why);
         f->copy = f->copySave ? SAVEDOORstream(f->copySave) : nullptr;
         f->copyPath = f->copySave ? strmake(path) : nullptr;
-        if (!f->copy)
-            ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, path);
+        if (!f->copySave)
+            ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, path, SAVEDOORreason(why, path));
     }
     _TOKgiveScratch(tok, path);
     return ok;
@@ -452,6 +455,8 @@ static void reload(_Tok* tok, TokFrame* f)
         // Every byte of the document passes here: the search for NULs runs a word at a time.
         for (char* nul = (char*)memchr(end, 0, got); nul;
              nul = (char*)memchr(nul + 1, 0, got - (nul + 1 - end))) {
+            if (tok->firstNul < 0)
+                tok->firstNul = (long long)ftell(f->input) - got + (nul - end);
             ERRraise(tok->err, TOK_ERR_NUL_CHARACTER);
             *nul = tok->spaceChar;
         }

@@ -3,6 +3,7 @@
 // temporary file, so that the reader can still seek in it and take its length. The book
 // compiler unpacks its compressed sources with the same function, under the same bound.
 #include <errno.h>
+#include <stdarg.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -96,18 +97,36 @@ static bool pass(Unpacking& u, std::vector<char>& chunk)
     return n >= 0 && u.readFault == Z_OK;
 }
 
-int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long long bound)
+// A name as a reason shows it: cut to its first characters, with its length, when long.
+static std::string shownName(const char* name)
 {
+    enum { SHOWN_MAX = 160 };
+    size_t length = strlen(name);
+    if (length <= SHOWN_MAX)
+        return name;
+    return std::string(name, SHOWN_MAX) + "... (" + std::to_string(length) + " characters)";
+}
+
+int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long long bound,
+                char* why, int size)
+{
+    char ignored[1];
+    if (!why || size < 1) {
+        why = ignored;
+        size = sizeof ignored;
+    }
     // Opened as the engine opens files, so that a name below a checked folder is read from there.
     int fd = out ? OSopen(path, O_RDONLY | O_CLOEXEC) : -1;
     gzFile in = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
     if (!in && fd >= 0) {
-        int why = errno;
+        int saved = errno;
         close(fd);
-        errno = why;
+        errno = saved;
     }
     if (!in) {
-        ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno ? errno : EINVAL));
+        const char* reason = strerror(errno ? errno : EINVAL);
+        ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, reason);
+        snprintf(why, size, "it cannot be unpacked into %s: %s", shownName(folder).c_str(), reason);
         return 0;
     }
     Unpacking u {in, nullptr, bound < 0 ? TOKentityBound(fileno(out)) : bound};
@@ -121,29 +140,57 @@ int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long
     }
     int saved = errno;
     int closed = gzclose(in);
-    if (u.total > u.bound)
+    if (u.total > u.bound) {
         ERRraise(err, TOK_ERR_GZIP_TOO_LARGE, path, (long)(u.bound >> 20), folder);
-    else if (!u.written)
+        snprintf(why, size, "it unpacks to more than %ld MB, the most it may take in %s",
+                 (long)(u.bound >> 20), shownName(folder).c_str());
+    } else if (!u.written) {
         ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(saved));
-    else if (u.readFault == Z_BUF_ERROR || closed == Z_BUF_ERROR) // the stream was cut short
+        snprintf(why, size, "it cannot be unpacked into %s: %s", shownName(folder).c_str(),
+                 strerror(saved));
+    } else if (u.readFault == Z_BUF_ERROR || closed == Z_BUF_ERROR) { // the stream was cut short
         ERRraise(err, TOK_ERR_GZIP_CUT, path, (long)u.total);
-    else if (!read || closed != Z_OK)
+        snprintf(why, size, "it is damaged: it ends early, after %ld bytes unpacked",
+                 (long)u.total);
+    } else if (!read || closed != Z_OK) {
         ERRraise(err, TOK_ERR_GZIP_DAMAGED, path);
-    else
+        snprintf(why, size, "it is damaged: its data fails its check");
+    } else {
         return 1;
+    }
     return 0;
+}
+
+void _TOKsetOpenFault(_Tok* tok, const char* format, ...)
+{
+    // An entity the open document reads later is reported on its own.
+    if (tok->documentOpen)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(tok->openFault, sizeof tok->openFault, format, args);
+    va_end(args);
 }
 
 FILE* _TOKunpack(_Tok* tok, const char* path, long long bound)
 {
     const char* folder = tempFolder();
     FILE* out = anonymousFile(folder);
-    if (TOKunpackTo(tok->err, path, out, folder, bound)) {
+    int made = errno;
+    char why[TOK_OPEN_FAULT_MAX];
+    if (TOKunpackTo(tok->err, path, out, folder, bound, why, sizeof why)) {
         rewind(out);
         return out;
     }
-    if (out)
+    if (out) {
         fclose(out);
+        _TOKsetOpenFault(tok, "%s", why);
+    } else {
+        // The file is whole: the place it would be unpacked into is what fails.
+        _TOKsetOpenFault(tok,
+                         "no file to unpack it into can be made in the temporary folder %s: %s",
+                         shownName(folder).c_str(), strerror(made));
+    }
     return nullptr;
 }
 
@@ -151,8 +198,12 @@ FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
 {
     FILE* f = OSfopen(path, "rb");
     // Found, but not a file that can be read (a named pipe, a folder, no permission).
-    if (!f)
+    if (!f) {
+        int why = errno;
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_UNREADABLE, entity, RDwhy(path).c_str());
+        errno = why;
+        _TOKsetOpenFault(tok, "%s", RDreason(path).c_str());
+    }
     // The frame reloads a little at a time: a larger stream buffer saves most of the reads
     // from the system.
     if (f)

@@ -160,6 +160,7 @@ struct TokEvent {
     TokEvent* later; // the event that waits behind this one
 };
 
+enum { TOK_OPEN_FAULT_MAX = 512 };
 enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
 
 enum { TOK_TEXT_SEAMS = 8 };
@@ -269,6 +270,8 @@ struct _Tok {
     char* documentBase; // pooled; see TOKsetDocumentBase
     char* missingEntity; // pooled name and system identifier of the first unreadable entity
     char* missingSystemId;
+    char openFault[TOK_OPEN_FAULT_MAX]; // why the last TOKopenDocument failed, or empty
+    long long firstNul; // file offset of the first NUL byte read since the document opened, or -1
     char stamp[8];
 };
 
@@ -450,6 +453,9 @@ FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
 // The gzip-compressed file `path` unpacked into an anonymous temporary file (TOKunpackTo);
 // null, reported, when it cannot be unpacked whole.
 FILE* _TOKunpack(_Tok* tok, const char* path, long long bound);
+// Keeps why the document being opened cannot be read, for TOKopenFault; a name in it is cut
+// when long.
+void _TOKsetOpenFault(_Tok* tok, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.

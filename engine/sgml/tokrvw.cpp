@@ -115,8 +115,10 @@ static bool setupStream()
     for (int option = 2; option <= 5; option++)
         TOKsetOption(state.tok, option, flag('#'));
     if (!TOKopenDocument(state.tok, o.document)) {
+        std::string why = TOKopenFault(state.tok);
         closeStream();
-        Printnl(message(MARKVET_MSG_DOCUMENT_UNOPENED), o.document);
+        Printnl(message(MARKVET_MSG_DOCUMENT_UNOPENED), o.document,
+                why.empty() ? "it cannot be read as SGML" : why.c_str());
         return false;
     }
     state.stats.documentSize = TOK_ENTinqLen(state.tok);

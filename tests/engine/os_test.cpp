@@ -1053,7 +1053,8 @@ TEST(OsLocale, DataDirectoryChecks)
         ::testing::ExitedWithCode(0),
         "^Warning: value of environment variable \\$LANG invalid, assuming `C'.\n$");
     EXPECT_EXIT(OSinitData((tmp / "config/C/errors.txt").c_str()), ::testing::ExitedWithCode(1),
-                "^Could not open DATA_DIR \\(check your .jqrrc\\).\n$");
+                "^Could not open the data folder .*/config/C/errors.txt \\(check your "
+                "\\.jqrrc\\): not a folder\\.\n$");
 }
 
 TEST(OsTime, CalendarTextAndZones)

@@ -279,11 +279,15 @@ std::string unpack(const std::string& from, const std::string& to)
     size_t slash = to.rfind('/');
     std::string folder = slash == std::string::npos ? "." : to.substr(0, slash);
     _Err* err = ERRnew("bookc");
-    bool unpacked = TOKunpackTo(err, from.c_str(), f, folder.c_str(), -1);
+    char why[512] = "";
+    bool unpacked = TOKunpackTo(err, from.c_str(), f, folder.c_str(), -1, why, sizeof why);
     ERRdestroy(err);
-    if (f && fclose(f) != 0)
+    if (f && fclose(f) != 0 && unpacked) {
         unpacked = false;
-    return unpacked ? out.commit() : from + ": not unpacked";
+        snprintf(why, sizeof why, "it cannot be unpacked into %s: %s", folder.c_str(),
+                 strerror(errno));
+    }
+    return unpacked ? out.commit() : from + ": not unpacked: " + why;
 }
 } // namespace
 

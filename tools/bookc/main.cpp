@@ -189,6 +189,8 @@ CompileOutcome compileBook(const CompileInput& in, const std::vector<BookToc>& t
     }
     int loaded = SGMLparse(sgml);
     std::string lost = missingInput(sgml, catalog, in.noDtd);
+    if (lost.empty() && *SGMLopenFault(sgml))
+        lost = std::string("the document could not be opened: ") + SGMLopenFault(sgml);
     SGMLdestroy(sgml);
     if (!loaded || !lost.empty()) {
         report.endProgress();

@@ -23,6 +23,7 @@
 #include "engine/index/ind.h"
 #include "engine/index/ind_qlang.h"
 #include "engine/index/ind_query.h"
+#include "platform/ostrel/readdoor.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -151,6 +152,23 @@ bool explain(int status, const char* dataDir, const char* text)
                       INDEX_STATUS_ABORTED)) != 0;
 }
 
+// A data folder named with -d must hold the engine's message catalogue: without it every report
+// would be a bare number. The folder itself was checked as every program's is (OSinitData).
+bool holdsCatalogue(const char* dataDir)
+{
+    std::string catalogue = std::string(dataDir) + "/config/C/errors.txt";
+    int fd = RDopen(catalogue.c_str());
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    fprintf(stderr,
+            "idxquery: %s is no data folder of the book engine: its message catalogue %s "
+            "cannot be read: %s\n",
+            dataDir, catalogue.c_str(), RDreason(catalogue.c_str()).c_str());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +201,8 @@ int main(int argc, char** argv)
     const char* text = argv[optind + 2];
     // The engine's messages come from the catalogues of the data directory.
     OSinitData(dataDir);
+    if (!holdsCatalogue(dataDir))
+        return 1;
     ERRrouteErrors(nullptr, stderr);
     _Et* book = ETnew(database, name);
     if (!book) {

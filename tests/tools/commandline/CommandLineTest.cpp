@@ -287,6 +287,122 @@ TEST(CommandLine, AToolInputThatIsNoFileIsRefusedAtOnceWithTheReason)
     }
 }
 
+// A run that fails for a file blames that file, names it and says why, on standard error, with a
+// failing status: a data folder that is missing or holds no catalogue, a document of NUL bytes
+// or compressed and cut short, a stop-word file that is no file, a copy that cannot be saved, and a temporary folder that
+// cannot take an unpacked document (which the document is not to blame for), in the checker
+// and the compiler alike.
+TEST(CommandLine, AFailedRunNamesTheFileAtFaultAndTheReason)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string ok = dir.write("ok.sgm", "<!DOCTYPE x [<!ELEMENT x - - (#PCDATA)>]>\n<x>hi</x>\n");
+    ASSERT_TRUE(runProgram({"gzip", "-k", ok}));
+    // Cut short in its compressed data.
+    std::string cut = dir.write("cut.sgm.gz", readFile(ok + ".gz").substr(0, 30));
+    std::string nuls = dir.write("nuls.sgm", std::string(1000, '\0'));
+    std::string notData = dir.file("not-data"), copies = dir.file("copies");
+    ASSERT_EQ(mkdir(notData.c_str(), 0700), 0);
+    // The copy of ok.sgm would replace a folder.
+    ASSERT_EQ(mkdir(copies.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((copies + "/ok.sgm").c_str(), 0700), 0);
+    std::string fifo = dir.file("fifo"), db = dir.file("db");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+    std::string longTemp(5000, 't');
+    std::string huge = dir.write("huge", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
+    ASSERT_EQ(run(dir, "bookc", {"compile", db, "ok", ok}).status, 0);
+    const std::string unpacked = "Document " + ok +
+                                 ".gz could not be opened: no file to unpack it "
+                                 "into can be made in the temporary folder ";
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        std::string tmpdir; // TMPDIR for the run, or empty for the test's own
+        int status;
+        std::string says;
+    } cases[] = {
+        {"idxquery",
+         {"-d", dir.file("missing"), db, "book", "word"},
+         "",
+         1,
+         "Could not open the data folder " + dir.file("missing") +
+             " (check your .jqrrc): No such file or directory."},
+        {"idxquery",
+         {"-d", notData, db, "book", "word"},
+         "",
+         1,
+         "idxquery: " + notData + " is no data folder of the book engine: its message catalogue " +
+             notData + "/config/C/errors.txt cannot be read: No such file or directory"},
+        {"markvet",
+         {"-quiet", "-f", nuls},
+         "",
+         2,
+         "Document " + nuls +
+             " could not be opened: it is no SGML text: it holds NUL bytes from "
+             "offset 0"},
+        {"bookc",
+         {"compile", db, "nuls", nuls},
+         "",
+         1,
+         "bookc: nuls not compiled: the document could not be opened: it is no SGML text: it "
+         "holds NUL bytes from offset 0"},
+        {"markvet",
+         {"-quiet", "-f", cut},
+         "",
+         2,
+         "Document " + cut + " could not be opened: it is damaged: it ends early, after "},
+        {"bookc",
+         {"compile", db, "cut", cut},
+         "",
+         1,
+         "bookc: " + cut + ": not unpacked: it is damaged: it ends early, after "},
+        {"bookc",
+         {"index", "-s", fifo, db, "ok"},
+         "",
+         1,
+         "Cannot open the stop-word file " + fifo + ": is a named pipe, not a file."},
+        {"bookc",
+         {"index", "-s", huge, db, "ok"},
+         "",
+         1,
+         "Cannot open the stop-word file " + huge + ": larger than 16777216 bytes."},
+        {"markvet",
+         {"-quiet", "-f", ok, "-outfile", copies},
+         "",
+         1,
+         "Copy file " + copies + "/ok.sgm not created: it is a folder."},
+        {"markvet",
+         {"-quiet", "-f", ok + ".gz"},
+         "/nonexistent",
+         2,
+         unpacked + "/nonexistent: No such file or directory"},
+        {"markvet", {"-quiet", "-f", ok + ".gz"}, fifo, 2, unpacked + fifo + ": Not a directory"},
+        {"markvet",
+         {"-quiet", "-f", ok + ".gz"},
+         "-x",
+         2,
+         unpacked + "-x: No such file or directory"},
+        {"markvet",
+         {"-quiet", "-f", ok + ".gz"},
+         longTemp,
+         2,
+         unpacked + longTemp.substr(0, 160) + "... (5000 characters): File name too long"},
+    };
+    const char* given = getenv("TMPDIR");
+    const std::string own = given ? given : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args.back() +
+                     " TMPDIR=" + c.tmpdir.substr(0, 40));
+        const std::string& temp = c.tmpdir.empty() ? own : c.tmpdir;
+        ScopedEnv tmpdir("TMPDIR", temp.empty() ? nullptr : temp.c_str());
+        Outcome o = run(dir, c.program, c.args);
+        EXPECT_EQ(o.status, c.status) << o.errors;
+        EXPECT_NE(o.errors.find(c.says), std::string::npos) << o.errors;
+    }
+}
+
 // The scripts of the tree: the executable files below scripts/, bench/ and .ci/, by their paths
 // from the top of the tree.
 std::vector<std::string> scripts()
