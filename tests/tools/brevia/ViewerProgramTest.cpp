@@ -1484,6 +1484,9 @@ namespace {
 // viewer's own window, not only the terminal or the log file: a listed book that is not
 // there, a folder of a shelf without a book list that holds no book, a damaged book, a cut
 // picture opened from a book.
+// Where the icon of the picture of the book of figures stands when its section is at the top.
+const char kFigureIconY[] = "259";
+
 struct NoticeCase {
     const char* name;
     // Changes the test's library; false when that failed.
@@ -1498,9 +1501,8 @@ struct NoticeCase {
     // failed); and a text that is shown besides (a pattern), if any.
     bool (*prepareData)(const std::string& data) = nullptr;
     const char* alsoSaid = nullptr;
-    // Whether the report is also said on the terminal (the engine's reports are; a box of the
-    // figure that was asked for is the answer to the reader's click).
-    bool onTerminal = true;
+    // Where the figure's icon stands when its section is at the top (the picture's by default).
+    const char* iconY = kFigureIconY;
 };
 
 bool keepLibrary(const std::string&)
@@ -1585,9 +1587,6 @@ bool spoilSettings(FileKind kind, size_t bound = 0)
     return !::testing::Test::HasFatalFailure();
 }
 
-// Where the icon of the picture of the book of figures stands when its section is at the top.
-const char kFigureIconY[] = "259";
-
 // The sample book of figures on the shelf; its GIF picture's path.
 std::string addBookOfFigures(const std::string& shelf)
 {
@@ -1612,14 +1611,42 @@ bool addBookWithCutPicture(const std::string& shelf)
            truncate(picture.c_str(), st.st_size / 2) == 0;
 }
 
-// The sample book of figures on the shelf, its GIF picture made a thing of the kind.
-bool addBookWithPictureOfKind(const std::string& shelf, FileKind kind)
+// The sample book of figures on the shelf, its figure file made a thing of the kind.
+bool addBookWithFigureOfKind(const std::string& shelf, const char* file, FileKind kind)
 {
     std::string picture = addBookOfFigures(shelf);
     if (picture.empty())
         return false;
-    makeFileKind(picture, kind);
+    makeFileKind(picture.substr(0, picture.rfind('/') + 1) + file, kind, "", 4096);
     return !::testing::Test::HasFatalFailure();
+}
+
+// The sample book of figures on the shelf, its view's style sheet made a thing of the kind.
+bool addBookWithSheetOfKind(const std::string& shelf, FileKind kind)
+{
+    std::string picture = addBookOfFigures(shelf);
+    if (picture.empty())
+        return false;
+    makeFileKind(picture.substr(0, picture.rfind("/figures/")) + "/styles/fulltext.v", kind, "",
+                 4096);
+    return !::testing::Test::HasFatalFailure();
+}
+
+// The figures of the book of figures, and where the icons of the sound's section and of the
+// plot's and the movie's stand when their section is at the top.
+constexpr char kPicture[] = "penguin.gif";
+constexpr char kPlot[] = "squares.cgm";
+constexpr char kSound[] = "chime.aiff";
+constexpr char kMovie[] = "testcard.mov";
+const char kSoundIconY[] = "176";
+const char kMediaIconY[] = "195";
+// The window of a figure refused: the box.
+const char kBox[] = "^(Error|Warning)$";
+
+template <const char* File, FileKind Kind>
+bool withFigure(const std::string& shelf)
+{
+    return addBookWithFigureOfKind(shelf, File, Kind);
 }
 
 // The book's query forms, their second line an element that has no place there.
@@ -1700,15 +1727,13 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
         std::string frame = firstWindow(bookFrame(c.book));
         int left = shownTextLeft(frame);
         ASSERT_GT(left, 0);
-        EXPECT_TRUE(openedFromIcon(frame, left, kFigureIconY, c.figure));
+        EXPECT_TRUE(openedFromIcon(frame, left, c.iconY, c.figure));
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
-    // And where the viewer was started.
+    // And where the viewer was started, the box of a figure asked for as every other.
     std::string terminal = readAll(dir.file("terminal"));
-    if (c.onTerminal) {
-        EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
-    }
+    EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
     if (c.alsoSaid) {
         EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
     }
@@ -1765,20 +1790,51 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string&) { return spoilSettings(FileKind::PastBound, 64ull << 30); },
             "pguide", "idmatch(1)", nullptr,
             "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
-        NoticeCase {"PictureAPipe",
-                    [](const std::string& shelf) {
-                        return addBookWithPictureOfKind(shelf, FileKind::Fifo);
-                    },
-                    "media", "idmatch(picture)", "^(Error|Warning)$",
-                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file",
-                    nullptr, nullptr, false},
-        NoticeCase {"PictureAFolder",
-                    [](const std::string& shelf) {
-                        return addBookWithPictureOfKind(shelf, FileKind::Folder);
-                    },
-                    "media", "idmatch(picture)", "^(Error|Warning)$",
-                    "Cannot open /.*/media/figures/penguin.gif: is a folder", nullptr, nullptr,
-                    false},
+        // A style sheet of the book that is there but cannot be used: named with the reason.
+        NoticeCase {
+            "SheetAPipe",
+            [](const std::string& shelf) { return addBookWithSheetOfKind(shelf, FileKind::Fifo); },
+            "media", "idmatch(picture)", nullptr,
+            "Cannot read the file /.*/media/styles/fulltext.v: is a named pipe, not a file"},
+        NoticeCase {
+            "SheetOfNuls",
+            [](const std::string& shelf) { return addBookWithSheetOfKind(shelf, FileKind::Nuls); },
+            "media", "idmatch(picture)", nullptr,
+            "Cannot read the file /.*/media/styles/fulltext.v: holds no style sheet this "
+            "viewer reads"},
+        // A figure opened from its icon whose file cannot be used: named with the reason, in the
+        // box and on the terminal, whatever its kind.
+        NoticeCase {"PictureAPipe", withFigure<kPicture, FileKind::Fifo>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file"},
+        NoticeCase {"PictureAFolder", withFigure<kPicture, FileKind::Folder>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a folder"},
+        NoticeCase {"PictureADevice", withFigure<kPicture, FileKind::Device>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a device, not a file"},
+        NoticeCase {"PictureOfNuls", withFigure<kPicture, FileKind::Nuls>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot display /.*/media/figures/penguin.gif\\.\\n.*of no known image type"},
+        NoticeCase {"PlotAPipe", withFigure<kPlot, FileKind::Fifo>, "media", "idmatch(plot)", kBox,
+                    "Cannot open /.*/media/figures/squares.cgm: is a named pipe, not a file",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"PlotOfNuls", withFigure<kPlot, FileKind::Nuls>, "media", "idmatch(plot)", kBox,
+                    "Cannot display /.*/media/figures/squares.cgm\\.\\nThe file holds no vector "
+                    "picture this viewer reads",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"SoundAPipe", withFigure<kSound, FileKind::Fifo>, "media", "idmatch(sound)",
+                    kBox, "Cannot open /.*/media/figures/chime.aiff: is a named pipe, not a file",
+                    nullptr, nullptr, kSoundIconY},
+        NoticeCase {"SoundAFolder", withFigure<kSound, FileKind::Folder>, "media", "idmatch(sound)",
+                    kBox, "Cannot open /.*/media/figures/chime.aiff: is a folder", nullptr, nullptr,
+                    kSoundIconY},
+        NoticeCase {"MovieAPipe", withFigure<kMovie, FileKind::Fifo>, "media", "idmatch(movie)",
+                    kBox, "Cannot open /.*/media/figures/testcard.mov: is a named pipe, not a file",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"MovieAFolder", withFigure<kMovie, FileKind::Folder>, "media", "idmatch(movie)",
+                    kBox, "Cannot open /.*/media/figures/testcard.mov: is a folder", nullptr,
+                    nullptr, kMediaIconY},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
