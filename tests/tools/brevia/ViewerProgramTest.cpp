@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -62,6 +63,7 @@ std::string bookFrame(const std::string& book)
         {"users", "Users and Groups"},
         {"chapters", "Chapters Manual"},
         {"gone", "Gone Book"},
+        {"figs", "Figures Inline"},
     };
     auto title = titles.find(book);
     return "^" + (title == titles.end() ? book : title->second) + ": ";
@@ -1856,6 +1858,106 @@ INSTANTIATE_TEST_SUITE_P(
                     "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
                     "^Save Query List As...$"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// A book whose sheet puts a picture, a text and a vector picture in its page, each file a thing
+// the viewer cannot read: each is said in the viewer's box and on the terminal with the file and
+// the reason.
+struct InlineCase {
+    const char* name;
+    // The thing in each figure's place (none: missing) and the reason it is refused (a pattern;
+    // for what the door opens, that it holds nothing of the figure's kind).
+    std::function<void(const std::string& path)> plant;
+    const char* reason;
+};
+
+class ViewerInlineFiguresTest : public ViewerLoggedTest,
+                                public ::testing::WithParamInterface<InlineCase> {
+protected:
+    // The book "figs" on the shelf, its three figures each planted; false when it was not made.
+    bool addBookOfInlineFigures()
+    {
+        std::string shelf = library + "/KWB_bookshelves/printing";
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        std::string source = dir.write(
+            "figs.sgml", "<!DOCTYPE doc [\n<!ELEMENT doc - - (title, p, fig, txt, vec, p)>\n"
+                         "<!ELEMENT (title|p) - - (#PCDATA)>\n"
+                         "<!ELEMENT (fig|txt|vec) - O EMPTY>\n]>\n"
+                         "<doc><title>Figures Inline</title><p>Before the figures.</p>"
+                         "<fig><txt><vec><p>After the figures.</p></doc>\n");
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "figs", source},
+                             quiet) != 0 ||
+            runProgramStatus({"mkdir", "-p", shelf + "/books/figs/styles", figures()},
+                             SpawnStreams()) != 0)
+            return false;
+        std::string sheet = kSheet;
+        std::string inlined;
+        for (const char* const* f : kInlineFigures)
+            inlined += std::string("<style name=\"") + f[0] + "\"><inline>" + f[1] +
+                       " filename=" + f[2] +
+                       "</><break-before>line</><break-after>line</></style>\n";
+        sheet.insert(sheet.rfind("</sheet>"), inlined);
+        dir.write("lib/KWB_bookshelves/printing/books/figs/styles/fulltext.v", sheet);
+        for (const char* const* f : kInlineFigures)
+            GetParam().plant(figures() + "/" + f[2]);
+        std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+        list << "<BOOK name=figs alias=\"Figures Inline\">\n";
+        return bool(list) && !HasFatalFailure();
+    }
+    std::string figures() const { return library + "/KWB_bookshelves/printing/books/figs/figures"; }
+
+    // Each figure's element, its kind and its file.
+    static constexpr const char* kInlineFigures[3][3] = {
+        {"FIG", "raster", "f.gif"}, {"TXT", "text", "f.txt"}, {"VEC", "vector", "f.cgm"}};
+};
+
+TEST_P(ViewerInlineFiguresTest, EachFigureThatCannotBeReadIsSaidWithItsFileAndReason)
+{
+    ASSERT_TRUE(addBookOfInlineFigures());
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    EXPECT_EQ(KWBBreviaBookMsg("figs", "printing", "idmatch(1)", "", 0), 1);
+    ASSERT_TRUE(requestsHandedOver());
+    ASSERT_TRUE(windowNamed(bookFrame("figs")))
+        << ::testing::PrintToString(windowNames())
+        << "; on the terminal: " << readAll(dir.file("terminal"));
+    for (const char* const* f : kInlineFigures) {
+        SCOPED_TRACE(f[2]);
+        std::string said =
+            "Cannot read the file " + figures() + "/" + f[2] + ": " + GetParam().reason;
+        EXPECT_TRUE(shown(said)) << "in the log: " << readAll(log);
+        EXPECT_TRUE(std::regex_search(readAll(dir.file("terminal")), std::regex(said)))
+            << readAll(dir.file("terminal"));
+    }
+    // And each leaves a line with its name where it would stand: the page's column holds more
+    // lines of ink than the title and the two paragraphs alone would make. The window's last
+    // hundred rows are its search field and buttons.
+    std::string frame = firstWindow(bookFrame("figs"));
+    XWindowAttributes size = {};
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(frame.c_str(), nullptr, 10), &size));
+    ASSERT_GT(size.width, 300);
+    EXPECT_TRUE(pumpUntil(
+        [&] { return inkedRows(frame, 40, 0, 260, size.height - 100).size() >= 4; }, 10000))
+        << inkedRows(frame, 40, 0, 260, size.height - 100).size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ViewerInlineFiguresTest,
+    ::testing::Values(
+        InlineCase {"Pipe", [](const std::string& p) { makeFileKind(p, FileKind::Fifo); },
+                    "is a named pipe, not a file"},
+        InlineCase {"Folder", [](const std::string& p) { makeFileKind(p, FileKind::Folder); },
+                    "is a folder"},
+        InlineCase {"Device", [](const std::string& p) { makeFileKind(p, FileKind::Device); },
+                    "is a device, not a file"},
+        InlineCase {
+            "SparseEightGigabytes",
+            [](const std::string& p) { makeFileKind(p, FileKind::PastBound, "", 8ull << 30); },
+            "(holds no|larger than)"},
+        InlineCase {"Nuls", [](const std::string& p) { makeFileKind(p, FileKind::Nuls, "", 4096); },
+                    "holds no"},
+        InlineCase {"Missing", [](const std::string&) {}, "No such file"}),
+    [](const ::testing::TestParamInfo<InlineCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
