@@ -1,7 +1,11 @@
 // Loading style sheets for views, toc views and print jobs: a copy of a sibling view's sheet,
 // of a cached sheet, or a sheet compiled from its file. The cache keeps copies of at most five
 // sheets whose files are older than the context, newest first; a hit does not move its entry.
+#include <errno.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
@@ -13,6 +17,7 @@
 #include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
+#include "platform/ostrel/readdoor.h"
 
 namespace {
 
@@ -42,6 +47,36 @@ _Styles* fromSibling(_QvmBook* book, const char* key)
 _Styles* compile(const char* database, const char* path)
 {
     return OSfile(path) == 1 ? STYLESnewFromFile(database, path) : nullptr;
+}
+
+// Why a sheet file that could not be compiled is of no use ("PATH: reason"); empty when there is
+// none by that name, which a book need not have.
+std::string unusable(const char* path)
+{
+    if (!*path)
+        return "";
+    std::string why;
+    int fd = RDopen(path, &why);
+    if (fd < 0)
+        return errno == ENOENT ? "" : why;
+    close(fd);
+    return std::string(path) + ": holds no style sheet this viewer reads";
+}
+
+// A sheet file of the book's that is there but of no use is said with the file and the reason,
+// under the sheets' own name, before the view falls back to the default sheet or goes without.
+void reportUnusable(const char* path, const char* plain)
+{
+    std::string why = unusable(path);
+    if (why.empty())
+        why = unusable(plain);
+    if (why.empty())
+        return;
+    _Err* said = ERRnew("Sheet");
+    if (!said)
+        return;
+    ERRraise(said, ENGINE_ERR_FILE_UNREADABLE, why.c_str());
+    ERRdestroy(said);
 }
 
 void remember(_QvmContext* context, const char* path, _Styles* sheet)
@@ -118,6 +153,8 @@ _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* n
         sheet = compile(database, path);
     if (!sheet)
         sheet = compile(database, plain);
+    if (!sheet)
+        reportUnusable(path, plain);
     if (!sheet && how != UTIL_STYLES_BOOK)
         sheet = defaultSheet(context, database, pathTemplate);
     if (!sheet) {

@@ -134,8 +134,28 @@ int JmImgView::openView()
     return 1;
 }
 
+// Whatever its kind, a figure whose file the reading door refuses (missing, a pipe, a folder, a
+// device) is named with the door's reason before any reader of the kind waits on it or guesses.
+bool JmImgView::openable()
+{
+    std::string why;
+    int fd = RDopen(_fname, &why);
+    if (fd < 0) {
+        _err = JmMediaFormat("objOpenErr", why.c_str());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 Widget JmImgView::create(Widget parent)
 {
+    if (!openable()) {
+        if (!_bInline)
+            return nullptr;
+        _itype = UNSUPPORTED;
+        return updateNone(parent);
+    }
     if (_itype < 0)
         _itype = determineType();
     if (_itype < 0)

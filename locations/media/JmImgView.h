@@ -127,6 +127,10 @@ private:
     Widget createNote(Widget parent);
     Widget damageNote(Widget parent);
     Widget createGrfxWnd(Widget parent);
+    // Whether the reading door opens the file; else err() names it with the door's reason.
+    bool openable();
+    // Why a file the door opens showed nothing, when its reader gave no reason (a sentence).
+    JmStr holdsNone(const char* kind) const;
     Widget update(Widget parent);
     Widget updateGl(Widget parent);
     Widget updateNone(Widget parent);

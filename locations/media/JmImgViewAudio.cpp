@@ -8,7 +8,6 @@
 #include "locations/media/JmAifc.h"
 #include "locations/media/JmMediaText.h"
 #include "platform/hdsp/hdsp.h"
-#include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 // A clip is a clip whether or not there is an output to play it on.
@@ -69,7 +68,7 @@ void JmImgView::startAudioCB(Widget, XtPointer view, XtPointer)
     if (!audio || audio->play() || JmAifc::playing())
         return;
     self->_err = JmMediaFormat("objUnsupportedErr", "Audio");
-    getTheWarningDialog()->post(self->_err, nullptr, nullptr, nullptr, nullptr, nullptr, self);
+    postWarningAndSay(self->_err, self->baseWidget());
 }
 
 void JmImgView::stopAudioCB(Widget, XtPointer view, XtPointer)

@@ -163,13 +163,22 @@ Widget JmImgView::createGrfxWnd(Widget parent)
     return base;
 }
 
+JmStr JmImgView::holdsNone(const char* kind) const
+{
+    return JmMediaFormat("objHoldsNone", kind);
+}
+
 Widget JmImgView::update(Widget parent)
 {
     _image = new JmImage;
     Widget base = createGrfxWnd(parent);
     QvmGui gui = {theApplication->display(), theApplication->appContext(), base};
     if (!base || !_image->createGID(bookContext(), &gui, _fname, _itype == VECTOR)) {
-        _err = JmMediaWithReason(JmMediaFormat("objDispErr", _fname), _image->reason());
+        const JmStr& reason = _image->reason();
+        _err = JmMediaWithReason(JmMediaFormat("objDispErr", _fname),
+                                 reason.length() > 0 ? reason
+                                 : base ? holdsNone(_itype == VECTOR ? "vector picture" : "picture")
+                                        : JmStr());
         return nullptr;
     }
     attachNote(parent);

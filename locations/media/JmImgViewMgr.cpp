@@ -14,7 +14,6 @@
 #include "locations/media/JmMediaText.h"
 #include "platform/ostrel/kwbdladd.h"
 #include "platform/wf/WfApp.h"
-#include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "platform/ostrel/readdoor.h"
 
@@ -124,8 +123,7 @@ const char* JmImgViewMgr::className()
 
 void JmImgViewMgr::warn(QvmViewId view, const char* message)
 {
-    getTheWarningDialog()->postModal(message, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     viewWindow(view));
+    postWarningAndSay(message, viewWindow(view));
 }
 
 JmImgView* JmImgViewMgr::showGraphic(QvmViewId view, QvmExrefId xref, unsigned long eid,

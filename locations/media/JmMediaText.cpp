@@ -15,6 +15,7 @@ const MediaDefault mediaDefaults[] = {
     {"objFnameErr", "The figure reference names no file."},
     {"objDispErr", "Cannot display %s."},
     {"objOpenErr", "Cannot open %s."},
+    {"objHoldsNone", "The file holds no %s this viewer reads."},
     {"objMissingErr",
      "The figure file %s is missing: the book's figures go in its figures folder."},
     {"objUnsupportedErr", "%s objects cannot be shown here."},

@@ -1,5 +1,7 @@
 #include "platform/wf/WfSharedDialogs.h"
 
+#include <stdio.h>
+
 #include <Xm/MessageB.h>
 
 #include "platform/wf/WfApp.h"
@@ -61,4 +63,13 @@ WfInterruptDialog* getTheInterruptDialog()
     static WfInterruptDialog* d = nullptr;
     static WfApp* owner = nullptr;
     return shared(d, owner, [] { return new WfInterruptDialog("Interrupt"); });
+}
+
+void postWarningAndSay(const char* text, Widget over)
+{
+    if (!text || !*text)
+        return;
+    fprintf(stderr, "%s\n", text);
+    if (WfMessageDialog* box = getTheWarningDialog())
+        box->postModal(text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, over);
 }

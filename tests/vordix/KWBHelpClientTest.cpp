@@ -5,6 +5,7 @@
 #include "vordix/watch/KWBHelpClient.h"
 #include "locations/sources/WfHelpAPI.h"
 #include "support/Eventually.h"
+#include "support/FileKind.h"
 #include "support/PipeRelease.h"
 
 #include <X11/Xlib.h>
@@ -233,18 +234,41 @@ INSTANTIATE_TEST_SUITE_P(Titles, KWBHelpTitleTest, testing::ValuesIn(titleCases)
                              return std::string(info.param.name);
                          });
 
-// A named pipe in place of the defaults file is refused at once, never waited on: the title
-// is the class's, as with no file.
-TEST_F(KWBHelpClientTest, APipeAsTheDefaultsFileIsNotWaitedOn)
+// A thing in place of the defaults file that is no file to read (a named pipe, a folder, a
+// device, a giant) is refused at once, never waited on, and said on standard error with the
+// file and the reason: the title is the class's, as with no file, which is not said.
+TEST_F(KWBHelpClientTest, ADefaultsFileThatIsNoFileIsNotWaitedOnAndIsSaid)
 {
     useResources("HelpTest.helpDefaultsDir: " + dir.string() + "\n");
     fs::create_directories(dir / "app-defaults");
-    std::string pipe = (dir / "app-defaults" / "HelpTest").string();
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::string path = (dir / "app-defaults" / "HelpTest").string();
+    const struct {
+        FileKind kind;
+        const char* reason;
+    } cases[] = {
+        {FileKind::Fifo, "is a named pipe, not a file"},
+        {FileKind::Folder, "is a folder"},
+        {FileKind::Device, "is a device, not a file"},
+        {FileKind::PastBound, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fileKindName(c.kind));
+        makeFileKind(path, c.kind, "", 4u << 20);
+        KWBHelpClient client;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(endsWithoutAWriter(path, [&] { client.init(display, "HelpTest", nullptr); }))
+            << "the client waited on the file";
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ("HelpTest", client.title());
+        EXPECT_NE(said.find("Cannot read the help defaults file " + path + ": " + c.reason),
+                  std::string::npos)
+            << said;
+    }
+    fs::remove_all(path);
     KWBHelpClient client;
-    EXPECT_TRUE(endsWithoutAWriter(pipe, [&] { client.init(display, "HelpTest", nullptr); }))
-        << "the client waited on the pipe";
-    EXPECT_EQ("HelpTest", client.title());
+    testing::internal::CaptureStderr();
+    client.init(display, "HelpTest", nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(KWBHelpNames, LocaleSelectionAndDefaultsFile)

@@ -55,6 +55,9 @@ const struct {
     {"Pg", ENGINE_ERR_FILE_UNREADABLE},
     // A picture or text shown in the page whose file cannot be read: the page goes on without it.
     {"Figure", ENGINE_ERR_FILE_UNREADABLE},
+    // A style sheet of a book that is there but cannot be used: the view falls back or is not
+    // made.
+    {"Sheet", ENGINE_ERR_FILE_UNREADABLE},
 };
 
 bool shown(int number, const char* package)

@@ -2,10 +2,12 @@
 
 #include "locations/sources/ProcessRunner.h"
 #include "platform/ostrel/readdoor.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfXErrorTrap.h"
 
 #include <X11/Xatom.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
@@ -123,10 +125,13 @@ std::string KWBHelpClient::resource(const char* name, const char* fileName, cons
             std::string path =
                 defaultsFile(setting("helpDefaultsDir", defaultsDirDefault), _locale, _appClass);
             // Read through the door, so that a pipe or a device in its place is refused
-            // instead of holding the program before its first window.
-            std::string text;
-            if (RDreadWhole(path.c_str(), defaultsFileBound, text))
+            // instead of holding the program before its first window. A file that is not there
+            // is the usual case; one refused is said, and the help goes on without its titles.
+            std::string text, why;
+            if (RDreadWhole(path.c_str(), defaultsFileBound, text, &why))
                 _resourceFile = XrmGetStringDatabase(text.c_str());
+            else if (errno != ENOENT)
+                postWarningAndSay(("Cannot read the help defaults file " + why).c_str());
         }
         char* type = nullptr;
         XrmValue found = {0, nullptr};

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -62,6 +63,7 @@ std::string bookFrame(const std::string& book)
         {"users", "Users and Groups"},
         {"chapters", "Chapters Manual"},
         {"gone", "Gone Book"},
+        {"figs", "Figures Inline"},
     };
     auto title = titles.find(book);
     return "^" + (title == titles.end() ? book : title->second) + ": ";
@@ -1484,6 +1486,9 @@ namespace {
 // viewer's own window, not only the terminal or the log file: a listed book that is not
 // there, a folder of a shelf without a book list that holds no book, a damaged book, a cut
 // picture opened from a book.
+// Where the icon of the picture of the book of figures stands when its section is at the top.
+const char kFigureIconY[] = "259";
+
 struct NoticeCase {
     const char* name;
     // Changes the test's library; false when that failed.
@@ -1498,9 +1503,8 @@ struct NoticeCase {
     // failed); and a text that is shown besides (a pattern), if any.
     bool (*prepareData)(const std::string& data) = nullptr;
     const char* alsoSaid = nullptr;
-    // Whether the report is also said on the terminal (the engine's reports are; a box of the
-    // figure that was asked for is the answer to the reader's click).
-    bool onTerminal = true;
+    // Where the figure's icon stands when its section is at the top (the picture's by default).
+    const char* iconY = kFigureIconY;
 };
 
 bool keepLibrary(const std::string&)
@@ -1585,9 +1589,6 @@ bool spoilSettings(FileKind kind, size_t bound = 0)
     return !::testing::Test::HasFatalFailure();
 }
 
-// Where the icon of the picture of the book of figures stands when its section is at the top.
-const char kFigureIconY[] = "259";
-
 // The sample book of figures on the shelf; its GIF picture's path.
 std::string addBookOfFigures(const std::string& shelf)
 {
@@ -1612,14 +1613,42 @@ bool addBookWithCutPicture(const std::string& shelf)
            truncate(picture.c_str(), st.st_size / 2) == 0;
 }
 
-// The sample book of figures on the shelf, its GIF picture made a thing of the kind.
-bool addBookWithPictureOfKind(const std::string& shelf, FileKind kind)
+// The sample book of figures on the shelf, its figure file made a thing of the kind.
+bool addBookWithFigureOfKind(const std::string& shelf, const char* file, FileKind kind)
 {
     std::string picture = addBookOfFigures(shelf);
     if (picture.empty())
         return false;
-    makeFileKind(picture, kind);
+    makeFileKind(picture.substr(0, picture.rfind('/') + 1) + file, kind, "", 4096);
     return !::testing::Test::HasFatalFailure();
+}
+
+// The sample book of figures on the shelf, its view's style sheet made a thing of the kind.
+bool addBookWithSheetOfKind(const std::string& shelf, FileKind kind)
+{
+    std::string picture = addBookOfFigures(shelf);
+    if (picture.empty())
+        return false;
+    makeFileKind(picture.substr(0, picture.rfind("/figures/")) + "/styles/fulltext.v", kind, "",
+                 4096);
+    return !::testing::Test::HasFatalFailure();
+}
+
+// The figures of the book of figures, and where the icons of the sound's section and of the
+// plot's and the movie's stand when their section is at the top.
+constexpr char kPicture[] = "penguin.gif";
+constexpr char kPlot[] = "squares.cgm";
+constexpr char kSound[] = "chime.aiff";
+constexpr char kMovie[] = "testcard.mov";
+const char kSoundIconY[] = "176";
+const char kMediaIconY[] = "195";
+// The window of a figure refused: the box.
+const char kBox[] = "^(Error|Warning)$";
+
+template <const char* File, FileKind Kind>
+bool withFigure(const std::string& shelf)
+{
+    return addBookWithFigureOfKind(shelf, File, Kind);
 }
 
 // The book's query forms, their second line an element that has no place there.
@@ -1700,15 +1729,13 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
         std::string frame = firstWindow(bookFrame(c.book));
         int left = shownTextLeft(frame);
         ASSERT_GT(left, 0);
-        EXPECT_TRUE(openedFromIcon(frame, left, kFigureIconY, c.figure));
+        EXPECT_TRUE(openedFromIcon(frame, left, c.iconY, c.figure));
     }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
-    // And where the viewer was started.
+    // And where the viewer was started, the box of a figure asked for as every other.
     std::string terminal = readAll(dir.file("terminal"));
-    if (c.onTerminal) {
-        EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
-    }
+    EXPECT_TRUE(std::regex_search(terminal, std::regex(c.said))) << c.name << ": " << terminal;
     if (c.alsoSaid) {
         EXPECT_TRUE(shown(c.alsoSaid)) << c.name << "; in the log: " << readAll(log);
     }
@@ -1765,20 +1792,51 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string&) { return spoilSettings(FileKind::PastBound, 64ull << 30); },
             "pguide", "idmatch(1)", nullptr,
             "Cannot read the file /.*/\\.Xjqr: larger than 4194304 bytes"},
-        NoticeCase {"PictureAPipe",
-                    [](const std::string& shelf) {
-                        return addBookWithPictureOfKind(shelf, FileKind::Fifo);
-                    },
-                    "media", "idmatch(picture)", "^(Error|Warning)$",
-                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file",
-                    nullptr, nullptr, false},
-        NoticeCase {"PictureAFolder",
-                    [](const std::string& shelf) {
-                        return addBookWithPictureOfKind(shelf, FileKind::Folder);
-                    },
-                    "media", "idmatch(picture)", "^(Error|Warning)$",
-                    "Cannot open /.*/media/figures/penguin.gif: is a folder", nullptr, nullptr,
-                    false},
+        // A style sheet of the book that is there but cannot be used: named with the reason.
+        NoticeCase {
+            "SheetAPipe",
+            [](const std::string& shelf) { return addBookWithSheetOfKind(shelf, FileKind::Fifo); },
+            "media", "idmatch(picture)", nullptr,
+            "Cannot read the file /.*/media/styles/fulltext.v: is a named pipe, not a file"},
+        NoticeCase {
+            "SheetOfNuls",
+            [](const std::string& shelf) { return addBookWithSheetOfKind(shelf, FileKind::Nuls); },
+            "media", "idmatch(picture)", nullptr,
+            "Cannot read the file /.*/media/styles/fulltext.v: holds no style sheet this "
+            "viewer reads"},
+        // A figure opened from its icon whose file cannot be used: named with the reason, in the
+        // box and on the terminal, whatever its kind.
+        NoticeCase {"PictureAPipe", withFigure<kPicture, FileKind::Fifo>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a named pipe, not a file"},
+        NoticeCase {"PictureAFolder", withFigure<kPicture, FileKind::Folder>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a folder"},
+        NoticeCase {"PictureADevice", withFigure<kPicture, FileKind::Device>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot open /.*/media/figures/penguin.gif: is a device, not a file"},
+        NoticeCase {"PictureOfNuls", withFigure<kPicture, FileKind::Nuls>, "media",
+                    "idmatch(picture)", kBox,
+                    "Cannot display /.*/media/figures/penguin.gif\\.\\n.*of no known image type"},
+        NoticeCase {"PlotAPipe", withFigure<kPlot, FileKind::Fifo>, "media", "idmatch(plot)", kBox,
+                    "Cannot open /.*/media/figures/squares.cgm: is a named pipe, not a file",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"PlotOfNuls", withFigure<kPlot, FileKind::Nuls>, "media", "idmatch(plot)", kBox,
+                    "Cannot display /.*/media/figures/squares.cgm\\.\\nThe file holds no vector "
+                    "picture this viewer reads",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"SoundAPipe", withFigure<kSound, FileKind::Fifo>, "media", "idmatch(sound)",
+                    kBox, "Cannot open /.*/media/figures/chime.aiff: is a named pipe, not a file",
+                    nullptr, nullptr, kSoundIconY},
+        NoticeCase {"SoundAFolder", withFigure<kSound, FileKind::Folder>, "media", "idmatch(sound)",
+                    kBox, "Cannot open /.*/media/figures/chime.aiff: is a folder", nullptr, nullptr,
+                    kSoundIconY},
+        NoticeCase {"MovieAPipe", withFigure<kMovie, FileKind::Fifo>, "media", "idmatch(movie)",
+                    kBox, "Cannot open /.*/media/figures/testcard.mov: is a named pipe, not a file",
+                    nullptr, nullptr, kMediaIconY},
+        NoticeCase {"MovieAFolder", withFigure<kMovie, FileKind::Folder>, "media", "idmatch(movie)",
+                    kBox, "Cannot open /.*/media/figures/testcard.mov: is a folder", nullptr,
+                    nullptr, kMediaIconY},
         NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)", "penguin.gif",
                     "The Gif image data is damaged or cut short"},
         NoticeCase {"BadQueryForms", addBadQueryForms, "pguide", "idmatch(1)", nullptr,
@@ -1800,6 +1858,106 @@ INSTANTIATE_TEST_SUITE_P(
                     "SGML error in entity /.*/jqr/config/C/vordix/ftwin.rc, line 2", badFrameMenus,
                     "^Save Query List As...$"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// A book whose sheet puts a picture, a text and a vector picture in its page, each file a thing
+// the viewer cannot read: each is said in the viewer's box and on the terminal with the file and
+// the reason.
+struct InlineCase {
+    const char* name;
+    // The thing in each figure's place (none: missing) and the reason it is refused (a pattern;
+    // for what the door opens, that it holds nothing of the figure's kind).
+    std::function<void(const std::string& path)> plant;
+    const char* reason;
+};
+
+class ViewerInlineFiguresTest : public ViewerLoggedTest,
+                                public ::testing::WithParamInterface<InlineCase> {
+protected:
+    // The book "figs" on the shelf, its three figures each planted; false when it was not made.
+    bool addBookOfInlineFigures()
+    {
+        std::string shelf = library + "/KWB_bookshelves/printing";
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        std::string source = dir.write(
+            "figs.sgml", "<!DOCTYPE doc [\n<!ELEMENT doc - - (title, p, fig, txt, vec, p)>\n"
+                         "<!ELEMENT (title|p) - - (#PCDATA)>\n"
+                         "<!ELEMENT (fig|txt|vec) - O EMPTY>\n]>\n"
+                         "<doc><title>Figures Inline</title><p>Before the figures.</p>"
+                         "<fig><txt><vec><p>After the figures.</p></doc>\n");
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "figs", source},
+                             quiet) != 0 ||
+            runProgramStatus({"mkdir", "-p", shelf + "/books/figs/styles", figures()},
+                             SpawnStreams()) != 0)
+            return false;
+        std::string sheet = kSheet;
+        std::string inlined;
+        for (const char* const* f : kInlineFigures)
+            inlined += std::string("<style name=\"") + f[0] + "\"><inline>" + f[1] +
+                       " filename=" + f[2] +
+                       "</><break-before>line</><break-after>line</></style>\n";
+        sheet.insert(sheet.rfind("</sheet>"), inlined);
+        dir.write("lib/KWB_bookshelves/printing/books/figs/styles/fulltext.v", sheet);
+        for (const char* const* f : kInlineFigures)
+            GetParam().plant(figures() + "/" + f[2]);
+        std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+        list << "<BOOK name=figs alias=\"Figures Inline\">\n";
+        return bool(list) && !HasFatalFailure();
+    }
+    std::string figures() const { return library + "/KWB_bookshelves/printing/books/figs/figures"; }
+
+    // Each figure's element, its kind and its file.
+    static constexpr const char* kInlineFigures[3][3] = {
+        {"FIG", "raster", "f.gif"}, {"TXT", "text", "f.txt"}, {"VEC", "vector", "f.cgm"}};
+};
+
+TEST_P(ViewerInlineFiguresTest, EachFigureThatCannotBeReadIsSaidWithItsFileAndReason)
+{
+    ASSERT_TRUE(addBookOfInlineFigures());
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    EXPECT_EQ(KWBBreviaBookMsg("figs", "printing", "idmatch(1)", "", 0), 1);
+    ASSERT_TRUE(requestsHandedOver());
+    ASSERT_TRUE(windowNamed(bookFrame("figs")))
+        << ::testing::PrintToString(windowNames())
+        << "; on the terminal: " << readAll(dir.file("terminal"));
+    for (const char* const* f : kInlineFigures) {
+        SCOPED_TRACE(f[2]);
+        std::string said =
+            "Cannot read the file " + figures() + "/" + f[2] + ": " + GetParam().reason;
+        EXPECT_TRUE(shown(said)) << "in the log: " << readAll(log);
+        EXPECT_TRUE(std::regex_search(readAll(dir.file("terminal")), std::regex(said)))
+            << readAll(dir.file("terminal"));
+    }
+    // And each leaves a line with its name where it would stand: the page's column holds more
+    // lines of ink than the title and the two paragraphs alone would make. The window's last
+    // hundred rows are its search field and buttons.
+    std::string frame = firstWindow(bookFrame("figs"));
+    XWindowAttributes size = {};
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(frame.c_str(), nullptr, 10), &size));
+    ASSERT_GT(size.width, 300);
+    EXPECT_TRUE(pumpUntil(
+        [&] { return inkedRows(frame, 40, 0, 260, size.height - 100).size() >= 4; }, 10000))
+        << inkedRows(frame, 40, 0, 260, size.height - 100).size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ViewerInlineFiguresTest,
+    ::testing::Values(
+        InlineCase {"Pipe", [](const std::string& p) { makeFileKind(p, FileKind::Fifo); },
+                    "is a named pipe, not a file"},
+        InlineCase {"Folder", [](const std::string& p) { makeFileKind(p, FileKind::Folder); },
+                    "is a folder"},
+        InlineCase {"Device", [](const std::string& p) { makeFileKind(p, FileKind::Device); },
+                    "is a device, not a file"},
+        InlineCase {
+            "SparseEightGigabytes",
+            [](const std::string& p) { makeFileKind(p, FileKind::PastBound, "", 8ull << 30); },
+            "(holds no|larger than)"},
+        InlineCase {"Nuls", [](const std::string& p) { makeFileKind(p, FileKind::Nuls, "", 4096); },
+                    "holds no"},
+        InlineCase {"Missing", [](const std::string&) {}, "No such file"}),
+    [](const ::testing::TestParamInfo<InlineCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
