@@ -119,22 +119,19 @@ char* ETdupAllSgml(_Et* et, EtElement el, int size);
 // without (ascending, withoutCount of them).
 char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElement* without,
                        int withoutCount);
-// Where a line ends around an element as the caller lays the book out, where words stand
-// apart that the stored texts run together (a text the layout makes, such as " and "), and
-// whether a text keeps its own line ends (a verbatim block shows them).
-enum { ET_LINE_BEFORE = 1, ET_LINE_AFTER = 2, ET_WORD_BEFORE = 4, ET_WORD_AFTER = 8 };
-enum { ET_BEFORE = ET_LINE_BEFORE | ET_WORD_BEFORE, ET_AFTER = ET_LINE_AFTER | ET_WORD_AFTER };
-enum { ET_KEEP_LINES = 16 };
+// Where a line ends around an element as the caller lays the book out, and whether a text keeps
+// its own line ends (a verbatim block shows them).
+enum { ET_LINE_BEFORE = 1, ET_LINE_AFTER = 2, ET_KEEP_LINES = 4 };
 typedef int (*EtLinesProc)(void* data, _Et* et, EtElement el);
-// The text the caller shows for an element that stores none (an SDATA entity's character), or
-// null.
-typedef const char* (*EtShownProc)(void* data, _Et* et, EtElement el);
-// What joins a text ending with last (0 for none yet) to the next, starting with next, with the
-// ends due between them: a line end, a blank between words, or nothing.
-const char* ETlineJoint(int due, char last, char next);
+// The text the caller shows before (which 1) or after (which -1) what el stores, or null: a
+// heading's number, the character of an SDATA entity, which stores none.
+typedef const char* (*EtShownProc)(void* data, _Et* et, EtElement el, int which);
+// What joins a text ending with last (0 for none yet) to the next with the line ends due
+// between them: a line end, or nothing.
+const char* ETlineJoint(int due, char last);
 // The text of el's subtree, without the subtrees in without, in lines: the texts run on, joined
-// only where lines says a line ends or words stand apart (before or after an element), with
-// the texts shown gives for the elements that store none.
+// only where lines says a line ends before or after an element, with the texts shown gives
+// before and after the elements' own.
 char* ETdupLinesWithout(_Et* et, EtElement el, int size, const EtElement* without, int withoutCount,
                         EtLinesProc lines, EtShownProc shown, void* data);
 

@@ -19,9 +19,9 @@ struct DupState {
     const EtElement* without; // subtrees left out, in ascending order
     int withoutCount;
     EtLinesProc lines; // with it, texts are joined as laid out: a line end only where it says
-    EtShownProc shown; // the texts shown for elements that store none
+    EtShownProc shown; // the texts shown before and after the elements' own
     void* linesData;
-    int due; // the ends (ET_LINE_..., ET_WORD_...) that stand before the next text
+    int due; // the line ends (ET_LINE_...) that stand before the next text
 };
 
 static bool leftOut(const DupState& s, EtElement el)
@@ -51,15 +51,9 @@ static const char* blankTable()
     return blanks;
 }
 
-const char* ETlineJoint(int due, char last, char next)
+const char* ETlineJoint(int due, char last)
 {
-    if (!last || last == '\n')
-        return "";
-    if (due & (ET_LINE_BEFORE | ET_LINE_AFTER))
-        return "\n";
-    bool blank =
-        (strItab_global[(unsigned char)last] | strItab_global[(unsigned char)next]) & STR_SPACE;
-    return (due & (ET_WORD_BEFORE | ET_WORD_AFTER)) && !blank ? " " : "";
+    return last && last != '\n' && (due & (ET_LINE_BEFORE | ET_LINE_AFTER)) ? "\n" : "";
 }
 
 // The table that keeps line ends and tabs, and turns the other control blanks into spaces.
@@ -78,10 +72,17 @@ static int addLine(DupState& s, std::string& out, std::string text, bool keepLin
     if (text.empty())
         return 1;
     strxlate(keepLines ? verbatimTable() : blankTable(), &text[0]);
-    if (!add(s, out, ETlineJoint(s.due, out.empty() ? 0 : out.back(), text[0])))
+    if (!add(s, out, ETlineJoint(s.due, out.empty() ? 0 : out.back())))
         return 0;
     s.due = 0;
     return add(s, out, text);
+}
+
+// The caller's text before or after el, copied at once: it may live in the caller's cache.
+static std::string shownText(const DupState& s, EtElement el, int which)
+{
+    const char* text = s.shown(s.linesData, s.et, el, which);
+    return text ? text : "";
 }
 
 static void dup(DupState& s, EtElement el, std::string& out, int depth)
@@ -90,16 +91,14 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
         return;
     int kind = ETgetElementType(s.et, el);
     int lines = s.lines ? s.lines(s.linesData, s.et, el) : 0;
-    s.due |= lines & ET_BEFORE;
+    s.due |= lines & ET_LINE_BEFORE;
     std::string own;
     if (kind & ET_KIND_TEXT) {
         const char* text = ETgetText(s.et, el);
         if (text)
             own = text;
-    } else if ((kind & ET_KIND_SDATA) && s.shown) {
-        const char* text = s.shown(s.linesData, s.et, el);
-        if (text)
-            own = text;
+    } else if (s.shown) {
+        own = shownText(s, el, 1);
     } else if (!(kind & ET_KIND_SDATA) && s.tags) {
         char tag[ET_START_TAG_MAX];
         if (ETgetStartTag(s.et, el, tag, sizeof tag))
@@ -118,7 +117,13 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
         if (s.cut)
             return;
     }
-    s.due |= lines & ET_AFTER;
+    // The text shown after an element stands in its last line.
+    if (!(kind & ET_KIND_TEXT) && s.shown) {
+        std::string after = shownText(s, el, -1);
+        if (!(s.lines ? addLine(s, out, after, false) : add(s, out, after)))
+            return;
+    }
+    s.due |= lines & ET_LINE_AFTER;
     char end[ET_END_TAG_MAX];
     if (s.tags && ETgetEndTag(s.et, el, end, sizeof end)) {
         if (add(s, out, end))
@@ -132,8 +137,8 @@ static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags, const EtEl
 {
     if (!et || size < 1)
         return nullptr;
-    DupState s {et,    (size_t)size - 1, tags,  0, 0, without, withoutCount,
-                lines, shown,            linesData, 0};
+    DupState s {et,    (size_t)size - 1, tags, 0, 0, without, withoutCount, lines,
+                shown, linesData,        0};
     std::string out;
     dup(s, el, out, 0);
     if (s.cut) {

@@ -73,14 +73,16 @@ enum RenderCallbackSlot {
 };
 
 // Where the layout ends a line around an element under the styles (a line or page break, or
-// space, there), where it sets a made text apart, and whether a text keeps its own line ends:
-// ET_LINE_..., ET_WORD_... and ET_KEEP_LINES (engine/book/et.h), or 0.
+// space, there), and whether a text keeps its own line ends: ET_LINE_... and ET_KEEP_LINES
+// (engine/book/et.h), or 0.
 int RENDERlineEnds(_Et* book, _Styles* styles, unsigned long eid);
-// The character the styles show for an SDATA entity reference; null for any other element.
-const char* RENDERentityText(_Et* book, _Styles* styles, unsigned long eid);
+// The text the styles show before (which 1) or after (which -1) an element's own, as the screen
+// draws it (a heading's number, a list's bullet, the character of an SDATA entity reference);
+// null for character data, a hidden element or none.
+const char* RENDERmadeText(_Et* book, _Styles* styles, unsigned long eid, int which);
 // The text of an element's subtree, without the subtrees in without (ascending), in the lines the
 // styles give it: its texts run on, a line ends where the layout ends one around a block or a
-// verbatim text holds one, and an entity reference is the character shown for it.
+// verbatim text holds one, and each element's made texts stand before and after its own.
 char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,
                      const uint32_t* without, int withoutCount);
 

@@ -1,5 +1,6 @@
-// Where the layout ends lines around an element, for texts taken out of a book (a copied range,
-// an exported section) that keep the lines and paragraphs the reader sees.
+// Where the layout ends lines around an element and what it writes beside the book's texts, for
+// texts taken out of a book (a copied range, an exported section) that keep the lines,
+// paragraphs and numbers the reader sees.
 #include "engine/book/et.h"
 #include "engine/styles/styles.h"
 #include "engine/render/Render.h"
@@ -7,22 +8,14 @@
 
 namespace {
 
-// A text the layout makes before or after the element's own (" and ", a number), which the
-// stored texts leave out.
-bool madeText(_StyleStruct* style, int item)
-{
-    const char* text = STYLESinqStringItem(style, item);
-    return text && *text;
-}
-
 int linesOf(void* data, _Et* book, EtElement el)
 {
     return RENDERlineEnds(book, static_cast<_Styles*>(data), el);
 }
 
-const char* shownOf(void* data, _Et* book, EtElement el)
+const char* shownOf(void* data, _Et* book, EtElement el, int which)
 {
-    return RENDERentityText(book, static_cast<_Styles*>(data), el);
+    return RENDERmadeText(book, static_cast<_Styles*>(data), el, which);
 }
 
 } // namespace
@@ -43,22 +36,20 @@ int RENDERlineEnds(_Et* book, _Styles* styles, unsigned long eid)
     char after = STYLESinqCharItem(style, STYLE_BREAK_AFTER);
     bool lineBefore = _RENDERlineBreak(before, STYLESinqIntegerItem(style, STYLE_SPACE_BEFORE));
     bool lineAfter = _RENDERlineBreak(after, STYLESinqIntegerItem(style, STYLE_SPACE_AFTER));
-    // An entity's made text is its character, which stands in its word as the stored text does.
-    bool words = !(kind & ET_KIND_SDATA);
     return (lineBefore || _RENDERpageBreak(before) ? ET_LINE_BEFORE : 0) |
-           (lineAfter || _RENDERpageBreak(after) ? ET_LINE_AFTER : 0) |
-           (words && madeText(style, STYLE_TEXT_BEFORE) ? ET_WORD_BEFORE : 0) |
-           (words && madeText(style, STYLE_TEXT_AFTER) ? ET_WORD_AFTER : 0);
+           (lineAfter || _RENDERpageBreak(after) ? ET_LINE_AFTER : 0);
 }
 
-const char* RENDERentityText(_Et* book, _Styles* styles, unsigned long eid)
+const char* RENDERmadeText(_Et* book, _Styles* styles, unsigned long eid, int which)
 {
-    if (!book || !styles || !(ETgetElementType(book, (EtElement)eid) & ET_KIND_SDATA))
+    // Character data has no texts of the sheet's; the layout makes them for the other kinds.
+    if (!book || !styles || ETisCdata(book, (EtElement)eid))
         return nullptr;
     _StyleStruct* style = STYLESqueryStyle(styles, nullptr, book, (long)eid);
     if (!style || STYLESinqCharItem(style, STYLE_HIDE) == 'a')
         return nullptr;
-    return STYLESinqStringItem(style, STYLE_TEXT_BEFORE);
+    const char* text = STYLESinqStringItem(style, which > 0 ? STYLE_TEXT_BEFORE : STYLE_TEXT_AFTER);
+    return text && *text ? text : nullptr;
 }
 
 char* RENDERdupLines(_Et* book, _Styles* styles, unsigned long eid, int size,

@@ -1,4 +1,4 @@
-// The selection as text: plain (the stored texts in the lines of the blocks shown) or with tags,
+// The selection as text: plain (the texts shown, in the lines of the blocks shown) or with tags,
 // as stored or with the line ends and breaks of the layout, walked element by element from the
 // range's start to its end.
 #include <string.h>
@@ -88,7 +88,7 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
     char tag[TAG_BYTES];
     bool afterBreak = true, tooLong = false;
     // The plain text runs on as the screen shows it: a line ends where the layout ends one
-    // around a block, once; words stand apart where the layout sets a text of its own.
+    // around a block, once, and the texts the layout makes (a heading's number) stand in it.
     bool plain = !withTags && !asLaidOut;
     int due = 0;
     int state = start.kind == RENDER_TEXT_AFTER ? -1 : 1;
@@ -104,13 +104,14 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
             afterBreak = true;
         }
         int lines = plain ? RENDERlineEnds(et, styles, el) : 0;
-        due |= lines & (opening ? ET_BEFORE : ET_AFTER);
+        if (opening)
+            due |= lines & ET_LINE_BEFORE;
         if (opening && withTags && ETgetStartTag(et, el, tag, sizeof tag))
             out += tag;
-        int elementKind = ETgetElementType(et, el);
-        bool container = elementKind & ET_KIND_TAGGED;
-        // An entity reference stores no text: its character is the one its style makes.
-        bool made = container && (asLaidOut || (!withTags && (elementKind & ET_KIND_SDATA)));
+        bool container = ETgetElementType(et, el) & ET_KIND_TAGGED;
+        // Without tags, the texts the layout makes around an element are copied as shown (an
+        // entity reference stores none: its character is the one its style makes).
+        bool made = container && (asLaidOut || !withTags);
         RenderDrawObject kind = RENDER_ELEMENT;
         if (opening)
             kind = made ? RENDER_TEXT_BEFORE : RENDER_TEXT;
@@ -129,7 +130,7 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
             if (!piece.empty() && asLaidOut && !withTags)
                 markLineEnds(this, el, kind, piece, separator, afterBreak);
             if (!piece.empty() && plain)
-                separator = ETlineJoint(due, out.empty() ? 0 : out.back(), piece[0]);
+                separator = ETlineJoint(due, out.empty() ? 0 : out.back());
             if (!piece.empty()) {
                 afterBreak = false;
                 due = 0;
@@ -152,6 +153,9 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
                 }
             }
         }
+        // The text made after an element stands in its last line, before the end it may break.
+        if (!opening)
+            due |= lines & ET_LINE_AFTER;
         if (!opening && withTags && ETgetEndTag(et, el, tag, sizeof tag))
             out += tag;
         tooLong = out.size() > SELECTION_LIMIT;

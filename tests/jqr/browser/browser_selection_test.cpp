@@ -98,11 +98,11 @@ TEST_F(BrowserSelectionTest, RangesGiveTheirTextInEachForm)
 
     // Over three text elements (the title, and two author names the screen shows in one line
     // with " and " between): the middle one whole, a line end where the author line begins and
-    // a blank where the sheet's " and " stands.
+    // the sheet's " and " between the names.
     unsigned long a = textElement(20, 1), b = textElement(20, 2), c = textElement(20, 3);
     ASSERT_TRUE(a < b && b < c);
     view->setSelectedRange(a, 5, c, 7);
-    EXPECT_EQ(text(0), of(a).substr(5) + "\n" + of(b) + " " + of(c).substr(0, 8));
+    EXPECT_EQ(text(0), of(a).substr(5) + "\n" + of(b) + " and " + of(c).substr(0, 8));
 
     // With tags, from the first character of a first child to the last of a text element.
     unsigned long first = 0;

@@ -6,6 +6,8 @@
 #include <Xm/Label.h>
 #include <Xm/LabelG.h>
 #include <Xm/List.h>
+#include <Xm/TextF.h>
+#include <X11/Xatom.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -370,6 +372,50 @@ TEST_F(BwinTest, ATooLongQueryIsRefusedWithItsLengthAndTheLimit)
                                  " characters, and a search here takes at most 255."))
             << length;
         EXPECT_EQ(window->_list->getNumRows(), all);
+    }
+}
+
+// A query pasted into the query field by another program (2,000 characters, or a page of
+// 100 KB, with the middle button) is taken, and Return refuses it at once with its length and
+// the limit, as a typed query is.
+TEST_F(BwinTest, AQueryPastedFarTooLongIsRefusedWithItsLengthAndTheLimit)
+{
+    const std::string shelves = VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves";
+    window->setDatabaseOptions((shelves + "/guides=guides").c_str());
+    int all = window->_list->getNumRows();
+    ASSERT_GE(all, 1);
+    Widget field = window->_queryField->text;
+    ASSERT_TRUE(XtIsSensitive(field));
+    int x = 0, y = 0;
+    rootCentre(field, &x, &y);
+    for (size_t length : {size_t(2000), size_t(100) << 10}) {
+        std::string page;
+        while (page.size() < length)
+            page += "linuxdoc ";
+        page.resize(length);
+        window->_queryField->clear();
+        // A pointer already on the field would not move, and xdotool would wait for it.
+        ASSERT_TRUE(xdo({"mousemove", "--sync", "1", "1"}));
+        // The paster serves one request, the paste's.
+        Window before = XGetSelectionOwner(pg->display, XA_PRIMARY);
+        DisplayProgram primary(sharedScreen(24).server.display(),
+                               {"xclip", "-i", "-selection", "primary", "-l", "1", "-quiet",
+                                home.write("page", page)});
+        ASSERT_TRUE(pumpPg(pg, [&] {
+            Window owner = XGetSelectionOwner(pg->display, XA_PRIMARY);
+            return owner != None && owner != before;
+        }));
+        ASSERT_TRUE(
+            xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "2"}));
+        EXPECT_TRUE(pumpPg(pg, [&] { return XmTextFieldGetLastPosition(field) == (int)length; }))
+            << "the paste of " << length << " did not arrive whole";
+        ASSERT_TRUE(xdo({"key", "Return"}));
+        EXPECT_TRUE(boxShown(pg, window->shell,
+                             "The query is too long: it holds " + std::to_string(length) +
+                                 " characters, and a search here takes at most 255."))
+            << length;
+        EXPECT_EQ(window->_list->getNumRows(), all);
+        pumpPg(pg, [&] { return primary.finished(); });
     }
 }
 

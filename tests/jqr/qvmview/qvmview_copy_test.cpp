@@ -1,7 +1,8 @@
 // Copies and exports of a book's frame keep what the frame shows, as a reader takes them: a drag
 // over the text (PRIMARY), Edit > Copy Text (CLIPBOARD) and Export's "Section text" give the
-// characters that SDATA entity references are drawn as, and the lines of a verbatim block, in a
-// LinuxDoc and a DocBook book with the sample library's sheets.
+// characters that SDATA entity references are drawn as, the lines of a verbatim block and the
+// texts the sheet writes beside the book's (a heading's number, a link's address), in a LinuxDoc
+// and a DocBook book with the sample library's sheets.
 #include "qvmview_fixture.h"
 
 #include <filesystem>
@@ -21,6 +22,8 @@ struct ShownBook {
     const char* sheetsOf;
     const char* toc;
     std::string sgml;
+    // The lines that hold texts the sheet writes.
+    std::vector<std::string> made;
 };
 
 const char kEntities[] = "<!ENTITY lt SDATA \"[lt    ]\">\n<!ENTITY gt SDATA \"[gt    ]\">\n"
@@ -29,26 +32,37 @@ const char kEntities[] = "<!ENTITY lt SDATA \"[lt    ]\">\n<!ENTITY gt SDATA \"[
                          "<!ENTITY rcub SDATA \"[rcub  ]\">\n";
 
 const ShownBook kBooks[] = {
-    {"ldguide", "guides/books/guide", "toc=sect:10",
+    {"ldguide",
+     "guides/books/guide",
+     "toc=sect:10",
      std::string("<!DOCTYPE ldoc [\n<!ELEMENT ldoc - - (sect+)>\n"
                  "<!ELEMENT sect - - (heading, (p|verb)+)>\n"
-                 "<!ELEMENT (heading|p|verb) - - (#PCDATA)>\n") +
+                 "<!ELEMENT (heading|verb) - - (#PCDATA)>\n<!ELEMENT p - - (#PCDATA|url)*>\n"
+                 "<!ELEMENT url - O EMPTY>\n"
+                 "<!ATTLIST url url CDATA #REQUIRED name CDATA #IMPLIED>\n") +
          kEntities +
          "]>\n<ldoc><sect><heading>Entities and Code</heading>\n"
+         "<p>See <url url=\"http://x.org/\" name=\"the site\"> now.</p>\n"
          "<p>Use &ero; to get an ampersand; don't use &bsol;end&lcub;verbatim&rcub; here.</p>\n"
          "<p>A &lt;tag&gt; and &amp; here.</p>\n"
          "<verb>#define PSF1_MAGIC0 0x36\n#define PSF1_MAGIC1 0x04\n</verb>\n"
-         "<p>After the code.</p></sect></ldoc>\n"},
-    {"dbmanual", "manuals/books/media", "toc=sect1:10",
-     std::string("<!DOCTYPE article [\n<!ELEMENT article - - (sect1+)>\n"
-                 "<!ELEMENT sect1 - - (title, (para|programlisting)+)>\n"
-                 "<!ELEMENT (title|para|programlisting) - - (#PCDATA)>\n") +
+         "<p>After the code.</p></sect></ldoc>\n",
+     {"1. Entities and Code\nSee http://x.org/ (the site) now.\n"}},
+    {"dbmanual",
+     "manuals/books/media",
+     "toc=chapter:10",
+     std::string("<!DOCTYPE book [\n<!ELEMENT book - - (chapter+)>\n"
+                 "<!ELEMENT chapter - - (title, (para|programlisting)+)>\n"
+                 "<!ELEMENT (title|programlisting|quote) - - (#PCDATA)>\n"
+                 "<!ELEMENT para - - (#PCDATA|quote)*>\n") +
          kEntities +
-         "]>\n<article><sect1><title>Entities and Code</title>\n"
+         "]>\n<book><chapter><title>Entities and Code</title>\n"
+         "<para>Say <quote>hi</quote> now.</para>\n"
          "<para>Use &ero; to get an ampersand; don't use &bsol;end&lcub;verbatim&rcub; "
          "here.</para>\n<para>A &lt;tag&gt; and &amp; here.</para>\n"
          "<programlisting>#define PSF1_MAGIC0 0x36\n#define PSF1_MAGIC1 0x04\n"
-         "</programlisting>\n<para>After the code.</para></sect1></article>\n"},
+         "</programlisting>\n<para>After the code.</para></chapter></book>\n",
+     {"Chapter 1. Entities and Code\nSay \"hi\" now.\n"}},
 };
 
 // What every copy holds as the frame shows it.
@@ -99,9 +113,10 @@ protected:
     }
     static void expectShown(const std::string& copy, const char* how)
     {
-        for (const std::string& line : kShown)
-            EXPECT_NE(copy.find(line), std::string::npos) << how << ": " << line << " in\n"
-                                                          << copy;
+        std::vector<std::string> lines = kShown;
+        lines.insert(lines.end(), GetParam().made.begin(), GetParam().made.end());
+        for (const std::string& line : lines)
+            EXPECT_NE(copy.find(line), std::string::npos) << how << ": " << line << " in\n" << copy;
     }
     void TearDown() override
     {
@@ -133,18 +148,19 @@ TEST_P(QvmCopyTest, CopiesAndExportsHoldTheCharactersAndLinesShown)
     frame->_dismissPrint(2);
     expectShown(fileText(file), "Section text");
 
-    // A drag from the first text shown into the last.
+    // A drag from the first text shown (the heading's number) into the last.
     Browser* browser = view->browser;
     const _BrowserGeomRec *first = nullptr, *last = nullptr;
     TREEstartSeq(browser->geomTree, nullptr);
     void* item;
     while (TREEnextSeq(browser->geomTree, &item)) {
         auto* r = static_cast<const _BrowserGeomRec*>(item);
-        if (r->kind != RENDER_TEXT || r->y1 < 0)
+        bool text = r->kind == RENDER_TEXT || r->kind == RENDER_TEXT_BEFORE;
+        if (!text || r->y1 < 0)
             continue;
         if (!first)
             first = r;
-        if (!last || r->y2 > last->y2)
+        if (r->kind == RENDER_TEXT && (!last || r->y2 > last->y2))
             last = r;
     }
     ASSERT_TRUE(first && last);

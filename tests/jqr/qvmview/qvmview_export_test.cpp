@@ -87,9 +87,9 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     QVMdestroyBook(book);
 }
 
-// A section exported as its text keeps the lines its view shows: the heading, then each
-// paragraph on a line of its own, the words of a paragraph's inline elements (a file name in
-// TT) in its line.
+// A section exported as its text keeps the lines its view shows: the heading with its number,
+// then each paragraph on a line of its own, the words of a paragraph's inline elements (a file
+// name in TT, a link's address) in its line.
 TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfTheirOwn)
 {
     QvmBookId book = nullptr;
@@ -127,6 +127,14 @@ TEST_F(QvmExportTest, AnExportedSectionKeepsItsHeadingAndParagraphsOnLinesOfThei
     ASSERT_EQ(expected.compare(0, heading.size() + 1, heading + "\n"), 0) << expected;
     ASSERT_GE(paragraphs, 3);
     ASSERT_NE(expected.find("Gordon, thomas.gordon@gmd.de. The target"), std::string::npos);
+    // The sheet writes the section's number before its heading, and a link's address and name
+    // (the DTD's default one here) where the link stands.
+    expected = "1.2 " + expected;
+    const std::string link = "distributed from .";
+    size_t at = expected.find(link);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, link.size(),
+                     "distributed from http://sgmltools-lite.sourceforge.net/ (urlnam).");
 
     std::string file = dirs.file("section.txt");
     exportTo(view, FTWIN_EXPORT_CONTENT, file);

@@ -48,8 +48,9 @@ const Point kIndexTab = {93, 438};
 const Point kSearchTab = {186, 438};
 const Point kFinderField = {187, 80};
 const Point kSearchField = {340, 77};
-// Results are pressed on their titles, right of the kind icons.
-const int kResultX = 150;
+// Results are pressed on their titles, just right of where they begin (past the kind icons): a
+// short title, "[1] numbat", ends left of 140.
+const int kResultX = 90;
 // The viewer's window, opened at the section "A Picture with Hotspots", its contents at the
 // left: the section's first paragraph; the query field and the buttons below it; the first line
 // of the text. Points in the text are given from the text's left edge (textLeft).
@@ -331,12 +332,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 // A manual of one's own, as a user writes it: its book name in README's steps, its source
 // under the home folder (each holds the word "marsupial", which no sample book holds), the
-// book-list attribute its type needs, and
-// whether every step must succeed (the checker and the compiler may still complain of the
-// DebianDoc and HTML DTDs, whose parsing is tested apart: here the book must open).
+// book-list attribute its type needs, whether every step must succeed (the checker and the
+// compiler may still complain of the DebianDoc and HTML DTDs, whose parsing is tested apart:
+// here the book must open), and the title its book-list line gives it (README's form when
+// empty).
 struct OwnManual {
     std::string name, file, text, listed;
     bool strict;
+    std::string alias;
 };
 
 const OwnManual kOwnManuals[] = {
@@ -357,12 +360,15 @@ const OwnManual kOwnManuals[] = {
      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
      "\"http://www.w3.org/TR/html4/strict.dtd\">\n<html><head><title>Numbat Notes</title></head>"
      "\n<body><h1>Numbat Notes</h1><p>A marsupial diet of termites.</p></body></html>\n",
-     "", false},
+     "", false, "numbat"},
 };
 
-// The title a manual's book-list line gives it: "Frob Manual" for frob, as in README's steps.
+// The title a manual's book-list line gives it: its own, or "Frob Manual" for frob, as in
+// README's steps.
 std::string listedTitle(const OwnManual& manual)
 {
+    if (!manual.alias.empty())
+        return manual.alias;
     return char(toupper(manual.name[0])) + manual.name.substr(1) + " Manual";
 }
 
