@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -2126,6 +2127,74 @@ TEST_F(ViewerChaptersTest, AResultAndItsContentsEntryOpenAChapterAtItsHeading)
         text.find("Going On\nGoing On paragraph 1 has one word set apart.\nGoing On paragraph 2"),
         std::string::npos)
         << text;
+}
+
+// The top row of the band a list draws its selected row in (dark across the list's width and
+// as high as a line of text, unlike the thin frame of the list that has the keys), in the strip
+// of a window from x to x + width; -1 when no row is drawn so.
+int selectedRowTop(const std::string& window, int x, int width)
+{
+    Display* display = theApplication->display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, (Window)strtoul(window.c_str(), nullptr, 10), &attributes))
+        return -1;
+    std::vector<unsigned long> pixels = band(window, x, 0, width, attributes.height);
+    if (pixels.empty())
+        return -1;
+    unsigned long black = BlackPixel(display, DefaultScreen(display));
+    const int lineHeight = 8;
+    for (int y = 0, run = 0; y < attributes.height; y++) {
+        auto row = pixels.begin() + (long)y * width;
+        run = std::count(row, row + width, black) > width / 2 ? run + 1 : 0;
+        if (run == lineHeight)
+            return y - lineHeight + 1;
+    }
+    return -1;
+}
+
+// The collections of both of the viewer's lists of books (the library window's and the Open
+// Books dialog's): End and Home select the last and the first, and Page Down and Page Up do as
+// well when fewer rows than a page are left (the library's four collections are all shown).
+TEST_F(ViewerMediaTest, EndHomeAndPageKeysMoveTheSelectionInBothListsOfBooks)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string frame = openedAt("A Sound Clip", shots + "/viewer-list-keys.png");
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("^Library$"));
+    const int listX = 8, listWidth = 90;
+    for (const char* name : {"^Library$", "^Open Books$"}) {
+        SCOPED_TRACE(name);
+        // The dialog holds every other window of the viewer from the keys while it is shown.
+        if (name == std::string("^Open Books$")) {
+            ASSERT_TRUE(runProgram({"xdotool", "windowraise", frame, "windowfocus", "--sync", frame,
+                                    "key", "ctrl+o"}));
+            ASSERT_TRUE(windowNamed(name));
+        }
+        std::string window = firstWindow(name);
+        ASSERT_FALSE(window.empty());
+        // The first collection starts selected; a click on it gives the list the keys. The
+        // windows lie over one another without a window manager: the one read comes on top.
+        ASSERT_TRUE(
+            runProgram({"xdotool", "windowraise", window, "windowfocus", "--sync", window}));
+        int first = -1;
+        pumpUntil([&] { return (first = selectedRowTop(window, listX, listWidth)) > 0; }, 10000);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", window,
+                                std::to_string(listX + listWidth / 2), std::to_string(first + 4),
+                                "click", "1"}));
+        auto after = [&](const char* key, std::function<bool(int)> shown) {
+            runProgram({"xdotool", "windowfocus", "--sync", window, "key", key});
+            int row = -1;
+            pumpUntil([&] { return shown(row = selectedRowTop(window, listX, listWidth)); }, 10000);
+            return row;
+        };
+        const int last = after("End", [&](int row) { return row > first; });
+        ASSERT_GT(last, first);
+        EXPECT_EQ(after("Home", [&](int row) { return row == first; }), first);
+        EXPECT_EQ(after("Next", [&](int row) { return row == last; }), last) << "Page Down";
+        EXPECT_EQ(after("Prior", [&](int row) { return row == first; }), first) << "Page Up";
+    }
 }
 
 } // namespace
