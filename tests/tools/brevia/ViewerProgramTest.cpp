@@ -2197,4 +2197,59 @@ TEST_F(ViewerMediaTest, EndHomeAndPageKeysMoveTheSelectionInBothListsOfBooks)
     }
 }
 
+// The scroll bar's arrows of a book opened from the library window: lines down, then more lines
+// up than went down, bring back the text the book opened with, pixel for pixel (the space above
+// its title included).
+TEST_F(ViewerMediaTest, LinesUpPastTheStartShowTheTopTheBookOpenedAt)
+{
+    // The viewer started on the sample library by a reader's click.
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string media = openedAt("A Sound Clip", shots + "/viewer-lines-up-start.png");
+    ASSERT_FALSE(media.empty());
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("^Library$"));
+    std::string library = firstWindow("^Library$");
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", library, "windowfocus", "--sync", library}));
+    const int listX = 8, listWidth = 90;
+    int first = -1;
+    pumpUntil([&] { return (first = selectedRowTop(library, listX, listWidth)) > 0; }, 10000);
+    ASSERT_GT(first, 0);
+    // The guides (the collection after the first), then their first book, opened.
+    const std::string row = std::to_string(first + 4);
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", library,
+                            std::to_string(listX + listWidth / 2), row, "click", "1"}));
+    ASSERT_TRUE(runProgram({"xdotool", "windowfocus", "--sync", library, "key", "Down"}));
+    ASSERT_TRUE(
+        pumpUntil([&] { return selectedRowTop(library, listX, listWidth) > first; }, 10000));
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", library, "230", row,
+                            "click", "--repeat", "2", "1"}));
+    const std::string guide = "^(Console Font Formats|LinuxDoc-Tools User's Guide v1.2): fulltext$";
+    ASSERT_TRUE(windowNamed(guide));
+    std::string frame = firstWindow(guide);
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", frame}));
+    const int left = shownTextLeft(frame);
+    ASSERT_GT(left, 0);
+    XWindowAttributes size;
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(frame.c_str(), nullptr, 10), &size));
+    // The text between the frame's menu bar and its Words field; the arrows of the scroll bar
+    // at its right, as a frame of the default size has them.
+    const int textTop = 40, textHeight = 300, textWidth = size.width - 30 - left;
+    const std::string arrowX = std::to_string(size.width - 17);
+    auto text = [&] { return band(frame, left, textTop, textWidth, textHeight); };
+    std::vector<unsigned long> opened;
+    ASSERT_TRUE(pumpUntil([&] { return inked(opened = text()) > 0; }, 20000));
+    auto clicks = [&](const char* y, int count) {
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, arrowX, y});
+        for (int i = 0; i < count; i++)
+            runProgram({"xdotool", "click", "1"});
+    };
+    clicks("354", 8);
+    ASSERT_TRUE(pumpUntil([&] { return text() != opened; }, 20000)) << "the lines did not move";
+    clicks("52", 25);
+    EXPECT_TRUE(pumpUntil([&] { return text() == opened; }, 20000))
+        << "the text stops short of where it opened";
+    runProgram({"import", "-window", "root", shots + "/viewer-lines-up.png"});
+}
+
 } // namespace
