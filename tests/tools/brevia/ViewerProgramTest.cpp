@@ -2223,7 +2223,9 @@ TEST_F(ViewerMediaTest, LinesUpPastTheStartShowTheTopTheBookOpenedAt)
         pumpUntil([&] { return selectedRowTop(library, listX, listWidth) > first; }, 10000));
     ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", library, "230", row,
                             "click", "--repeat", "2", "1"}));
-    const std::string guide = "^(Console Font Formats|LinuxDoc-Tools User's Guide v1.2): fulltext$";
+    // The guides' first book by title (the console fonts' note where kbd is installed).
+    const std::string guide =
+        "^(Console Font Formats|LinuxDoc Example|LinuxDoc-Tools User's Guide v1.2): fulltext$";
     ASSERT_TRUE(windowNamed(guide));
     std::string frame = firstWindow(guide);
     ASSERT_TRUE(runProgram({"xdotool", "windowraise", frame}));
