@@ -22,6 +22,9 @@ struct LineSearch {
     bool found;
     bool breakFixed;
     bool passedTop;
+    // The top of the first line the pass laid out (breaks are no lines).
+    bool hasLine;
+    int firstLineTop;
 } search;
 
 bool isBreak(int kind)
@@ -70,6 +73,10 @@ void Browser::_checkRecord(unsigned long eid, int offset, RenderDrawObject kind,
         return;
     }
     bool takes = !isBreak(kind) || !s.hasCandidate || (isBreak(s.candidate.kind) && !s.breakFixed);
+    if (!isBreak(kind) && !s.hasLine) {
+        s.hasLine = true;
+        s.firstLineTop = lineTop;
+    }
     if (takes) {
         s.candidate = _BrowserGeomRec {kind, eid, offset, 0, x1, y1, x1, y2, lineTop, extra, 0};
         s.hasCandidate = true;
@@ -116,6 +123,7 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
         search.found = false;
         search.amount = 0;
         search.breakFixed = false;
+        search.hasLine = false;
         render->columnMode = 0;
         _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)s, 1, 1, 1);
         EtElement el;
@@ -157,11 +165,22 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
         end = s;
     }
     if (!search.hasCandidate || search.amount <= 0) {
-        // Measured from the root without a line above: the window starts with the first line.
+        // Measured from the root without a line above: the window starts with the first line,
+        // and goes on to the book's start when it shows that line higher than the book opens.
         if (first.eid > rootEid && s != rootEid)
             _moveToElement(first.eid - 1, 1, 0, 1);
+        else if (s == rootEid && !(top.eid == rootEid && top.kind == RENDER_ELEMENT))
+            _moveToElement(rootEid, 1, 1, 1);
         else
             pg->beep(50, 1);
+        return 0;
+    }
+    // The line above is the book's first (the pass's first, and no text comes before the pass):
+    // the window shows the book's start as it opened, with the space above that line, not the
+    // line at the window's top.
+    if (search.hasLine && search.candidate.lineTop == search.firstLineTop &&
+        _getClosestCdata(rootEid, 1) >= s) {
+        _moveToElement(rootEid, 1, 1, 1);
         return 0;
     }
     *amount = search.amount - first.lineTop;

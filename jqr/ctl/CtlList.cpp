@@ -32,6 +32,28 @@ int* takePositions(int* motif, int count)
     return copy;
 }
 
+// Page Down and Page Up (the parameter "1" or "-1"): the row a page on or back becomes the
+// selected one, the last or the first when less than a page is left; the toolkit would do
+// nothing in a list that shows all its rows.
+void _CTLlistPage(Widget list, XEvent*, String* params, Cardinal* count)
+{
+    int direction = *count == 1 && strcmp(params[0], "-1") == 0 ? -1 : 1;
+    int items = 0, visible = 0, top = 0;
+    XtVaGetValues(list, XmNitemCount, &items, XmNvisibleItemCount, &visible, XmNtopItemPosition,
+                  &top, nullptr);
+    if (items <= 0)
+        return;
+    int from = std::max(1, XmListGetKbdItemPos(list));
+    int to = std::min(items, std::max(1, from + direction * std::max(1, visible - 1)));
+    if (to < top)
+        XmListSetPos(list, to);
+    else if (to >= top + visible)
+        XmListSetBottomPos(list, to);
+    XmListSetKbdItemPos(list, to);
+    XmListDeselectAllItems(list);
+    XmListSelectPos(list, to, True);
+}
+
 } // namespace
 
 CtlList::CtlList(const char* name, Pg* pg, Mgr* container) : Ctl(pg), list(nullptr)
@@ -46,8 +68,14 @@ CtlList::CtlList(const char* name, Pg* pg, Mgr* container) : Ctl(pg), list(nullp
     list = XmCreateScrolledList(parent, (char*)name, args, 3);
     // End and Home go to the last and the first row, as Ctrl+End and Ctrl+Home do: the toolkit
     // would only scroll a row sideways.
-    static XtTranslations rowKeys = XtParseTranslationTable(
-        "<Key>osfBeginLine: ListBeginData()\n<Key>osfEndLine: ListEndData()");
+    static XtTranslations rowKeys = [](XtAppContext app) {
+        static XtActionsRec page[] = {{(String) "CtlListPage", _CTLlistPage}};
+        XtAppAddActions(app, page, XtNumber(page));
+        return XtParseTranslationTable("<Key>osfBeginLine: ListBeginData()\n"
+                                       "<Key>osfEndLine: ListEndData()\n"
+                                       "<Key>osfPageDown: CtlListPage(1)\n"
+                                       "<Key>osfPageUp: CtlListPage(-1)");
+    }(XtWidgetToApplicationContext(parent));
     XtOverrideTranslations(list, rowKeys);
     XtManageChild(list);
     XtManageChild(XtParent(list));

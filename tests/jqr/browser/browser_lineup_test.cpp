@@ -39,8 +39,8 @@ protected:
     std::pair<unsigned long, long> topPiece() const
     {
         for (const _BrowserGeomRec& r : records())
-            if (r.y1 >= 0 && (_BROWSERisText(r.kind) || r.kind == RENDER_INLINE ||
-                              r.kind == RENDER_ICON))
+            if (r.y1 >= 0 &&
+                (_BROWSERisText(r.kind) || r.kind == RENDER_INLINE || r.kind == RENDER_ICON))
                 return {r.eid, r.offset};
         return {0, -1};
     }
@@ -53,7 +53,7 @@ TEST_F(BrowserLineUpTest, LineStepsUpFromBelowARuledTableReachTheFirstLine)
     const struct {
         const char* book;
         const char* rule;
-    } cases[] = {{"example", ""},      {"linuxdoc", ""},       {"example", "after"},
+    } cases[] = {{"example", ""},       {"linuxdoc", ""},        {"example", "after"},
                  {"example", "before"}, {"example", "surround"}, {"example", "none"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.book) + " " + c.rule);
@@ -77,6 +77,46 @@ TEST_F(BrowserLineUpTest, LineStepsUpFromBelowARuledTableReachTheFirstLine)
         }
         EXPECT_EQ(topPiece(), first);
         EXPECT_GT(steps, 5);
+    }
+}
+
+// Lines down, then more lines up than went down: the window shows, pixel for pixel, what it
+// showed when the book opened (the space above the first line included), and stays there.
+TEST_F(BrowserLineUpTest, LinesUpPastTheStartShowTheTopTheBookOpenedAt)
+{
+    for (const char* name : {"guide", "example"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(open(name));
+        delete view;
+        view = nullptr;
+        ASSERT_TRUE(showBook());
+        auto first = topPiece();
+        XImage* opened = grab();
+        ASSERT_NE(opened, nullptr);
+        for (int i = 0; i < 8; i++) {
+            scroll(4);
+            ASSERT_TRUE(settle());
+        }
+        ASSERT_NE(topPiece(), first);
+        // The step that brings the first line back shows it where it opened at once.
+        bool reached = false;
+        for (int i = 0; i < 25; i++) {
+            scroll(3);
+            ASSERT_TRUE(settle());
+            if (!reached && topPiece() == first) {
+                reached = true;
+                XImage* step = grab();
+                ASSERT_NE(step, nullptr);
+                EXPECT_EQ(differingPixels(opened, step), 0) << "step " << i + 1;
+                XDestroyImage(step);
+            }
+        }
+        EXPECT_TRUE(reached);
+        XImage* shown = grab();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(differingPixels(opened, shown), 0);
+        XDestroyImage(opened);
+        XDestroyImage(shown);
     }
 }
 

@@ -279,30 +279,41 @@ TEST_F(ListTextTest, FieldsAndLabelledFields)
     EXPECT_GE(form->text->core.x, form->label->core.x + form->label->core.width + 4);
 }
 
-// The keys that move through a list of more rows than it shows: End and Home to the last and
-// the first row, Page Down and Page Up by what it shows.
+// The keys that move through a list: End and Home to the last and the first row, Page Down and
+// Page Up by what it shows, or to the last and the first row when less than a page is left (in a
+// list of more rows than it shows and in one that shows them all).
 TEST_F(ListTextTest, EndHomeAndPageKeysMoveTheSelection)
 {
-    CtlList* list = new CtlList("books", pg, rows);
-    _Ilist* rowsOfList = ILISTnew(0, 1, nullptr, nullptr);
-    std::vector<std::string> texts;
-    for (int i = 1; i <= 30; i++)
-        texts.push_back("book " + std::to_string(i));
-    for (const std::string& text : texts)
-        ILISTaddL(rowsOfList, text.c_str(), nullptr);
-    list->setVisibleItemCount(5);
-    list->setItems(rowsOfList);
-    ILISTdestroy(rowsOfList);
-    ASSERT_TRUE(show(list->list));
-    XmListSelectPos(list->list, 1, False);
-    XtSetKeyboardFocus(shell, list->list);
-    const struct {
+    struct Step {
         KeySym key;
         int position;
-    } steps[] = {{XK_End, 30}, {XK_Home, 1}, {XK_Next, 5}, {XK_Next, 9}, {XK_Prior, 5}};
-    for (const auto& step : steps) {
-        sendKey(list->list, step.key, 0);
-        EXPECT_TRUE(pump([&] { return list->getSelectedPosition() == step.position; }))
-            << XKeysymToString(step.key) << " left row " << list->getSelectedPosition();
+    };
+    const struct {
+        int rows;
+        std::vector<Step> steps;
+    } cases[] = {
+        {30, {{XK_End, 30}, {XK_Home, 1}, {XK_Next, 5}, {XK_Next, 9}, {XK_Prior, 5}}},
+        {3, {{XK_Next, 3}, {XK_Prior, 1}, {XK_End, 3}, {XK_Home, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows");
+        CtlList* list = new CtlList("books", pg, rows);
+        _Ilist* rowsOfList = ILISTnew(0, 1, nullptr, nullptr);
+        std::vector<std::string> texts;
+        for (int i = 1; i <= c.rows; i++)
+            texts.push_back("book " + std::to_string(i));
+        for (const std::string& text : texts)
+            ILISTaddL(rowsOfList, text.c_str(), nullptr);
+        list->setVisibleItemCount(5);
+        list->setItems(rowsOfList);
+        ILISTdestroy(rowsOfList);
+        ASSERT_TRUE(show(list->list));
+        XmListSelectPos(list->list, 1, False);
+        XtSetKeyboardFocus(shell, list->list);
+        for (const Step& step : c.steps) {
+            sendKey(list->list, step.key, 0);
+            EXPECT_TRUE(pump([&] { return list->getSelectedPosition() == step.position; }))
+                << XKeysymToString(step.key) << " left row " << list->getSelectedPosition();
+        }
     }
 }

@@ -2286,4 +2286,129 @@ TEST_F(ViewerChaptersTest, AResultAndItsContentsEntryOpenAChapterAtItsHeading)
         << text;
 }
 
+// The top row of the band a list draws its selected row in (dark across the list's width and
+// as high as a line of text, unlike the thin frame of the list that has the keys), in the strip
+// of a window from x to x + width; -1 when no row is drawn so.
+int selectedRowTop(const std::string& window, int x, int width)
+{
+    Display* display = theApplication->display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, (Window)strtoul(window.c_str(), nullptr, 10), &attributes))
+        return -1;
+    std::vector<unsigned long> pixels = band(window, x, 0, width, attributes.height);
+    if (pixels.empty())
+        return -1;
+    unsigned long black = BlackPixel(display, DefaultScreen(display));
+    const int lineHeight = 8;
+    for (int y = 0, run = 0; y < attributes.height; y++) {
+        auto row = pixels.begin() + (long)y * width;
+        run = std::count(row, row + width, black) > width / 2 ? run + 1 : 0;
+        if (run == lineHeight)
+            return y - lineHeight + 1;
+    }
+    return -1;
+}
+
+// The collections of both of the viewer's lists of books (the library window's and the Open
+// Books dialog's): End and Home select the last and the first, and Page Down and Page Up do as
+// well when fewer rows than a page are left (the library's four collections are all shown).
+TEST_F(ViewerMediaTest, EndHomeAndPageKeysMoveTheSelectionInBothListsOfBooks)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string frame = openedAt("A Sound Clip", shots + "/viewer-list-keys.png");
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("^Library$"));
+    const int listX = 8, listWidth = 90;
+    for (const char* name : {"^Library$", "^Open Books$"}) {
+        SCOPED_TRACE(name);
+        // The dialog holds every other window of the viewer from the keys while it is shown.
+        if (name == std::string("^Open Books$")) {
+            ASSERT_TRUE(runProgram({"xdotool", "windowraise", frame, "windowfocus", "--sync", frame,
+                                    "key", "ctrl+o"}));
+            ASSERT_TRUE(windowNamed(name));
+        }
+        std::string window = firstWindow(name);
+        ASSERT_FALSE(window.empty());
+        // The first collection starts selected; a click on it gives the list the keys. The
+        // windows lie over one another without a window manager: the one read comes on top.
+        ASSERT_TRUE(
+            runProgram({"xdotool", "windowraise", window, "windowfocus", "--sync", window}));
+        int first = -1;
+        pumpUntil([&] { return (first = selectedRowTop(window, listX, listWidth)) > 0; }, 10000);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", window,
+                                std::to_string(listX + listWidth / 2), std::to_string(first + 4),
+                                "click", "1"}));
+        auto after = [&](const char* key, std::function<bool(int)> shown) {
+            runProgram({"xdotool", "windowfocus", "--sync", window, "key", key});
+            int row = -1;
+            pumpUntil([&] { return shown(row = selectedRowTop(window, listX, listWidth)); }, 10000);
+            return row;
+        };
+        const int last = after("End", [&](int row) { return row > first; });
+        ASSERT_GT(last, first);
+        EXPECT_EQ(after("Home", [&](int row) { return row == first; }), first);
+        EXPECT_EQ(after("Next", [&](int row) { return row == last; }), last) << "Page Down";
+        EXPECT_EQ(after("Prior", [&](int row) { return row == first; }), first) << "Page Up";
+    }
+}
+
+// The scroll bar's arrows of a book opened from the library window: lines down, then more lines
+// up than went down, bring back the text the book opened with, pixel for pixel (the space above
+// its title included).
+TEST_F(ViewerMediaTest, LinesUpPastTheStartShowTheTopTheBookOpenedAt)
+{
+    // The viewer started on the sample library by a reader's click.
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string media = openedAt("A Sound Clip", shots + "/viewer-lines-up-start.png");
+    ASSERT_FALSE(media.empty());
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    ASSERT_TRUE(windowNamed("^Library$"));
+    std::string library = firstWindow("^Library$");
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", library, "windowfocus", "--sync", library}));
+    const int listX = 8, listWidth = 90;
+    int first = -1;
+    pumpUntil([&] { return (first = selectedRowTop(library, listX, listWidth)) > 0; }, 10000);
+    ASSERT_GT(first, 0);
+    // The guides (the collection after the first), then their first book, opened.
+    const std::string row = std::to_string(first + 4);
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", library,
+                            std::to_string(listX + listWidth / 2), row, "click", "1"}));
+    ASSERT_TRUE(runProgram({"xdotool", "windowfocus", "--sync", library, "key", "Down"}));
+    ASSERT_TRUE(
+        pumpUntil([&] { return selectedRowTop(library, listX, listWidth) > first; }, 10000));
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", library, "230", row,
+                            "click", "--repeat", "2", "1"}));
+    // The guides' first book by title (the console fonts' note where kbd is installed).
+    const std::string guide =
+        "^(Console Font Formats|LinuxDoc Example|LinuxDoc-Tools User's Guide v1.2): fulltext$";
+    ASSERT_TRUE(windowNamed(guide));
+    std::string frame = firstWindow(guide);
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", frame}));
+    const int left = shownTextLeft(frame);
+    ASSERT_GT(left, 0);
+    XWindowAttributes size;
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(frame.c_str(), nullptr, 10), &size));
+    // The text between the frame's menu bar and its Words field; the arrows of the scroll bar
+    // at its right, as a frame of the default size has them.
+    const int textTop = 40, textHeight = 300, textWidth = size.width - 30 - left;
+    const std::string arrowX = std::to_string(size.width - 17);
+    auto text = [&] { return band(frame, left, textTop, textWidth, textHeight); };
+    std::vector<unsigned long> opened;
+    ASSERT_TRUE(pumpUntil([&] { return inked(opened = text()) > 0; }, 20000));
+    auto clicks = [&](const char* y, int count) {
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, arrowX, y});
+        for (int i = 0; i < count; i++)
+            runProgram({"xdotool", "click", "1"});
+    };
+    clicks("354", 8);
+    ASSERT_TRUE(pumpUntil([&] { return text() != opened; }, 20000)) << "the lines did not move";
+    clicks("52", 25);
+    EXPECT_TRUE(pumpUntil([&] { return text() == opened; }, 20000))
+        << "the text stops short of where it opened";
+    runProgram({"import", "-window", "root", shots + "/viewer-lines-up.png"});
+}
+
 } // namespace
