@@ -10,7 +10,9 @@
 // of 80 bytes holds the viewer for minutes), and SoMField::readValue and
 // SoInput::readBinaryArray make room for as many values as the file's count says before reading
 // them: a string, or a list of values of a byte or more each, running past the file's end fails
-// the read.
+// the read. SoSFImage::readValue reads a picture's width, height and channels and allocates
+// their product before reading a pixel, whatever their signs (and it reads "+3" as -3): the
+// read of the channels, its last number, fails for a size no texture may have.
 // The plug-in must be loaded before the toolkit is added to the process's names, so that its
 // definitions come first.
 #include <dlfcn.h>
@@ -28,9 +30,11 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/SoType.h>
 #include <Inventor/fields/SoField.h>
+#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/misc/SoBase.h>
 #pragma GCC visibility pop
 
+#include "locations/media/scene/JmSceneCheck.h"
 #include "locations/media/scene/JmSceneIncludes.h"
 
 namespace {
@@ -99,6 +103,14 @@ SbBool readArray(SoInput* in, Value* values, int length, const char* symbol)
         return FALSE;
     return original(in, values, length);
 }
+
+// The picture SoSFImage::readValue is reading in a checked read: where it keeps the size and
+// the channels it reads; null outside.
+struct PictureRead {
+    const SbVec2s* size = nullptr;
+    const int* channels = nullptr;
+};
+PictureRead picture;
 
 } // namespace
 
@@ -169,4 +181,31 @@ SbBool SoMField::readValue(SoInput* in)
     if (!inFile(count, left < 4 ? left : left - 4))
         return FALSE;
     return original(this, in);
+}
+
+SbBool SoSFImage::readValue(SoInput* in)
+{
+    using ReadValue = SbBool (*)(SoSFImage*, SoInput*);
+    static ReadValue original = toolkits<ReadValue>("_ZN9SoSFImage9readValueEP7SoInput");
+    if (!JmSceneIncludes::active())
+        return original(this, in);
+    PictureRead outer = picture;
+    picture = PictureRead {&size, &numComponents};
+    SbBool read = original(this, in);
+    picture = outer;
+    return read;
+}
+
+SbBool SoInput::read(int& i)
+{
+    using ReadInt = SbBool (*)(SoInput*, int&);
+    static ReadInt original = toolkits<ReadInt>("_ZN7SoInput4readERi");
+    SbBool read = original(this, i);
+    if (!read || &i != picture.channels)
+        return read;
+    std::string reason;
+    if (JmScenePictureFits((*picture.size)[0], (*picture.size)[1], i, reason))
+        return read;
+    JmSceneIncludes::active()->refuse(reason);
+    return FALSE;
 }

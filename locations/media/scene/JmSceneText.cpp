@@ -102,13 +102,8 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
             reason = "a picture in it does not give its size as numbers";
             return false;
         }
-        if (width < 0 || height < 0 || channels < 0 || channels > 4 ||
-            width * height > JmSceneBounds::kTexturePixels) {
-            reason = "a picture in it of " + std::to_string(width) + " by " +
-                     std::to_string(height) + " pixels and " + std::to_string(channels) +
-                     " channels is larger than a texture may be";
+        if (!JmScenePictureFits(width, height, channels, reason))
             return false;
-        }
         // The toolkit reads past its picture when the file gives fewer pixels than it says.
         long pixel = 0;
         for (long i = 0; i < width * height; i++)

@@ -4,7 +4,8 @@
 // field, width, height and channels before its pixels) no larger than a texture may be, and
 // holding as many pixels as it says (the toolkit reads past its picture otherwise). The
 // toolkit allocates a picture from those three numbers before it reads a pixel, so an 80-byte
-// file could ask for gigabytes. Pictures of the binary form are checked once read.
+// file could ask for gigabytes; the read itself also refuses a size no texture may have, in
+// either form, as the toolkit reads the numbers (signs and all).
 #ifndef LOCATIONS_MEDIA_SCENE_JMSCENETEXT_H
 #define LOCATIONS_MEDIA_SCENE_JMSCENETEXT_H
 
