@@ -10,6 +10,9 @@ namespace {
 
 // The longest header line taken: the toolkit's own headers take about 25 characters.
 const size_t kHeaderMax = 64;
+// The longest word outside quotes: the toolkit copies a number's characters, and those it puts
+// back after a number it cannot read, into a buffer of about 40 on its stack.
+const size_t kWordMax = 32;
 
 // A cursor over the text that steps over white space, commas and comments.
 class Words {
@@ -94,7 +97,13 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
     // The first word of a file is its header, a comment; an image field is the word "image"
     // and three numbers.
     while (!words.done()) {
-        if (words.next() != "image")
+        std::string word = words.next();
+        if (word.size() > kWordMax && word[0] != '"') {
+            reason = "it holds a word of " + std::to_string(word.size()) +
+                     " characters, longer than a scene file's words";
+            return false;
+        }
+        if (word != "image")
             continue;
         long width = 0, height = 0, channels = 0;
         if (!number(words.next(), width) || !number(words.next(), height) ||

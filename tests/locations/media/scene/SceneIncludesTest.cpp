@@ -185,6 +185,11 @@ TEST(SceneRead, HostileScenesAreRefusedWithTheirReason)
         {"a picture's channels with a plus sign, which the toolkit reads as minus",
          {{"scene.iv", std::string(kHeader) + "Texture2 { image 2 1 +3 0xff0000 0x00ff00 }\n"}},
          "2 by 1 pixels and -3 channels"},
+        {"a number longer than the toolkit's buffer for one",
+         {{"scene.iv", std::string(kHeader) + "Separator { " + coordinates +
+                           "IndexedFaceSet { coordIndex [ 0, 1, 2, " + repeat("1", 100) +
+                           " ] } }\n"}},
+         "a word of 100 characters"},
         {"shared parts doubling per level",
          {{"scene.iv", shared(40)}},
          "more than 20000 shapes (a shared part counted each time it is drawn)"},
