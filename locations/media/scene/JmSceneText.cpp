@@ -93,6 +93,12 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
     }
     if (!textForm(text))
         return true;
+    // A zero byte ends no word for the toolkit (it takes it into a number, past its buffer),
+    // where the words here would end.
+    if (text.find('\0') != std::string::npos) {
+        reason = "it holds a zero byte, which no scene file in the text form does";
+        return false;
+    }
     Words words(text);
     // The first word of a file is its header, a comment; an image field is the word "image"
     // and three numbers.

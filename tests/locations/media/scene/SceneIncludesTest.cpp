@@ -190,6 +190,11 @@ TEST(SceneRead, HostileScenesAreRefusedWithTheirReason)
                            "IndexedFaceSet { coordIndex [ 0, 1, 2, " + repeat("1", 100) +
                            " ] } }\n"}},
          "a word of 100 characters"},
+        {"zero bytes in a number",
+         {{"scene.iv", std::string(kHeader) + "Separator { " + coordinates +
+                           "IndexedFaceSet { coordIndex [ 0, 1" + std::string(60, '\0') +
+                           " ] } }\n"}},
+         "a zero byte"},
         {"shared parts doubling per level",
          {{"scene.iv", shared(40)}},
          "more than 20000 shapes (a shared part counted each time it is drawn)"},
