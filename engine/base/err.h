@@ -8,6 +8,9 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#ifdef __cplusplus
+#include <string>
+#endif
 
 /* The catalogues' numbers as named constants, NAME = number and NAME_TEXT its C text, made
  * at build time from data/jqr/config/C/errors.txt, msgs.txt and the names tables beside them. */
@@ -26,6 +29,7 @@ enum {
     ERR_CORE_DUMP_LEVEL = 8001, /* default core-dump level of a new handle */
     ERR_TEXT_MAX = 255, /* longest catalogue text */
     ERR_REPORT_MAX = 1024, /* a report text must measure below this */
+    ERR_SHOWN_MAX = 160, /* the longest string argument a report shows whole */
     ERR_CONTEXT_MAX = 1021, /* longest context text */
     ERR_CLASS_SEVERE = 6000 /* the class of severe errors: damaged files among them */
 };
@@ -84,6 +88,13 @@ char* ERRlookupMessage(_Err* err, const char* path, const char* defaultFormat, i
  * buffer. */
 int ERRsprintfMeasure(const char* format, ...);
 int ERRvsprintfMeasure(const char* format, va_list args);
+
+#ifdef __cplusplus
+/* A text as a report shows it: whole up to max characters, else its first max characters and
+ * its length ("... (102400 characters)"). Reports cut each string argument so, at
+ * ERR_SHOWN_MAX; a caller that joins a name with more text cuts the name itself. */
+std::string ERRshown(const char* text, size_t max);
+#endif
 
 #pragma GCC visibility pop
 #endif

@@ -194,17 +194,25 @@ int ERRvsprintfMeasure(const char* format, va_list list)
     return total;
 }
 
+std::string ERRshown(const char* text, size_t max)
+{
+    if (!text)
+        return "(null)";
+    size_t length = strnlen(text, max + 1);
+    if (length <= max)
+        return std::string(text, length);
+    length += strlen(text + length);
+    return std::string(text, max) + "... (" + std::to_string(length) + " characters)";
+}
+
 // A string argument as a report shows it: cut to its first characters, with its length, when
 // longer than a report can hold (a name of a hundred kilobytes).
 static std::string shownString(const char* s, int precision)
 {
-    enum { SHOWN_MAX = 160 };
-    if (!s)
-        return "(null)";
-    size_t length = precision >= 0 ? strnlen(s, (size_t)precision) : strlen(s);
-    if (length <= SHOWN_MAX)
-        return std::string(s, length);
-    return std::string(s, SHOWN_MAX) + "... (" + std::to_string(length) + " characters)";
+    if (!s || precision < 0)
+        return ERRshown(s, ERR_SHOWN_MAX);
+    std::string bounded(s, strnlen(s, (size_t)precision));
+    return ERRshown(bounded.c_str(), ERR_SHOWN_MAX);
 }
 
 int _ERRvsprintfShortened(char* out, size_t size, const char* format, va_list list)

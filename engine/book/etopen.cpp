@@ -1,4 +1,5 @@
 // Opening and closing compiled books, and the fields of a book's head.
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 
@@ -22,9 +23,21 @@ static int readMagic(_Bio* file, const char* magic)
            memcmp(bytes, magic, ET_MAGIC_SIZE) == 0;
 }
 
+// The path of one of the book's files, by its row of the path table; false, said with the
+// book's folder and name, when the path would be too long to make.
+static int bookPath(_Et* et, int row, char* path)
+{
+    if (PATHsprintf(path, row, et->dbase, et->name, et->name))
+        return 1;
+    errno = ENAMETOOLONG;
+    ERRraiseUnreadable(et->err, (std::string(et->dbase) + "/" + et->name).c_str());
+    return 0;
+}
+
 static int openData(_Et* et, EtDir* dir, char* path)
 {
-    PATHsprintf(path, 13, et->dbase, et->name, et->name);
+    if (!bookPath(et, 13, path))
+        return 0;
     dir->data = BIOnew(etShared.dataPool, path, O_RDONLY);
     if (!dir->data) {
         ERRraiseUnreadable(et->err, path);
@@ -115,7 +128,8 @@ static int _ETinitEdir(_Et* et)
     char path[4096];
     if (!openData(et, dir, path))
         return 0;
-    PATHsprintf(path, 12, et->dbase, et->name, et->name);
+    if (!bookPath(et, 12, path))
+        return 0;
     dir->edir = BIOnew(etShared.edirPool, path, O_RDONLY);
     if (!dir->edir) {
         ERRraiseUnreadable(et->err, path);
@@ -123,8 +137,7 @@ static int _ETinitEdir(_Et* et)
     }
     if (!_ETreadHeader(et, path))
         return 0;
-    PATHsprintf(path, 14, et->dbase, et->name, et->name);
-    if (!_ETreadTagsFile(et, path))
+    if (!bookPath(et, 14, path) || !_ETreadTagsFile(et, path))
         return 0;
     dir->parents = HASHnew(128);
     dir->tocRecords = HASHnew(1024);

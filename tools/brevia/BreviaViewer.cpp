@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/shlf.h"
 #include "generated/err_numbers.h"
@@ -23,6 +24,13 @@
 #include "platform/wf/WfSelectionHolder.h"
 
 namespace {
+
+// A name a request gives as a box shows it: any client of the display may write a request,
+// with a name of megabytes.
+std::string shown(const std::string& name)
+{
+    return ERRshown(name.c_str(), ERR_SHOWN_MAX);
+}
 
 const char kShelves[] = "/KWB_bookshelves";
 // A frame with a menu bar, the book's contents and a search panel; its last view closes the
@@ -276,13 +284,13 @@ void BreviaViewer::openBook(const BreviaRequest& request)
 {
     std::string database;
     if (!databaseOf(request.shelf, &database)) {
-        QVMerrorBox(_context, BREVIA_ERR_FOREIGN_SHELF, request.shelf.c_str());
+        QVMerrorBox(_context, BREVIA_ERR_FOREIGN_SHELF, shown(request.shelf).c_str());
         return;
     }
     // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
     if (!BreviaRequest::plainName(request.book) ||
         (!request.style.empty() && !BreviaRequest::plainName(request.style))) {
-        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, shown(request.book).c_str());
         return;
     }
     const char* db = database.empty() ? nullptr : database.c_str();
@@ -293,7 +301,7 @@ void BreviaViewer::openBook(const BreviaRequest& request)
         QVMsetListedBookAlias(book);
     }
     if (!book) {
-        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, shown(request.book).c_str());
         return;
     }
     std::string sheet =
@@ -303,7 +311,7 @@ void BreviaViewer::openBook(const BreviaRequest& request)
     if (!view)
         view = QVMnewView(book, "brevia", nullptr, sheet.c_str(), 1, nullptr, nullptr, kViewFlags);
     if (!view) {
-        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, shown(request.book).c_str());
         return;
     }
     QVMmapView(view);

@@ -121,13 +121,9 @@ bool Walk::property(SoNode* node, InEffect& state)
             return refuse(std::string("the font name \"") + name + "\" leads out of the fonts");
     } else if (node->isOfType(SoTexture2::getClassTypeId())) {
         SbVec2s size;
-        int components = 0;
-        static_cast<SoTexture2*>(node)->image.getValue(size, components);
-        long pixels = long(size[0]) * size[1];
-        if (size[0] < 0 || size[1] < 0 || pixels > JmSceneBounds::kTexturePixels)
-            return refuse("a texture of " + std::to_string(size[0]) + " by " +
-                          std::to_string(size[1]) + " pixels is larger than " +
-                          std::to_string(JmSceneBounds::kTexturePixels) + " pixels");
+        int channels = 0;
+        static_cast<SoTexture2*>(node)->image.getValue(size, channels);
+        return JmScenePictureFits(size[0], size[1], channels, _reason);
     }
     return true;
 }
@@ -225,6 +221,20 @@ bool Walk::node(SoNode* node, int depth, InEffect& state)
 }
 
 } // namespace
+
+bool JmScenePictureFits(long width, long height, long channels, std::string& reason)
+{
+    std::string picture = "a picture in it of " + std::to_string(width) + " by " +
+                          std::to_string(height) + " pixels and " + std::to_string(channels) +
+                          " channels";
+    if (width < 0 || height < 0 || channels < 0 || channels > 4)
+        reason = picture + " has no size a picture may have";
+    else if (width * height > JmSceneBounds::kTexturePixels)
+        reason = picture + " is larger than a texture may be";
+    else
+        return true;
+    return false;
+}
 
 bool JmSceneCheck(SoNode* root, std::string& reason)
 {

@@ -22,4 +22,9 @@ struct JmSceneBounds {
 // True when the scene may be drawn; false with the reason (one line) otherwise.
 bool JmSceneCheck(SoNode* root, std::string& reason);
 
+// True for a picture of a size a texture may have: width and height neither negative nor
+// holding more pixels than a texture may, and 0 to 4 channels; false with the reason otherwise.
+// The toolkit allocates a picture from these three numbers, as it reads them, before a pixel.
+bool JmScenePictureFits(long width, long height, long channels, std::string& reason);
+
 #endif

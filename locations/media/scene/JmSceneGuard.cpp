@@ -10,12 +10,17 @@
 // of 80 bytes holds the viewer for minutes), and SoMField::readValue and
 // SoInput::readBinaryArray make room for as many values as the file's count says before reading
 // them: a string, or a list of values of a byte or more each, running past the file's end fails
-// the read.
+// the read. SoSFImage::readValue reads a picture's width, height and channels and allocates
+// their product before reading a pixel, whatever their signs (and it reads "+3" as -3): the
+// read of the channels, its last number, fails for a size no texture may have. SoInput::read
+// of a whole number in the text form copies the characters it put back, then the number's, into
+// a small buffer on its stack without a bound: a read that could run past it fails.
 // The plug-in must be loaded before the toolkit is added to the process's names, so that its
 // definitions come first.
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +33,11 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/SoType.h>
 #include <Inventor/fields/SoField.h>
+#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/misc/SoBase.h>
 #pragma GCC visibility pop
 
+#include "locations/media/scene/JmSceneCheck.h"
 #include "locations/media/scene/JmSceneIncludes.h"
 
 namespace {
@@ -79,6 +86,28 @@ long long leftInStream(SoInput* in, uint32_t* word)
     return (long long)file.st_size - at;
 }
 
+// The toolkit reads a whole number of the text form into a buffer of about 40 on its stack,
+// first the characters it put back after its last read, then the number's: false, the reason
+// kept, when those could run past it. put is the count of characters put back.
+bool numberFits(SoInput* in, int put)
+{
+    static const int kNumberMax = 30;
+    FILE* stream = JmSceneIncludes::active() && !in->isBinary() ? in->getCurFile() : nullptr;
+    long at = stream ? ftell(stream) : -1;
+    if (at < 0)
+        return true;
+    char next[kNumberMax + 1];
+    ssize_t got = pread(fileno(stream), next, sizeof next, at);
+    int run = put;
+    for (ssize_t i = 0; i < got && strchr("0123456789abcdefABCDEFxX+-", next[i]) && next[i]; i++)
+        run++;
+    if (run <= kNumberMax)
+        return true;
+    JmSceneIncludes::active()->refuse("it holds a number of more than " +
+                                      std::to_string(kNumberMax) + " characters");
+    return false;
+}
+
 // False, the reason kept, when bytes to read run past the end of the file.
 bool inFile(long long bytes, long long left)
 {
@@ -99,6 +128,14 @@ SbBool readArray(SoInput* in, Value* values, int length, const char* symbol)
         return FALSE;
     return original(in, values, length);
 }
+
+// The picture SoSFImage::readValue is reading in a checked read: where it keeps the size and
+// the channels it reads; null outside.
+struct PictureRead {
+    const SbVec2s* size = nullptr;
+    const int* channels = nullptr;
+};
+PictureRead picture;
 
 } // namespace
 
@@ -169,4 +206,57 @@ SbBool SoMField::readValue(SoInput* in)
     if (!inFile(count, left < 4 ? left : left - 4))
         return FALSE;
     return original(this, in);
+}
+
+SbBool SoSFImage::readValue(SoInput* in)
+{
+    using ReadValue = SbBool (*)(SoSFImage*, SoInput*);
+    static ReadValue original = toolkits<ReadValue>("_ZN9SoSFImage9readValueEP7SoInput");
+    if (!JmSceneIncludes::active())
+        return original(this, in);
+    PictureRead outer = picture;
+    picture = PictureRead {&size, &numComponents};
+    SbBool read = original(this, in);
+    picture = outer;
+    return read;
+}
+
+// The characters put back, which the toolkit reads first.
+#define JM_PUT_BACK (backBufIndex >= 0 ? backBuf.getLength() - backBufIndex : 0)
+
+SbBool SoInput::read(short& s)
+{
+    using ReadShort = SbBool (*)(SoInput*, short&);
+    static ReadShort original = toolkits<ReadShort>("_ZN7SoInput4readERs");
+    return numberFits(this, JM_PUT_BACK) && original(this, s);
+}
+
+SbBool SoInput::read(unsigned short& s)
+{
+    using ReadShort = SbBool (*)(SoInput*, unsigned short&);
+    static ReadShort original = toolkits<ReadShort>("_ZN7SoInput4readERt");
+    return numberFits(this, JM_PUT_BACK) && original(this, s);
+}
+
+SbBool SoInput::read(unsigned int& i)
+{
+    using ReadUnsigned = SbBool (*)(SoInput*, unsigned int&);
+    static ReadUnsigned original = toolkits<ReadUnsigned>("_ZN7SoInput4readERj");
+    return numberFits(this, JM_PUT_BACK) && original(this, i);
+}
+
+SbBool SoInput::read(int& i)
+{
+    using ReadInt = SbBool (*)(SoInput*, int&);
+    static ReadInt original = toolkits<ReadInt>("_ZN7SoInput4readERi");
+    if (!numberFits(this, JM_PUT_BACK))
+        return FALSE;
+    SbBool read = original(this, i);
+    if (!read || &i != picture.channels)
+        return read;
+    std::string reason;
+    if (JmScenePictureFits((*picture.size)[0], (*picture.size)[1], i, reason))
+        return read;
+    JmSceneIncludes::active()->refuse(reason);
+    return FALSE;
 }

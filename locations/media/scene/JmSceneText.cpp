@@ -10,6 +10,9 @@ namespace {
 
 // The longest header line taken: the toolkit's own headers take about 25 characters.
 const size_t kHeaderMax = 64;
+// The longest word outside quotes: the toolkit copies a number's characters, and those it puts
+// back after a number it cannot read, into a buffer of about 40 on its stack.
+const size_t kWordMax = 32;
 
 // A cursor over the text that steps over white space, commas and comments.
 class Words {
@@ -90,11 +93,23 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
     }
     if (!textForm(text))
         return true;
+    // A zero byte ends no word for the toolkit (it takes it into a number, past its buffer),
+    // where the words here would end.
+    if (text.find('\0') != std::string::npos) {
+        reason = "it holds a zero byte, which no scene file in the text form does";
+        return false;
+    }
     Words words(text);
     // The first word of a file is its header, a comment; an image field is the word "image"
     // and three numbers.
     while (!words.done()) {
-        if (words.next() != "image")
+        std::string word = words.next();
+        if (word.size() > kWordMax && word[0] != '"') {
+            reason = "it holds a word of " + std::to_string(word.size()) +
+                     " characters, longer than a scene file's words";
+            return false;
+        }
+        if (word != "image")
             continue;
         long width = 0, height = 0, channels = 0;
         if (!number(words.next(), width) || !number(words.next(), height) ||
@@ -102,13 +117,8 @@ bool JmSceneTextFits(const std::string& text, std::string& reason)
             reason = "a picture in it does not give its size as numbers";
             return false;
         }
-        if (width < 0 || height < 0 || channels < 0 || channels > 4 ||
-            width * height > JmSceneBounds::kTexturePixels) {
-            reason = "a picture in it of " + std::to_string(width) + " by " +
-                     std::to_string(height) + " pixels and " + std::to_string(channels) +
-                     " channels is larger than a texture may be";
+        if (!JmScenePictureFits(width, height, channels, reason))
             return false;
-        }
         // The toolkit reads past its picture when the file gives fewer pixels than it says.
         long pixel = 0;
         for (long i = 0; i < width * height; i++)

@@ -84,6 +84,31 @@ TEST_F(QvmServerTest, TheLastErrorStaysUntilTheNextFailure)
         EXPECT_EQ(QVMnewBook(context, qvmSamples(), name, nullptr, nullptr, 0), nullptr) << name;
 }
 
+// Any client of the display may ask the viewer for a book, with a book or shelf name of 100 KB:
+// the report names the book's path cut short, with its length, and the reason.
+TEST_F(QvmServerTest, ABookPathTooLongToMakeIsSaidCutWithItsReason)
+{
+    const std::string longName(100 * 1024, 'n');
+    const struct {
+        const char* what;
+        std::string database, name;
+    } cases[] = {
+        {"a long book name", qvmSamples(), longName},
+        {"a long shelf name", privateDir() + "/KWB_bookshelves/" + longName, "guide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.seen.clear();
+        EXPECT_EQ(QVMnewBook(context, c.database.c_str(), c.name.c_str(), nullptr, nullptr, 0),
+                  nullptr);
+        std::string path = c.database + "/" + c.name;
+        std::string said = "Cannot read the file " + path.substr(0, ERR_SHOWN_MAX / 2) + "... (" +
+                           std::to_string(path.size()) + " characters): File name too long";
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_NE(messages.seen[0].second.find(said), std::string::npos) << messages.seen[0].second;
+    }
+}
+
 TEST_F(QvmServerTest, OptionsKeepTextsAsCopiesAndIntegersAsTheyAre)
 {
     char text[] = "A4";

@@ -1257,6 +1257,37 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_TRUE(said("printPipeMsg") || said("printGrfxErr"));
 }
 
+// Any client of the display may ask for a book with a book or shelf name of 100 KB: the boxes
+// name the book, and the path of each, cut short with its length, and say why it cannot be read.
+TEST_P(ViewerTextsTest, ABookOrShelfNameOf100KilobytesIsShownCutWithTheReason)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string tag = GetParam() ? "-cups" : "-none";
+    ASSERT_FALSE(openedAt("A Vector Plot", shots + "/viewer-long-names" + tag + ".png").empty());
+    const std::string longName(100 * 1024, 'n');
+    EXPECT_EQ(KWBBreviaBookMsg(longName.c_str(), "manuals", "", "", 0), 1);
+    EXPECT_EQ(KWBBreviaBookMsg("media", longName.c_str(), "", "", 0), 1);
+    ASSERT_TRUE(requestsHandedOver());
+    auto saying = [&](const std::string& head, const std::string& tail) {
+        std::vector<std::string> texts = textsLogged(log);
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find(head) != std::string::npos && text.find(tail) != std::string::npos;
+        });
+    };
+    const std::string bookCut =
+        "nnnnnnnnnn... (" + std::to_string(longName.size()) + " characters)";
+    EXPECT_TRUE(
+        pumpUntil([&] { return saying("Cannot open the book nnnnn", bookCut) > 0; }, 60000));
+    // The paths of the book on its shelf and of the book on the long shelf.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return saying("Cannot read the file /", " characters): File name too long") >= 2; },
+        60000));
+    EXPECT_EQ(saying("Cannot read the file :", ""), 0);
+    // No text of the viewer holds the whole name.
+    for (const std::string& text : textsLogged(log))
+        EXPECT_LT(text.size(), 1000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scheduler, ViewerTextsTest, ::testing::Values(false, true));
 
 } // namespace

@@ -179,6 +179,22 @@ TEST(SceneRead, HostileScenesAreRefusedWithTheirReason)
         {"a huge picture in 80 bytes",
          {{"scene.iv", std::string(kHeader) + "Texture2 { image 32767 32767 4 0 0 0 }\n"}},
          "32767 by 32767 pixels"},
+        {"a picture's size with a sign glued to its field's name",
+         {{"scene.iv", std::string(kHeader) + "Texture2 { image+2 1 3 0xff0000 0x00ff00 }\n"}},
+         "picture in it of -2 by 1 pixels and 3 channels has no size a picture may have"},
+        {"a picture's channels with a plus sign, which the toolkit reads as minus",
+         {{"scene.iv", std::string(kHeader) + "Texture2 { image 2 1 +3 0xff0000 0x00ff00 }\n"}},
+         "2 by 1 pixels and -3 channels"},
+        {"a number longer than the toolkit's buffer for one",
+         {{"scene.iv", std::string(kHeader) + "Separator { " + coordinates +
+                           "IndexedFaceSet { coordIndex [ 0, 1, 2, " + repeat("1", 100) +
+                           " ] } }\n"}},
+         "a word of 100 characters"},
+        {"zero bytes in a number",
+         {{"scene.iv", std::string(kHeader) + "Separator { " + coordinates +
+                           "IndexedFaceSet { coordIndex [ 0, 1" + std::string(60, '\0') +
+                           " ] } }\n"}},
+         "a zero byte"},
         {"shared parts doubling per level",
          {{"scene.iv", shared(40)}},
          "more than 20000 shapes (a shared part counted each time it is drawn)"},
