@@ -12,12 +12,13 @@
 // them: a string, or a list of values of a byte or more each, running past the file's end fails
 // the read. SoSFImage::readValue reads a picture's width, height and channels and allocates
 // their product before reading a pixel, whatever their signs (and it reads "+3" as -3): the
-// read of the channels, its last number, fails for a size no texture may have. SoInput::read
-// of a whole number in the text form copies the characters it put back, then the number's, into
-// a small buffer on its stack without a bound: a read that could run past it fails.
+// read of the channels, its last number, fails for a size no texture may have. The readers of a
+// whole number in the text form copy the characters put back, then the file's up to the next
+// blank, into a small buffer on its stack without a bound: a read that could run past it fails.
 // The plug-in must be loaded before the toolkit is added to the process's names, so that its
 // definitions come first.
 #include <dlfcn.h>
+#include <ctype.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -86,21 +87,45 @@ long long leftInStream(SoInput* in, uint32_t* word)
     return (long long)file.st_size - at;
 }
 
-// The toolkit reads a whole number of the text form into a buffer of about 40 on its stack,
-// first the characters it put back after its last read, then the number's: false, the reason
-// kept, when those could run past it. put is the count of characters put back.
+// Where the next word starts in a text stream at `at`, past blanks and "#" comments, as the
+// toolkit skips them before a number; -1 at the end.
+long wordStart(int fd, long at)
+{
+    bool comment = false;
+    char chunk[256];
+    for (ssize_t got; (got = pread(fd, chunk, sizeof chunk, at)) > 0; at += got)
+        for (ssize_t i = 0; i < got; i++) {
+            if (comment)
+                comment = chunk[i] != '\n' && chunk[i] != '\r';
+            else if (chunk[i] == '#')
+                comment = true;
+            else if (!isspace(static_cast<signed char>(chunk[i])))
+                return at + i;
+        }
+    return -1;
+}
+
+// The toolkit reads a whole number of the text form (readInteger, readUnsignedInteger, readHex)
+// into a buffer of 40 bytes on its stack, without a bound: every character put back after its
+// last read, else the file's from the next word on, up to a blank, ",", "]" or "}", whatever
+// they are. False, the reason kept, when those could run past it.
 bool numberFits(SoInput* in, int put)
 {
     static const int kNumberMax = 30;
     FILE* stream = JmSceneIncludes::active() && !in->isBinary() ? in->getCurFile() : nullptr;
     long at = stream ? ftell(stream) : -1;
-    if (at < 0)
-        return true;
-    char next[kNumberMax + 1];
-    ssize_t got = pread(fileno(stream), next, sizeof next, at);
+    if (at >= 0 && put == 0)
+        at = wordStart(fileno(stream), at);
     int run = put;
-    for (ssize_t i = 0; i < got && strchr("0123456789abcdefABCDEFxX+-", next[i]) && next[i]; i++)
-        run++;
+    if (at >= 0) {
+        char next[kNumberMax + 1];
+        ssize_t got = pread(fileno(stream), next, sizeof next, at);
+        // The toolkit tests its characters as signed ones.
+        for (ssize_t i = 0; i < got && !isspace(static_cast<signed char>(next[i])) &&
+                            !strchr(",]}", next[i]);
+             i++)
+            run++;
+    }
     if (run <= kNumberMax)
         return true;
     JmSceneIncludes::active()->refuse("it holds a number of more than " +
@@ -221,36 +246,34 @@ SbBool SoSFImage::readValue(SoInput* in)
     return read;
 }
 
-// The characters put back, which the toolkit reads first.
-#define JM_PUT_BACK (backBufIndex >= 0 ? backBuf.getLength() - backBufIndex : 0)
+// The characters put back, all of which the toolkit's number readers copy first.
+#define JM_PUT_BACK (backBufIndex >= 0 ? backBuf.getLength() : 0)
 
-SbBool SoInput::read(short& s)
+SbBool SoInput::readInteger(int32_t& l)
 {
-    using ReadShort = SbBool (*)(SoInput*, short&);
-    static ReadShort original = toolkits<ReadShort>("_ZN7SoInput4readERs");
-    return numberFits(this, JM_PUT_BACK) && original(this, s);
+    using ReadInteger = SbBool (*)(SoInput*, int32_t&);
+    static ReadInteger original = toolkits<ReadInteger>("_ZN7SoInput11readIntegerERi");
+    return numberFits(this, JM_PUT_BACK) && original(this, l);
 }
 
-SbBool SoInput::read(unsigned short& s)
+SbBool SoInput::readUnsignedInteger(uint32_t& l)
 {
-    using ReadShort = SbBool (*)(SoInput*, unsigned short&);
-    static ReadShort original = toolkits<ReadShort>("_ZN7SoInput4readERt");
-    return numberFits(this, JM_PUT_BACK) && original(this, s);
+    using ReadUnsigned = SbBool (*)(SoInput*, uint32_t&);
+    static ReadUnsigned original = toolkits<ReadUnsigned>("_ZN7SoInput19readUnsignedIntegerERj");
+    return numberFits(this, JM_PUT_BACK) && original(this, l);
 }
 
-SbBool SoInput::read(unsigned int& i)
+SbBool SoInput::readHex(uint32_t& l)
 {
-    using ReadUnsigned = SbBool (*)(SoInput*, unsigned int&);
-    static ReadUnsigned original = toolkits<ReadUnsigned>("_ZN7SoInput4readERj");
-    return numberFits(this, JM_PUT_BACK) && original(this, i);
+    using ReadHex = SbBool (*)(SoInput*, uint32_t&);
+    static ReadHex original = toolkits<ReadHex>("_ZN7SoInput7readHexERj");
+    return numberFits(this, JM_PUT_BACK) && original(this, l);
 }
 
 SbBool SoInput::read(int& i)
 {
     using ReadInt = SbBool (*)(SoInput*, int&);
     static ReadInt original = toolkits<ReadInt>("_ZN7SoInput4readERi");
-    if (!numberFits(this, JM_PUT_BACK))
-        return FALSE;
     SbBool read = original(this, i);
     if (!read || &i != picture.channels)
         return read;
