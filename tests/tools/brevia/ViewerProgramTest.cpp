@@ -1278,10 +1278,16 @@ TEST_P(ViewerTextsTest, ABookOrShelfNameOf100KilobytesIsShownCutWithTheReason)
         "nnnnnnnnnn... (" + std::to_string(longName.size()) + " characters)";
     EXPECT_TRUE(
         pumpUntil([&] { return saying("Cannot open the book nnnnn", bookCut) > 0; }, 60000));
-    // The paths of the book on its shelf and of the book on the long shelf.
-    EXPECT_TRUE(pumpUntil(
-        [&] { return saying("Cannot read the file /", " characters): File name too long") >= 2; },
-        60000));
+    // The paths of the book on its shelf and of the book on the long shelf, in one box or two.
+    auto pathsSaid = [&] {
+        size_t said = 0;
+        for (const std::string& text : textsLogged(log))
+            for (size_t at = text.find("Cannot read the file /"); at != std::string::npos;
+                 at = text.find("Cannot read the file /", at + 1))
+                said += text.find(" characters): File name too long", at) != std::string::npos;
+        return said;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return pathsSaid() >= 2; }, 60000));
     EXPECT_EQ(saying("Cannot read the file :", ""), 0);
     // No text of the viewer holds the whole name.
     for (const std::string& text : textsLogged(log))
