@@ -47,13 +47,13 @@ struct Stage {
 
     Stage()
     {
-        QtMovieSpec spec;
-        spec.width = W;
-        spec.height = H;
-        spec.frames = FRAMES;
-        spec.rate = RATE;
+        QtMovieRecipe recipe;
+        recipe.width = W;
+        recipe.height = H;
+        recipe.frames = FRAMES;
+        recipe.rate = RATE;
         mov = dir.file("bench.mov");
-        if (!threadsReady || !server.ok() || !makeQtMovie(mov, spec))
+        if (!threadsReady || !server.ok() || !makeQtMovie(mov, recipe))
             return;
         display = XOpenDisplay(server.display().c_str());
         int attrs[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};

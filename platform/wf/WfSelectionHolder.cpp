@@ -18,12 +18,12 @@ pid_t clientProcess(Display* dpy, Window window)
     int event = 0, error = 0;
     if (!XResQueryExtension(dpy, &event, &error))
         return -1;
-    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted = {window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     pid_t pid = -1;
     WfXErrorTrap trap(dpy);
-    if (XResQueryClientIds(dpy, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(dpy, 1, &wanted, &count, &ids) == Success) {
         for (long i = 0; i < count; ++i)
             if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID)
                 pid = XResGetClientPid(&ids[i]);

@@ -29,11 +29,11 @@ struct KeyFrames : ::testing::Test {
         if (!haveFfmpegPeer())
             GTEST_SKIP() << "ffmpeg is not installed";
         mvInitQuickTime();
-        QtMovieSpec spec;
-        spec.frames = KFRAMES;
-        spec.keyInterval = 4; // key frames 0, 4 and 8
+        QtMovieRecipe recipe;
+        recipe.frames = KFRAMES;
+        recipe.keyInterval = 4; // key frames 0, 4 and 8
         source = dir.file("anim.mov");
-        ASSERT_TRUE(makeQtMovie(source, spec));
+        ASSERT_TRUE(makeQtMovie(source, recipe));
         ffmpeg = decodeQtFrames(source);
         ASSERT_EQ(mvOpenFile(source.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
         image = movieImageTrack(movie);

@@ -32,16 +32,16 @@ const int AUDIO_RATE = 11025;
 bool makeMovie(const std::string& path, const std::string& codec, const std::string& pixfmt,
                const std::string& audioCodec = "")
 {
-    QtMovieSpec spec;
-    spec.codec = codec;
-    spec.pixfmt = pixfmt;
-    spec.width = W;
-    spec.height = H;
-    spec.frames = FRAMES;
-    spec.rate = 10;
-    spec.audioCodec = audioCodec;
-    spec.audioRate = AUDIO_RATE;
-    return makeQtMovie(path, spec);
+    QtMovieRecipe recipe;
+    recipe.codec = codec;
+    recipe.pixfmt = pixfmt;
+    recipe.width = W;
+    recipe.height = H;
+    recipe.frames = FRAMES;
+    recipe.rate = 10;
+    recipe.audioCodec = audioCodec;
+    recipe.audioRate = AUDIO_RATE;
+    return makeQtMovie(path, recipe);
 }
 
 // ffmpeg's rgb24 holds the top row first; our frames the bottom row first.
@@ -277,9 +277,9 @@ TEST_F(QtRead, SoundOnlyMovieNamesWhyItIsRefused)
 TEST_F(QtRead, AnimationOfADepthWithoutACoderNamesIt)
 {
     std::string mov = dir.file("grey.mov");
-    QtMovieSpec spec;
-    spec.pixfmt = "gray";
-    ASSERT_TRUE(makeQtMovie(mov, spec));
+    QtMovieRecipe recipe;
+    recipe.pixfmt = "gray";
+    ASSERT_TRUE(makeQtMovie(mov, recipe));
     std::vector<unsigned char> file = slurpFile(mov);
     // The depth field of the sample description: 82 bytes into its entry, 12 past "stsd".
     auto stsd = std::search(file.begin(), file.end(), std::begin("stsd"), std::end("stsd") - 1);

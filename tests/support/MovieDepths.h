@@ -50,14 +50,14 @@ inline std::string depthMovieName(const DepthMovie& m)
 // The movie's path in dir; empty when it could not be made.
 inline std::string makeDepthMovie(const TempDir& dir, const DepthMovie& m, int frames)
 {
-    QtMovieSpec spec;
-    spec.frames = frames;
-    spec.keyInterval = 4;
-    spec.audioCodec = "pcm_s16be";
-    spec.pixfmt = m.pixfmt;
+    QtMovieRecipe recipe;
+    recipe.frames = frames;
+    recipe.keyInterval = 4;
+    recipe.audioCodec = "pcm_s16be";
+    recipe.pixfmt = m.pixfmt;
     // Rows written again from one of ffmpeg's movies share it.
     std::string path = dir.file(std::string(m.pixfmt) + "-" + std::to_string(frames) + ".mov");
-    if (!std::filesystem::exists(path) && !makeQtMovie(path, spec))
+    if (!std::filesystem::exists(path) && !makeQtMovie(path, recipe))
         return {};
     if (!m.scheme)
         return path;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct QtMovieSpec {
+struct QtMovieRecipe {
     std::string codec = "qtrle";
     std::string pixfmt = "rgb24"; // empty: the codec's default
     int width = 64, height = 48;
@@ -46,7 +46,7 @@ inline bool patchQtFtypToMdat(const std::string& path)
     return static_cast<bool>(f);
 }
 
-inline bool makeQtMovie(const std::string& path, const QtMovieSpec& s)
+inline bool makeQtMovie(const std::string& path, const QtMovieRecipe& s)
 {
     std::string seconds = std::to_string(static_cast<double>(s.frames) / s.rate);
     std::vector<std::string> args = {"ffmpeg",

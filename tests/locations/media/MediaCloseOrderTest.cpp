@@ -30,9 +30,9 @@ const Kind kinds[] = {
 };
 
 enum class Order {
-    ButtonFirst,        // the window's Close button, then the book's view
+    ButtonFirst, // the window's Close button, then the book's view
     WindowManagerFirst, // the window manager closes the window, then the view goes
-    ViewThenButton,     // the view goes (Close or Ctrl+W in the book), then the window's button
+    ViewThenButton, // the view goes (Close or Ctrl+W in the book), then the window's button
     ViewThenWindowManager,
     BookThenButton, // the book closes with its views, as when the viewer quits; then the button
 };
@@ -70,21 +70,21 @@ protected:
         std::string book = shelf + "/books/cbook";
         SpawnStreams quiet;
         quiet.quietErrors = true;
-        QtMovieSpec spec;
-        spec.width = 64;
-        spec.height = 48;
-        spec.frames = 4;
+        QtMovieRecipe recipe;
+        recipe.width = 64;
+        recipe.height = 48;
+        recipe.frames = 4;
         made = runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "cbook",
                                  lib->dir.file("media.sgml")},
                                 quiet) == 0 &&
                runProgram({"mkdir", "-p", book + "/figures", book + "/styles"}) &&
-               runProgram({"convert", "-size", "40x30", "xc:navy", "ppm:" + book + "/figures/pic.ppm"}) &&
+               runProgram(
+                   {"convert", "-size", "40x30", "xc:navy", "ppm:" + book + "/figures/pic.ppm"}) &&
                runProgramToFile({"sh", "-c", "printf '0 0\\n1 1\\n2 0\\n' | graph -T cgm"},
                                 book + "/figures/plot.cgm") &&
-               runProgram({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "-e",
-                           "signed-integer", book + "/figures/clip.aiff", "synth", "0.1", "sine",
-                           "440"}) &&
-               makeQtMovie(book + "/figures/movie.mov", spec) &&
+               runProgram({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer",
+                           book + "/figures/clip.aiff", "synth", "0.1", "sine", "440"}) &&
+               makeQtMovie(book + "/figures/movie.mov", recipe) &&
                runProgram({"cp", kSampleScene, book + "/figures/scene.iv"});
         for (const Kind& kind : kinds)
             lib->dir.write(std::string("lib/KWB_bookshelves/media/books/cbook/styles/") +
@@ -183,9 +183,9 @@ TEST_P(MediaCloseOrderTest, ClosesInEveryOrderAndOpensAgain)
             // A scene's window has no Close button: only its window manager closes it.
             Widget closeButton = window->closeButton();
             Widget shell = shellOf(window->baseWidget());
-            bool byButton = closeButton && (order == Order::ButtonFirst ||
-                                            order == Order::ViewThenButton ||
-                                            order == Order::BookThenButton);
+            bool byButton =
+                closeButton && (order == Order::ButtonFirst || order == Order::ViewThenButton ||
+                                order == Order::BookThenButton);
             if (order == Order::ButtonFirst || order == Order::WindowManagerFirst) {
                 if (byButton)
                     clickWidget(closeButton);

@@ -31,12 +31,12 @@ protected:
         lib = new MediaLibrary;
         if (!lib->ok())
             return;
-        QtMovieSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = 20;
+        QtMovieRecipe recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 20;
         made =
-            makeQtMovie(lib->figure("movie.mov"), spec) &&
+            makeQtMovie(lib->figure("movie.mov"), recipe) &&
             runProgram({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer",
                         lib->figure("clip.aiff"), "synth", "0.6", "sine", "440", "vol", "0.8"}) &&
             runProgram({"cp", kSampleScene, lib->figure("scene.iv")});
@@ -234,9 +234,9 @@ TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
 // naming the device; with a device, or without sound, nothing is said.
 TEST_F(MediaPanelsTest, AMovieWithSoundSaysWhenThereIsNoSoundDevice)
 {
-    QtMovieSpec spec;
-    spec.audioCodec = "pcm_s16be";
-    ASSERT_TRUE(makeQtMovie(lib->figure("talkie.mov"), spec));
+    QtMovieRecipe recipe;
+    recipe.audioCodec = "pcm_s16be";
+    ASSERT_TRUE(makeQtMovie(lib->figure("talkie.mov"), recipe));
     std::string capture = lib->dir.file("capture-movie");
     ASSERT_TRUE(runProgram({"mkdir", "-p", capture}));
     struct Case {
@@ -316,10 +316,10 @@ TEST_F(MediaPanelsTest, MovieWindowShowsTheWholeFrame)
 // with the three buttons below it a third of the row each.
 TEST_F(MediaPanelsTest, TinyMovieShowsMagnifiedAboveItsButtons)
 {
-    QtMovieSpec spec;
-    spec.width = spec.height = 2;
-    spec.frames = 2;
-    ASSERT_TRUE(makeQtMovie(lib->figure("tiny.mov"), spec));
+    QtMovieRecipe recipe;
+    recipe.width = recipe.height = 2;
+    recipe.frames = 2;
+    ASSERT_TRUE(makeQtMovie(lib->figure("tiny.mov"), recipe));
     ASSERT_TRUE(runProgram({"cp", VORDIX_SOURCE_DIR "/fuzz/corpus/mv3_reader/format1-stereo.mov",
                             lib->figure("tiny-own.mov")}));
     for (const char* file : {"tiny.mov", "tiny-own.mov"}) {

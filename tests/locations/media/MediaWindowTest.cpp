@@ -708,9 +708,9 @@ TEST_F(MediaWindowTest, ACutMovieAsAFigureSaysItIsDamaged)
 {
     if (!haveFfmpegPeer())
         GTEST_SKIP() << "ffmpeg is not installed";
-    QtMovieSpec spec;
-    spec.frames = 20;
-    ASSERT_TRUE(makeQtMovie(lib->dir.file("whole.mov"), spec));
+    QtMovieRecipe recipe;
+    recipe.frames = 20;
+    ASSERT_TRUE(makeQtMovie(lib->dir.file("whole.mov"), recipe));
     // The same with its index at the end, as the movie library writes its own: one data atom
     // over all that comes before the index.
     std::string atEnd = lib->dir.file("end.mov");

@@ -56,10 +56,10 @@ struct Playback : ::testing::Test {
             EXPECT_EQ(mvClose(m), 0);
     }
 
-    MVid open(const std::string& name, const QtMovieSpec& spec)
+    MVid open(const std::string& name, const QtMovieRecipe& recipe)
     {
         std::string path = dir.file(name);
-        EXPECT_TRUE(makeQtMovie(path, spec));
+        EXPECT_TRUE(makeQtMovie(path, recipe));
         MVid movie = 0;
         EXPECT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
         if (movie)
@@ -124,13 +124,13 @@ TEST_F(Playback, CodecsPlayAtTheirRateAndShowFfmpegsFrames)
     const int frames = 20, rate = 20, w = 64, h = 48;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.codec) + " " + c.pixfmt + " " + c.audio);
-        QtMovieSpec spec;
-        spec.codec = c.codec;
-        spec.pixfmt = c.pixfmt;
-        spec.audioCodec = c.audio;
-        spec.frames = frames;
-        spec.rate = rate;
-        MVid movie = open(std::string(c.codec) + c.pixfmt + c.audio + ".mov", spec);
+        QtMovieRecipe recipe;
+        recipe.codec = c.codec;
+        recipe.pixfmt = c.pixfmt;
+        recipe.audioCodec = c.audio;
+        recipe.frames = frames;
+        recipe.rate = rate;
+        MVid movie = open(std::string(c.codec) + c.pixfmt + c.audio + ".mov", recipe);
         ASSERT_NE(movie, 0);
         std::vector<unsigned char> ref =
             decodeQtFrames(dir.file(std::string(c.codec) + c.pixfmt + c.audio + ".mov"));
@@ -249,12 +249,12 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
         SCOPED_TRACE(name);
         std::string sink = "capture:" + dir.path();
         hdspSetDevice(c.capture ? sink.c_str() : "null");
-        QtMovieSpec spec;
-        spec.audioCodec = c.audio;
-        spec.frames = 10;
-        spec.rate = 10;
-        const int frameTime = 1000 / spec.rate;
-        MVid movie = open(std::string("even") + c.audio + ".mov", spec);
+        QtMovieRecipe recipe;
+        recipe.audioCodec = c.audio;
+        recipe.frames = 10;
+        recipe.rate = 10;
+        const int frameTime = 1000 / recipe.rate;
+        MVid movie = open(std::string("even") + c.audio + ".mov", recipe);
         ASSERT_NE(movie, 0);
         GlWindow win = x->window(64, 48);
         ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
@@ -272,7 +272,7 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
         }
         std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
         ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(shown.back().frame, spec.frames - 1);
+        EXPECT_EQ(shown.back().frame, recipe.frames - 1);
         std::string times = ", held back up to " + std::to_string(lag) + " ms:";
         for (const MVevent& e : shown)
             times += " " + std::to_string(e.frame) + "@" + std::to_string(e.time - t0);
@@ -295,11 +295,11 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
 {
     std::string sink = "capture:" + dir.path();
     hdspSetDevice(sink.c_str());
-    QtMovieSpec spec;
-    spec.audioCodec = "pcm_s16be";
-    spec.frames = 10;
-    spec.rate = 10;
-    MVid movie = open("tone.mov", spec);
+    QtMovieRecipe recipe;
+    recipe.audioCodec = "pcm_s16be";
+    recipe.frames = 10;
+    recipe.rate = 10;
+    MVid movie = open("tone.mov", recipe);
     ASSERT_NE(movie, 0);
     GlWindow win = x->window(64, 48);
     ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
@@ -330,11 +330,11 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
 
 TEST_F(Playback, StopScrubLoopAndSpeedBehave)
 {
-    QtMovieSpec spec;
-    spec.frames = 40;
-    spec.rate = 20;
-    spec.keyInterval = 10;
-    MVid movie = open("transport.mov", spec);
+    QtMovieRecipe recipe;
+    recipe.frames = 40;
+    recipe.rate = 20;
+    recipe.keyInterval = 10;
+    MVid movie = open("transport.mov", recipe);
     ASSERT_NE(movie, 0);
     GlWindow win = x->window(64, 48);
     ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
@@ -428,13 +428,13 @@ TEST_F(Playback, StopScrubLoopAndSpeedBehave)
 // last frame, shown, and not on one the reading had taken before the clock got there.
 TEST_F(PlaybackAnyPace, AMovieReadSlowerThanItsRateEndsOnItsLastFrame)
 {
-    QtMovieSpec spec;
-    spec.width = 2048;
-    spec.height = 1536;
-    spec.frames = 100;
-    spec.rate = 100;
+    QtMovieRecipe recipe;
+    recipe.width = 2048;
+    recipe.height = 1536;
+    recipe.frames = 100;
+    recipe.rate = 100;
     std::string path = dir.file("fast.mov");
-    ASSERT_TRUE(makeQtMovie(path, spec));
+    ASSERT_TRUE(makeQtMovie(path, recipe));
     // The race is the clock's against one read: a few runs make it likely to be met.
     for (int run = 0; run < 5; run++) {
         SCOPED_TRACE(run);
@@ -460,12 +460,12 @@ TEST_F(PlaybackAnyPace, TenMoviesAtOnceEndWithNoThreadLeft)
     int before = threadCount();
     std::vector<MVid> ten;
     for (int i = 0; i < 10; i++) {
-        QtMovieSpec spec;
-        spec.frames = 30;
-        spec.rate = 15;
+        QtMovieRecipe recipe;
+        recipe.frames = 30;
+        recipe.rate = 15;
         if (i % 2)
-            spec.audioCodec = "pcm_s16be";
-        MVid movie = open("m" + std::to_string(i) + ".mov", spec);
+            recipe.audioCodec = "pcm_s16be";
+        MVid movie = open("m" + std::to_string(i) + ".mov", recipe);
         ASSERT_NE(movie, 0);
         ASSERT_TRUE(bind(movie, x->window(64, 48))) << mvGetErrno();
         ten.push_back(movie);

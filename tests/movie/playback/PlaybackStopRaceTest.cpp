@@ -168,12 +168,12 @@ TEST(PlaybackStopRaceChild, PlaysAndStopsOrClosesAtRandomGaps)
     TempDir dir;
     std::mt19937 random(112);
     for (const char* sound : {"", "pcm_s16be"}) {
-        QtMovieSpec spec;
-        spec.audioCodec = sound;
-        spec.frames = 30;
-        spec.rate = 30;
+        QtMovieRecipe recipe;
+        recipe.audioCodec = sound;
+        recipe.frames = 30;
+        recipe.rate = 30;
         std::string path = dir.file(std::string("race") + sound + ".mov");
-        ASSERT_TRUE(makeQtMovie(path, spec));
+        ASSERT_TRUE(makeQtMovie(path, recipe));
         MVid movie = openBound(path, w);
         ASSERT_NE(movie, 0) << mvGetErrno();
         for (int i = 0; i < rounds; i++) {

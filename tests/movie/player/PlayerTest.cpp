@@ -76,10 +76,7 @@ struct Host {
         dpy = XtOpenDisplay(app, server.display().c_str(), "playerTest", "PlayerTest", nullptr, 0,
                             &argc, nullptr);
     }
-    bool ok() const
-    {
-        return dpy != nullptr;
-    }
+    bool ok() const { return dpy != nullptr; }
 
     // Runs the event loop until cond holds or about ms milliseconds have passed.
     bool pump(const std::function<bool()>& cond, int ms = 20000)
@@ -149,10 +146,10 @@ struct Player : ::testing::Test {
         host->pump([] { return false; }, 50);
     }
 
-    std::string movie(const std::string& name, const QtMovieSpec& spec)
+    std::string movie(const std::string& name, const QtMovieRecipe& recipe)
     {
         std::string path = dir.file(name);
-        EXPECT_TRUE(makeQtMovie(path, spec));
+        EXPECT_TRUE(makeQtMovie(path, recipe));
         return path;
     }
     // A player of the movie at zoom 4 in a window of its own, shown and bound.
@@ -184,13 +181,13 @@ struct Player : ::testing::Test {
 
 std::vector<long> Player::reported;
 
-QtMovieSpec smallMovie(int frames, const std::string& audio = "")
+QtMovieRecipe smallMovie(int frames, const std::string& audio = "")
 {
-    QtMovieSpec spec;
-    spec.frames = frames;
-    spec.rate = 15;
-    spec.audioCodec = audio;
-    return spec;
+    QtMovieRecipe recipe;
+    recipe.frames = frames;
+    recipe.rate = 15;
+    recipe.audioCodec = audio;
+    return recipe;
 }
 
 TEST_F(Player, PlaysWithTheSliderFollowing)
@@ -326,12 +323,12 @@ TEST_F(Player, TheSliderIsDrawnWithItsThumbAtTheFrame)
 
 TEST_F(Player, SliderPixelsAndFramesMapBothWays)
 {
-    QtMovieSpec spec = smallMovie(101);
-    spec.width = 345;
-    spec.rate = 25;
+    QtMovieRecipe recipe = smallMovie(101);
+    recipe.width = 345;
+    recipe.rate = 25;
     shell = host->newShell();
     Widget form = XtVaCreateManagedWidget("host", xmFormWidgetClass, shell, nullptr);
-    MovieController wide(form, "movie", movie("wide.mov", spec).c_str(), 1, 0);
+    MovieController wide(form, "movie", movie("wide.mov", recipe).c_str(), 1, 0);
     ASSERT_TRUE(wide.valid());
     EXPECT_EQ(wide.frameToPixel(50), 160);
     struct Case {
