@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "tools/jqrtex/TexFence.h"
 
 namespace {
@@ -31,7 +33,8 @@ bool resolve(const std::string& path, std::string* out,
     std::string done, rest = path;
     for (int hops = 0; !rest.empty();) {
         size_t slash = rest.find('/', 1);
-        std::string part = rest.substr(0, slash), left = slash == std::string::npos ? "" : rest.substr(slash);
+        std::string part = rest.substr(0, slash),
+                    left = slash == std::string::npos ? "" : rest.substr(slash);
         rest = left;
         if (part == "/" || part == "/.")
             continue;
@@ -58,6 +61,20 @@ bool resolve(const std::string& path, std::string* out,
     return true;
 }
 
+// The path in the fence's root where it is outside, with the links on its way.
+void bind(const char* how, const std::string& path, std::vector<std::string>* args,
+          std::set<std::string>* made)
+{
+    std::string real;
+    std::vector<std::pair<std::string, std::string>> links;
+    if (path.empty() || path[0] != '/' || !resolve(path, &real, &links))
+        return; // what does not exist is left out, as the Landlock fence does
+    for (const auto& link : links)
+        if (made->insert(link.first).second)
+            args->insert(args->end(), {"--symlink", link.second, link.first});
+    args->insert(args->end(), {how, real, real});
+}
+
 } // namespace
 
 std::string TexNamespace::program()
@@ -77,25 +94,12 @@ std::string TexNamespace::program()
     return "";
 }
 
-void TexNamespace::bind(const char* how, const std::string& path, std::vector<std::string>* args,
-                        std::set<std::string>* made) const
+std::vector<std::string> TexNamespace::command(const std::string& bwrap, const TexFenceRules& rules,
+                                               const std::string& dir,
+                                               const std::vector<std::string>& argv)
 {
-    std::string real;
-    std::vector<std::pair<std::string, std::string>> links;
-    if (path.empty() || path[0] != '/' || !resolve(path, &real, &links))
-        return; // what does not exist is left out, as the Landlock fence does
-    for (const auto& link : links)
-        if (made->insert(link.first).second)
-            args->insert(args->end(), {"--symlink", link.second, link.first});
-    args->insert(args->end(), {how, real, real});
-}
-
-std::vector<std::string> TexNamespace::command(const std::string& bwrap,
-                                               const TexFenceRules& rules, const std::string& dir,
-                                               const std::vector<std::string>& argv) const
-{
-    std::vector<std::string> args = {bwrap, "--unshare-all", "--new-session", "--die-with-parent",
-                                     "--cap-drop", "ALL"};
+    std::vector<std::string> args = {
+        bwrap, "--unshare-all", "--new-session", "--die-with-parent", "--cap-drop", "ALL"};
     std::set<std::string> links;
     for (const std::string& p : rules.readTrees)
         bind("--ro-bind", p, &args, &links);

@@ -3,7 +3,6 @@
 // reach (TexFenceRules), read-only but for the files made for it; no network, no other
 // process, no device, a new session, and it dies with jqrtex.
 #pragma once
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,7 @@ public:
     // bubblewrap's program, on PATH or in /usr/bin; "" when it is in neither.
     static std::string program();
     // The command that runs TeX's argv behind the fence, with dir as its working folder.
-    std::vector<std::string> command(const std::string& bwrap, const TexFenceRules& rules,
-                                     const std::string& dir,
-                                     const std::vector<std::string>& argv) const;
-
-private:
-    void bind(const char* how, const std::string& path, std::vector<std::string>* args,
-              std::set<std::string>* links) const;
+    static std::vector<std::string> command(const std::string& bwrap, const TexFenceRules& rules,
+                                            const std::string& dir,
+                                            const std::vector<std::string>& argv);
 };

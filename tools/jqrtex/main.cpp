@@ -294,19 +294,20 @@ Typeset runInNamespace(const std::string& bwrap, const TexFenceRules& rules, con
                        const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        int errors, std::string* why)
 {
-    TexNamespace fence;
     const std::string err = dir + "/" + jobName + ".err";
-    TexEnd tried = texRun(bwrap, fence.command(bwrap, rules, dir, {texProgram, "-version"}), env,
-                          dir, errors, nullptr, kBounds, why);
+    TexEnd tried = texRun(bwrap, TexNamespace::command(bwrap, rules, dir, {texProgram, "-version"}),
+                          env, dir, errors, nullptr, kBounds, why);
+    if (tried == TexEnd::kStopped)
+        return Typeset::kLost;
     std::string said;
     readFile(err, 1024, &said);
     if (tried != TexEnd::kFinished || !said.empty()) {
         std::string reason = said.substr(0, said.find('\n'));
         *why = "bubblewrap cannot make its fence (" + (reason.empty() ? *why : reason) + ")";
-        return tried == TexEnd::kStopped ? Typeset::kLost : Typeset::kUnfenced;
+        return Typeset::kUnfenced;
     }
-    TexEnd end = texRun(bwrap, fence.command(bwrap, rules, dir, argv), env, dir, errors, nullptr,
-                        kBounds, why);
+    TexEnd end = texRun(bwrap, TexNamespace::command(bwrap, rules, dir, argv), env, dir, errors,
+                        nullptr, kBounds, why);
     return end == TexEnd::kFinished ? Typeset::kDone : Typeset::kLost;
 }
 
@@ -336,11 +337,11 @@ Typeset typeset(const std::string& source, const std::string& dir, const std::st
         done = runInNamespace(bwrap, rules, dir, argv, texEnvironment(inputsDir), errors, why);
     else if (!landlock.build(rules, why))
         done = Typeset::kLost;
+    else if (texRun(tex, argv, texEnvironment(inputsDir), dir, errors, &landlock, kBounds, why) !=
+             TexEnd::kFinished)
+        done = Typeset::kLost;
     else
-        done = texRun(tex, argv, texEnvironment(inputsDir), dir, errors, &landlock, kBounds, why) ==
-                       TexEnd::kFinished
-                   ? Typeset::kDone
-                   : Typeset::kLost;
+        done = Typeset::kDone;
     if (errors >= 0)
         close(errors);
     if (done != Typeset::kDone)
