@@ -91,6 +91,39 @@ std::string dviCodes(const std::string& path)
     return codes;
 }
 
+// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
+// With namespacesToo, one that makes no namespaces either: unshare and a clone asking for a
+// namespace fail with EPERM, and clone3, whose flags a filter cannot see, is not offered.
+bool hideFences(bool namespacesToo)
+{
+    const unsigned kNamespaces = CLONE_NEWNS | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET |
+                                 CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWCGROUP;
+    std::vector<struct sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+    };
+    if (namespacesToo)
+        filter.insert(filter.end(), {
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3),
+                                        BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                                 offsetof(struct seccomp_data, args[0])),
+                                        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kNamespaces, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+                                    });
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    struct sock_fprog program = {(unsigned short)filter.size(), filter.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 class SgmlEqnTeX : public BookTest { };
 
 TEST_F(SgmlEqnTeX, TheFileFramesTheElementWithTheMarkupsInputs)
@@ -311,8 +344,9 @@ TEST_F(SgmlEqnBounds, AnEquationReadsNothingOutsideTeXsFence)
     std::string home = dir + "/home", secret = write("home/ht_secret", "HOMESECRET"),
                 other = write("other/ht_note", "OTHERSECRET"), fifo = dir + "/fifo";
     chmod(other.c_str(), 0600);
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     ScopedEnv homeEnv("HOME", home.c_str()), marker("VORDIX_EQN_MARKER", "ENVSECRET");
     const std::string root = "$SELFAUTOPARENT";
@@ -419,28 +453,32 @@ bool processUnder(const std::string& folder)
     return false;
 }
 
+// Behind either fence: Landlock, or bubblewrap's namespaces where the kernel hides Landlock.
 TEST_F(SgmlEqnBounds, KillingTheCompilerLeavesNoProcessAndNoFile)
 {
-    std::string tmp = dir + "/tmp", work = dir + "/work";
-    std::filesystem::create_directories(tmp);
-    std::filesystem::create_directories(work);
     write("loop.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (f)+><!ELEMENT f - - (#PCDATA)>]>\n"
                        "<doc><f>\\def\\x{\\x}\\x</f></doc>\n");
     std::string control = write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("TMPDIR", tmp.c_str(), 1);
-        if (chdir(work.c_str()) == 0)
-            execl(VORDIX_BOOKC, "bookc", "compile", "-k", control.c_str(), dir.c_str(), "loop",
-                  (dir + "/loop.sgml").c_str(), (char*)nullptr);
-        _exit(127);
+    for (bool landlockHidden : {false, true}) {
+        SCOPED_TRACE(landlockHidden ? "bubblewrap" : "Landlock");
+        std::string tmp = dir + (landlockHidden ? "/tmp2" : "/tmp"), work = dir + "/work";
+        std::filesystem::create_directories(tmp);
+        std::filesystem::create_directories(work);
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            if (chdir(work.c_str()) == 0 && (!landlockHidden || hideFences(false)))
+                execl(VORDIX_BOOKC, "bookc", "compile", "-k", control.c_str(), dir.c_str(), "loop",
+                      (dir + "/loop.sgml").c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(eventually([&] { return processUnder(tmp); })) << "TeX never ran";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_TRUE(eventually([&] { return !processUnder(tmp) && !processUnder(work); }));
+        EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(tmp); }));
     }
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(eventually([&] { return processUnder(tmp); })) << "TeX never ran";
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(eventually([&] { return !processUnder(tmp) && !processUnder(work); }));
-    EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(tmp); }));
 }
 
 TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
@@ -456,39 +494,6 @@ TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
     EXPECT_EQ(std::filesystem::is_empty(tmp.path()), true);
     EXPECT_FALSE(runProgram({jqrtex, dir.file("missing.tex"), dir.file("no.dvi"), dataDir}));
     EXPECT_FALSE(runProgram({jqrtex, in}));
-}
-
-// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
-// With namespacesToo, one that makes no namespaces either: unshare and a clone asking for a
-// namespace fail with EPERM, and clone3, whose flags a filter cannot see, is not offered.
-bool hideFences(bool namespacesToo)
-{
-    const unsigned kNamespaces = CLONE_NEWNS | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET |
-                                 CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWCGROUP;
-    std::vector<struct sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-    };
-    if (namespacesToo)
-        filter.insert(filter.end(), {
-                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
-                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
-                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3),
-                                        BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-                                                 offsetof(struct seccomp_data, args[0])),
-                                        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kNamespaces, 0, 1),
-                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-                                    });
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    struct sock_fprog program = {(unsigned short)filter.size(), filter.data()};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // The program in a child whose kernel hides the fences as asked, as the user nobody when asked
@@ -553,8 +558,9 @@ TEST(Jqrtex, WithoutLandlockBubblewrapFencesTeX)
         std::string own =
             dir.write((asNobody ? "nobody" : "user") + std::string("/ht_secret"), "HOMESECRET");
         chmod(own.c_str(), 0600);
-        if (asNobody && geteuid() == 0)
+        if (asNobody && geteuid() == 0) {
             ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (asNobody ? ", as nobody" : ", as the user"));
             std::string in = dir.write("in.tex", "\\nonstopmode\n\\input " + dataDir +
