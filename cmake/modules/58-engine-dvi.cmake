@@ -3,6 +3,7 @@
 vordix_module(engine_dvi DIRS engine/dvi USES engine_base)
 
 # jqrtex stands alone: it needs nothing of the library.
-add_executable(jqrtex tools/jqrtex/main.cpp tools/jqrtex/TexFence.cpp tools/jqrtex/TexRun.cpp)
+add_executable(jqrtex tools/jqrtex/main.cpp tools/jqrtex/TexFence.cpp tools/jqrtex/TexNamespace.cpp
+                      tools/jqrtex/TexRun.cpp)
 target_include_directories(jqrtex PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS jqrtex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,12 +1,14 @@
-// The fence TeX runs behind: a Landlock ruleset the kernel enforces on the TeX process and
-// everything it starts. TeX may read its private folder, the folders named as its inputs, its
-// own installation (program, shared libraries, formats, fonts, configuration) and write only
-// the files made for it; it may neither connect nor bind a TCP port, reach an abstract socket
-// or signal a process outside the fence.
+// The fence TeX runs behind where the kernel offers Landlock (elsewhere TexNamespace.h gives
+// the same reach): a ruleset the kernel enforces on the TeX process and everything it starts.
+// TeX may read its private folder, the folders named as its inputs, its own installation
+// (program, shared libraries, formats, fonts, configuration) and write only the files made for
+// it; it may neither connect nor bind a TCP port, reach an abstract socket or signal a process
+// outside the fence.
 #pragma once
 #include <string>
 #include <vector>
 
+// What TeX may reach, whichever fence keeps it there.
 struct TexFenceRules {
     std::vector<std::string> readTrees; // folders read with all they hold
     std::vector<std::string> readFiles; // single files read

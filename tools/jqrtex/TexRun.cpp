@@ -45,7 +45,7 @@ std::vector<char*> pointers(const std::vector<std::string>& strings)
 
 // In the child: only system calls from here to exec.
 [[noreturn]] void startTex(const char* program, char* const* argv, char* const* envp,
-                           const char* dir, int errors, const TexFence& fence,
+                           const char* dir, int errors, const TexFence* fence,
                            const TexBounds& bounds, pid_t parent)
 {
     setsid();
@@ -64,7 +64,7 @@ std::vector<char*> pointers(const std::vector<std::string>& strings)
     dup2(null, 0);
     dup2(null, 1);
     dup2(errors >= 0 ? errors : null, 2);
-    if (!fence.enter())
+    if (fence && !fence->enter())
         _exit(126);
     execve(program, argv, envp);
     _exit(127);
@@ -97,17 +97,26 @@ bool waitExit(pid_t pid, long long deadline)
     return exited;
 }
 
+// The signal that ended TeX, also when a fence that runs it as its child passes it on as the
+// shell does (128 + the signal); 0 when none did.
+int endSignal(int status)
+{
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) > 128 ? WEXITSTATUS(status) - 128 : 0;
+}
+
 std::string why(int status, const TexBounds& bounds)
 {
     char text[160] = "";
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+    if (endSignal(status) == SIGXCPU)
         snprintf(text, sizeof text, "TeX used up its %d s of processor time", bounds.cpuSeconds);
-    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+    else if (endSignal(status) == SIGXFSZ)
         snprintf(text, sizeof text, "TeX wrote more than the %ld bytes a file may hold",
                  bounds.fileBytes);
     else if (WIFEXITED(status) && WEXITSTATUS(status) == 126)
         snprintf(text, sizeof text, "the kernel refused the Landlock fence");
-    else if (WIFEXITED(status) && WEXITSTATUS(status) >= 125)
+    else if (endSignal(status) == 0 && WIFEXITED(status) && WEXITSTATUS(status) >= 125)
         snprintf(text, sizeof text, "TeX could not be started");
     return text;
 }
@@ -137,7 +146,7 @@ bool texStopAsked()
 
 TexEnd texRun(const std::string& program, const std::vector<std::string>& argv,
               const std::vector<std::string>& env, const std::string& dir, int errors,
-              const TexFence& fence, const TexBounds& bounds, std::string* reason)
+              const TexFence* fence, const TexBounds& bounds, std::string* reason)
 {
     std::vector<char*> args = pointers(argv), envp = pointers(env);
     long long deadline = nowMs() + bounds.wallSeconds * 1000LL;
@@ -153,8 +162,7 @@ TexEnd texRun(const std::string& program, const std::vector<std::string>& argv,
     // TeX leads its own group; its id stays reserved until it is reaped.
     kill(-pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (!exited && texStopAsked()) {
         *reason = "jqrtex was stopped";
         return TexEnd::kStopped;
@@ -166,7 +174,7 @@ TexEnd texRun(const std::string& program, const std::vector<std::string>& argv,
         return TexEnd::kBound;
     }
     *reason = why(status, bounds);
-    if (WIFEXITED(status) && WEXITSTATUS(status) >= 125)
+    if (endSignal(status) == 0 && WIFEXITED(status) && WEXITSTATUS(status) >= 125)
         return TexEnd::kNotRun;
     return reason->empty() ? TexEnd::kFinished : TexEnd::kBound;
 }

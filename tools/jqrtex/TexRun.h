@@ -28,6 +28,8 @@ void texHoldStopSignals();
 // Whether a stop signal came.
 bool texStopAsked();
 
+// The Landlock fence is entered in the child before TeX starts; null when the program run is
+// itself the fence (bubblewrap running TeX).
 TexEnd texRun(const std::string& program, const std::vector<std::string>& argv,
               const std::vector<std::string>& env, const std::string& dir, int errors,
-              const TexFence& fence, const TexBounds& bounds, std::string* why);
+              const TexFence* fence, const TexBounds& bounds, std::string* why);

@@ -2,16 +2,17 @@
 // and writes the DVI file that TeX made to OUT; "-" for IN reads standard input, for OUT
 // writes standard output.
 //
-// The equation text comes from a book, so TeX runs behind a fence the kernel enforces (see
-// TexFence.h): it reads its private folder, DATADIR/tex/inputs and TeX's own installation,
-// and writes only the DVI and log files made for it there. Without the fence nothing is
-// typeset. TeX's own checks stay on as a second wall: shell escape off, openin_any=p and
+// The equation text comes from a book, so TeX runs behind a fence the kernel enforces: it reads
+// its private folder, DATADIR/tex/inputs and TeX's own installation, and writes only the DVI
+// and log files made for it there. Landlock serves where the kernel offers it (TexFence.h),
+// bubblewrap's private namespaces where it does not (TexNamespace.h); without either nothing
+// is typeset. TeX's own checks stay on as a second wall: shell escape off, openin_any=p and
 // openout_any=p. Paranoid TeX refuses absolute input names, so the loader's own
 // "\input DATADIR/tex/inputs/NAME.tex" lines before the equation are handed to TeX as
 // "\input NAME.tex", found through TEXINPUTS.
 //
 // Exit status 0 when OUT was written; 1 when the equation was not typeset (the reason on
-// standard error, one line); 2 for bad arguments; 3 when the fence cannot be set up.
+// standard error, one line); 2 for bad arguments; 3 when neither fence can be set up.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "tools/jqrtex/TexFence.h"
+#include "tools/jqrtex/TexNamespace.h"
 #include "tools/jqrtex/TexRun.h"
 
 extern char** environ;
@@ -195,6 +197,18 @@ std::string findProgram(const char* name)
     return "";
 }
 
+// The program loader as our program names it (/lib64/…): TeX's names the same one.
+int findLoader(struct dl_phdr_info* info, size_t, void* data)
+{
+    for (int i = 0; i < info->dlpi_phnum; i++)
+        if (info->dlpi_phdr[i].p_type == PT_INTERP) {
+            *static_cast<std::string*>(data) =
+                reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+            return 1;
+        }
+    return 0;
+}
+
 int addLibraryDir(struct dl_phdr_info* info, size_t, void* data)
 {
     std::string file = realPath(info->dlpi_name ? info->dlpi_name : "");
@@ -221,7 +235,9 @@ TexFenceRules fenceRules(const std::string& dir, const std::string& inputsDir,
     for (const char* tree : kTexTrees)
         rules.readTrees.push_back(tree);
     rules.readFiles = {"/etc/ld.so.cache"};
-    rules.programFiles = {tex};
+    std::string loader;
+    dl_iterate_phdr(findLoader, &loader);
+    rules.programFiles = {tex, loader};
     rules.programTrees = libraryDirs();
     const std::string base = dir + "/" + jobName;
     rules.writeFiles = {base + ".dvi", base + ".log", base + ".err"};
@@ -265,39 +281,79 @@ void removeDir(const std::string& dir)
     rmdir(dir.c_str());
 }
 
-// Typesets the source in the private folder; the DVI bytes, or false with the reason.
-bool typeset(const std::string& source, const std::string& dir, const std::string& inputsDir,
-             std::string* dvi, std::string* why)
+// What became of an equation.
+enum class Typeset {
+    kDone,
+    kLost, // not typeset (the reason says why)
+    kUnfenced // neither fence can be set up: TeX was not run
+};
+
+// Where the kernel offers no Landlock: bubblewrap's fence, tried first on TeX's version alone
+// so that a fence that cannot be made is told from TeX failing behind it.
+Typeset runInNamespace(const std::string& bwrap, const TexFenceRules& rules, const std::string& dir,
+                       const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       int errors, std::string* why)
+{
+    const std::string err = dir + "/" + jobName + ".err";
+    TexEnd tried = texRun(bwrap, TexNamespace::command(bwrap, rules, dir, {texProgram, "-version"}),
+                          env, dir, errors, nullptr, kBounds, why);
+    if (tried == TexEnd::kStopped)
+        return Typeset::kLost;
+    std::string said;
+    readFile(err, 1024, &said);
+    if (tried != TexEnd::kFinished || !said.empty()) {
+        std::string reason = said.substr(0, said.find('\n'));
+        *why = "bubblewrap cannot make its fence (" + (reason.empty() ? *why : reason) + ")";
+        return Typeset::kUnfenced;
+    }
+    TexEnd end = texRun(bwrap, TexNamespace::command(bwrap, rules, dir, argv), env, dir, errors,
+                        nullptr, kBounds, why);
+    return end == TexEnd::kFinished ? Typeset::kDone : Typeset::kLost;
+}
+
+// Typesets the source in the private folder, behind Landlock or else bubblewrap's fence.
+Typeset typeset(const std::string& source, const std::string& dir, const std::string& inputsDir,
+                const std::string& bwrap, std::string* dvi, std::string* why)
 {
     std::string tex = findProgram(texProgram);
     if (tex.empty()) {
         *why = std::string("TeX (") + texProgram + ") is not on PATH";
-        return false;
+        return Typeset::kLost;
     }
-    TexFence fence;
     const std::string base = dir + "/" + jobName;
     if (!writeFile(base + ".tex", fencedSource(source, inputsDir)) ||
         !writeFile(base + ".dvi", "") || !writeFile(base + ".log", "") ||
         !writeFile(base + ".err", "")) {
         *why = "cannot write in " + dir;
-        return false;
+        return Typeset::kLost;
     }
-    if (!fence.build(fenceRules(dir, inputsDir, tex), why))
-        return false;
+    TexFenceRules rules = fenceRules(dir, inputsDir, tex);
     std::vector<std::string> argv = {texProgram, "-no-shell-escape", "-interaction=nonstopmode",
                                      std::string(jobName) + ".tex"};
     int errors = open((base + ".err").c_str(), O_WRONLY | O_CLOEXEC);
-    TexEnd end = texRun(tex, argv, texEnvironment(inputsDir), dir, errors, fence, kBounds, why);
+    Typeset done;
+    TexFence landlock;
+    if (!bwrap.empty())
+        done = runInNamespace(bwrap, rules, dir, argv, texEnvironment(inputsDir), errors, why);
+    else if (!landlock.build(rules, why))
+        done = Typeset::kLost;
+    else if (texRun(tex, argv, texEnvironment(inputsDir), dir, errors, &landlock, kBounds, why) !=
+             TexEnd::kFinished)
+        done = Typeset::kLost;
+    else
+        done = Typeset::kDone;
     if (errors >= 0)
         close(errors);
-    if (end != TexEnd::kFinished)
-        return false;
+    if (done != Typeset::kDone)
+        return done;
     if (!readFile(base + ".dvi", (size_t)kBounds.fileBytes, dvi).empty() || dvi->empty()) {
         *why = texError(base);
-        return false;
+        return Typeset::kLost;
     }
-    return true;
+    return Typeset::kDone;
 }
+
+const char kUnfencedNote[] = ", so TeX is not run on a book's text";
 
 const char kUsage[] = "usage: jqrtex input.tex output.dvi datadir\n"
                       "Typesets the equation source input.tex with TeX, the macros from\n"
@@ -319,9 +375,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "jqrtex: expected an input, an output and a data folder\n%s", kUsage);
         return 2;
     }
-    if (TexFence::abi() == 0) {
-        fputs("jqrtex: the kernel offers no Landlock fence, so TeX is not run on a book's text\n",
-              stderr);
+    std::string bwrap = TexFence::abi() > 0 ? "" : TexNamespace::program();
+    if (TexFence::abi() == 0 && bwrap.empty()) {
+        fprintf(stderr,
+                "jqrtex: the kernel offers no Landlock fence and bubblewrap (bwrap) is neither on "
+                "PATH nor in /usr/bin%s\n",
+                kUnfencedNote);
         return 3;
     }
     texHoldStopSignals();
@@ -337,13 +396,18 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string dvi, why;
-    bool ok = typeset(source, dir, inputsDir, &dvi, &why);
+    Typeset done = typeset(source, dir, inputsDir, bwrap, &dvi, &why);
     removeDir(dir);
-    if (ok && !writeFile(argv[2], dvi)) {
-        ok = false;
+    if (done == Typeset::kUnfenced) {
+        fprintf(stderr, "jqrtex: the kernel offers no Landlock fence and %s%s\n", why.c_str(),
+                kUnfencedNote);
+        return 3;
+    }
+    if (done == Typeset::kDone && !writeFile(argv[2], dvi)) {
+        done = Typeset::kLost;
         why = std::string("cannot write ") + argv[2];
     }
-    if (!ok)
+    if (done != Typeset::kDone)
         fprintf(stderr, "jqrtex: %s\n", why.c_str());
-    return ok ? 0 : 1;
+    return done == Typeset::kDone ? 0 : 1;
 }

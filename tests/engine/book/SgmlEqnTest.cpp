@@ -5,9 +5,11 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "book_fixture.h"
 #include "engine/book/sgm.h"
@@ -69,6 +72,56 @@ std::string body(const std::string& tex)
     size_t begin = tex.find("\\JQRbegin%\n") + 11, end = tex.rfind("%\n\\JQRend%\n%\n\\end\n");
     return begin < end && end != std::string::npos ? tex.substr(begin, end - begin)
                                                    : "(frame broken)";
+}
+
+// The characters a DVI file sets, read back with the DVI reader; "" when there is none.
+std::string dviCodes(const std::string& path)
+{
+    std::string codes;
+    if (access(path.c_str(), F_OK) != 0)
+        return codes;
+    _Dvi* dvi = DVInew(nullptr, nullptr);
+    if (DVIloadFile(dvi, path.c_str()) == 0) {
+        DviCommand* c;
+        while (DVInextSeq(dvi, &c))
+            if (c->kind == DVI_SET_CHAR || c->kind == DVI_PUT_CHAR)
+                codes += (char)c->code;
+    }
+    DVIdestroy(dvi);
+    return codes;
+}
+
+// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
+// With namespacesToo, one that makes no namespaces either: unshare and a clone asking for a
+// namespace fail with EPERM, and clone3, whose flags a filter cannot see, is not offered.
+bool hideFences(bool namespacesToo)
+{
+    const unsigned kNamespaces = CLONE_NEWNS | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET |
+                                 CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWCGROUP;
+    std::vector<struct sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+    };
+    if (namespacesToo)
+        filter.insert(filter.end(), {
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+                                        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3),
+                                        BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                                 offsetof(struct seccomp_data, args[0])),
+                                        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kNamespaces, 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+                                    });
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    struct sock_fprog program = {(unsigned short)filter.size(), filter.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 class SgmlEqnTeX : public BookTest { };
@@ -181,16 +234,7 @@ protected:
         std::string all;
         for (const auto& n : ndata)
             all += n.second;
-        std::string path = write("eq.dvi", all), codes;
-        _Dvi* dvi = DVInew(nullptr, nullptr);
-        if (DVIloadFile(dvi, path.c_str()) == 0) {
-            DviCommand* c;
-            while (DVInextSeq(dvi, &c))
-                if (c->kind == DVI_SET_CHAR || c->kind == DVI_PUT_CHAR)
-                    codes += (char)c->code;
-        }
-        DVIdestroy(dvi);
-        return codes;
+        return dviCodes(write("eq.dvi", all));
     }
     std::map<unsigned, std::string> ndata;
 };
@@ -300,8 +344,9 @@ TEST_F(SgmlEqnBounds, AnEquationReadsNothingOutsideTeXsFence)
     std::string home = dir + "/home", secret = write("home/ht_secret", "HOMESECRET"),
                 other = write("other/ht_note", "OTHERSECRET"), fifo = dir + "/fifo";
     chmod(other.c_str(), 0600);
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     ScopedEnv homeEnv("HOME", home.c_str()), marker("VORDIX_EQN_MARKER", "ENVSECRET");
     const std::string root = "$SELFAUTOPARENT";
@@ -408,28 +453,32 @@ bool processUnder(const std::string& folder)
     return false;
 }
 
+// Behind either fence: Landlock, or bubblewrap's namespaces where the kernel hides Landlock.
 TEST_F(SgmlEqnBounds, KillingTheCompilerLeavesNoProcessAndNoFile)
 {
-    std::string tmp = dir + "/tmp", work = dir + "/work";
-    std::filesystem::create_directories(tmp);
-    std::filesystem::create_directories(work);
     write("loop.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (f)+><!ELEMENT f - - (#PCDATA)>]>\n"
                        "<doc><f>\\def\\x{\\x}\\x</f></doc>\n");
     std::string control = write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("TMPDIR", tmp.c_str(), 1);
-        if (chdir(work.c_str()) == 0)
-            execl(VORDIX_BOOKC, "bookc", "compile", "-k", control.c_str(), dir.c_str(), "loop",
-                  (dir + "/loop.sgml").c_str(), (char*)nullptr);
-        _exit(127);
+    for (bool landlockHidden : {false, true}) {
+        SCOPED_TRACE(landlockHidden ? "bubblewrap" : "Landlock");
+        std::string tmp = dir + (landlockHidden ? "/tmp2" : "/tmp"), work = dir + "/work";
+        std::filesystem::create_directories(tmp);
+        std::filesystem::create_directories(work);
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            if (chdir(work.c_str()) == 0 && (!landlockHidden || hideFences(false)))
+                execl(VORDIX_BOOKC, "bookc", "compile", "-k", control.c_str(), dir.c_str(), "loop",
+                      (dir + "/loop.sgml").c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(eventually([&] { return processUnder(tmp); })) << "TeX never ran";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_TRUE(eventually([&] { return !processUnder(tmp) && !processUnder(work); }));
+        EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(tmp); }));
     }
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(eventually([&] { return processUnder(tmp); })) << "TeX never ran";
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(eventually([&] { return !processUnder(tmp) && !processUnder(work); }));
-    EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(tmp); }));
 }
 
 TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
@@ -447,46 +496,143 @@ TEST(Jqrtex, MovesTheDviAndLeavesNoFilesBehind)
     EXPECT_FALSE(runProgram({jqrtex, in}));
 }
 
-// A kernel without Landlock, as a process sees it: the fence's first call fails with ENOSYS.
-bool hideLandlock()
+// The program in a child whose kernel hides the fences as asked, as the user nobody when asked
+// (and the test runs as root), with the settings added to its environment; standard error to
+// the file errors. Its exit status, or -1 when it did not exit.
+int runFenceless(const std::vector<std::string>& argv, bool namespacesToo, bool asNobody,
+                 const std::string& errors, const std::vector<std::string>& env)
 {
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_landlock_create_ruleset, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog program = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// Without the kernel's fence TeX is never run on an equation: jqrtex says why and fails.
-TEST(Jqrtex, WithoutTheFenceNothingIsTypeset)
-{
-    ::TempDir dir, tmp;
-    std::string in = dir.write("in.tex", "\\nonstopmode\n\\JQRbegin%\nx%\n\\JQRend%\n\\end\n");
-    std::string errors = dir.file("errors"), out = dir.file("out.dvi");
+    fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, 2) < 0 || !hideLandlock())
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+            null = open("/dev/null", O_WRONLY);
+        if (fd < 0 || null < 0 || dup2(fd, 2) < 0 || dup2(null, 1) < 0 ||
+            (asNobody && !dropToNobody()) || !hideFences(namespacesToo))
             _exit(126);
-        setenv("TMPDIR", tmp.path().c_str(), 1);
-        execl(jqrtex.c_str(), "jqrtex", in.c_str(), out.c_str(), dataDir.c_str(), (char*)nullptr);
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(readFile(errors),
-              "jqrtex: the kernel offers no Landlock fence, so TeX is not run on a book's text\n");
-    EXPECT_NE(access(out.c_str(), F_OK), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Where the kernel offers no Landlock, bubblewrap's namespaces fence TeX: an ordinary equation
+// typesets, as root and as an ordinary user, and what an equation names outside the fence,
+// whatever the name's form, is read by no one and waits for nothing.
+TEST(Jqrtex, WithoutLandlockBubblewrapFencesTeX)
+{
+    ::TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    std::string secret = dir.write("secret.tex", "FILESECRET"), fifo = dir.file("fifo"),
+                jobs = dir.file("jobs"), outs = dir.file("outs");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& d : {jobs, outs}) {
+        std::filesystem::create_directories(d);
+        std::filesystem::permissions(d, std::filesystem::perms::all);
+    }
+    const std::string root = "$SELFAUTOPARENT";
+    struct Case {
+        const char* what;
+        std::string tex, codes; // the codes set, "" for no DVI made
+    } cases[] = {
+        {"an ordinary equation", "x^2", "x2"},
+        {"a file in HOME", "\\hbox{\\tt\\input \\string~/ht_secret }", ""},
+        {"a name through $SELFAUTOPARENT", "\\hbox{\\tt\\input " + root + secret + " }", ""},
+        {"the environment", "\\hbox{\\tt\\input " + root + "/proc/self/environ }", ""},
+        {"a FIFO", "\\hbox{\\tt\\input " + root + fifo + " }", ""},
+        {"the terminal", "\\hbox{\\openin1=" + root + "/dev/tty \\read1 to\\L \\L}", ""},
+    };
+    for (bool asNobody : {false, true}) {
+        // The user's own file, which it alone may read.
+        std::string home = dir.file(asNobody ? "nobody" : "user");
+        std::filesystem::create_directories(home);
+        std::string own =
+            dir.write((asNobody ? "nobody" : "user") + std::string("/ht_secret"), "HOMESECRET");
+        chmod(own.c_str(), 0600);
+        if (asNobody && geteuid() == 0) {
+            ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (asNobody ? ", as nobody" : ", as the user"));
+            std::string in = dir.write("in.tex", "\\nonstopmode\n\\input " + dataDir +
+                                                     "/tex/inputs/jqr.tex\n\\JQRbegin%\n" + c.tex +
+                                                     "%\n\\JQRend%\n\\end\n"),
+                        out = outs + "/out.dvi";
+            chmod(in.c_str(), 0644);
+            unlink(out.c_str());
+            auto start = std::chrono::steady_clock::now();
+            int status =
+                runFenceless({jqrtex, in, out, dataDir}, false, asNobody, dir.file("errors"),
+                             {"TMPDIR=" + jobs, "HOME=" + home, "VORDIX_EQN=ENVSECRET"});
+            EXPECT_LT(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                10 + 2)
+                << "past TeX's bound";
+            EXPECT_EQ(status, c.codes.empty() ? 1 : 0) << readFile(dir.file("errors"));
+            EXPECT_EQ(dviCodes(out), c.codes);
+            EXPECT_EQ(readFile(out).find("SECRET"), std::string::npos) << "read outside";
+            EXPECT_TRUE(std::filesystem::is_empty(jobs)) << "a private folder left behind";
+        }
+    }
+}
+
+// Where neither Landlock nor bubblewrap's namespaces can be set up (the kernel makes none, or
+// the bwrap found first cannot), TeX is never run on an equation: jqrtex says why, names both
+// fences and fails with 3, and the compile names the equation lost and fails.
+TEST(Jqrtex, WithoutEitherFenceNothingIsTypeset)
+{
+    ::TempDir dir, tmp;
+    std::string in = dir.write("in.tex", "\\nonstopmode\n\\JQRbegin%\nx%\n\\JQRend%\n\\end\n");
+    std::string errors = dir.file("errors"), out = dir.file("out.dvi"), bin = dir.file("bin");
+    std::filesystem::create_directories(bin);
+    std::string fake = dir.write("bin/bwrap", "#!/bin/sh\necho 'bwrap: No permissions to create "
+                                              "new namespace' >&2\nexit 1\n");
+    chmod(fake.c_str(), 0755);
+    const char* prefix = "jqrtex: the kernel offers no Landlock fence and bubblewrap cannot make "
+                         "its fence (bwrap: ";
+    const char* suffix = "), so TeX is not run on a book's text\n";
+    struct Case {
+        const char* what;
+        bool namespacesToo;
+        std::string path;
+    } cases[] = {
+        {"a kernel without namespaces", true, "PATH=/usr/bin:/bin"},
+        {"a bwrap that cannot make them, found on PATH first", false, "PATH=" + bin + ":/usr/bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runFenceless({jqrtex, in, out, dataDir}, c.namespacesToo, false, errors,
+                               {"TMPDIR=" + tmp.path(), c.path}),
+                  3);
+        std::string said = readFile(errors);
+        EXPECT_EQ(said.compare(0, strlen(prefix), prefix), 0) << said;
+        EXPECT_TRUE(said.size() > strlen(suffix) &&
+                    said.compare(said.size() - strlen(suffix), std::string::npos, suffix) == 0)
+            << said;
+        EXPECT_NE(access(out.c_str(), F_OK), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+    }
+
+    std::string source = dir.write("eq.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (p|f)+>"
+                                              "<!ELEMENT p - - (#PCDATA)><!ELEMENT f - - (#PCDATA)>"
+                                              "]>\n<doc><p>x</p>\n<f>E=mc</f></doc>\n"),
+                control = dir.write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
+    EXPECT_EQ(runFenceless({VORDIX_BOOKC, "compile", "-k", control, dir.path(), "eq", source}, true,
+                           false, errors,
+                           {"TMPDIR=" + tmp.path(), "PATH=" VORDIX_BINARY_DIR ":/usr/bin:/bin"}),
+              1);
+    EXPECT_NE(readFile(errors).find(std::string("Equation F at line 3 is not typeset: ") + prefix),
+              std::string::npos)
+        << readFile(errors);
 }
 
 } // namespace
