@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ostrel/readdoor.h"
@@ -49,16 +51,40 @@ const char* displayArgument(int argc, char** argv)
 // The toolkit copies HOME whole into path buffers of this size.
 const size_t HOME_BUFFER = 1024;
 
+
+// Who else may put files in the folder home, where the toolkit, the programs and the engine read
+// settings that name the programs they run (a browser, a spooler): empty when no one but the
+// user and root. A group the user belongs to first (a group of the user's own) is the user's.
+std::string homeOpenToOthers(const char* home)
+{
+    struct stat st;
+    if (!home || !*home || stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
+        return "";
+    if (st.st_uid != geteuid() && st.st_uid != 0) {
+        const struct passwd* owner = getpwuid(st.st_uid);
+        return "a folder of another user (" +
+               std::string(owner && owner->pw_name ? owner->pw_name : std::to_string(st.st_uid)) +
+               ")";
+    }
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != getegid()))
+        return "a folder other users may write in";
+    return "";
+}
+
 } // namespace
 
 std::string WfApp::environmentProblem()
 {
     const char* home = getenv("HOME");
     size_t length = home ? strlen(home) : 0;
-    if (length < HOME_BUFFER)
-        return "";
-    return "HOME is " + std::to_string(length) + " bytes long; the X toolkit takes at most " +
-           std::to_string(HOME_BUFFER - 1);
+    if (length >= HOME_BUFFER)
+        return "HOME is " + std::to_string(length) + " bytes long; the X toolkit takes at most " +
+               std::to_string(HOME_BUFFER - 1);
+    std::string others = homeOpenToOthers(home);
+    if (!others.empty())
+        return "HOME is " + std::string(home) + ", " + others +
+               ": the settings read from it could be anyone's; set HOME to a folder of your own";
+    return "";
 }
 
 WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec* options,

@@ -23,8 +23,9 @@ public:
     virtual ~WfApp();
 
     // Why the toolkit cannot start in this process's environment, or empty: a HOME longer than
-    // the toolkit's path buffers hold ends the program inside its icon lookup. For a program
-    // to say before it makes its application object.
+    // the toolkit's path buffers hold ends the program inside its icon lookup, and one that
+    // another user may put files in (or owns) would hand that user the settings the toolkit and
+    // the program read there. For a program to say before it makes its application object.
     static std::string environmentProblem();
 
     // The application's resource class, used for every application-wide resource lookup.

@@ -63,7 +63,8 @@ const CommandLine kCommandLines[] = {
     {"scripts/test", {"bogus"}, "test: bogus is no option of ctest"},
     {"scripts/with-x", {}, "with-x: expected a command to run"},
     {"scripts/books/brevia-library", {"bookc"}, "brevia-library: expected BOOKC and LIBRARY"},
-    {"scripts/books/keep-added-books", {"bookc"},
+    {"scripts/books/keep-added-books",
+     {"bookc"},
      "keep-added-books: expected BOOKC, PREVIOUS and LIBRARY"},
     {"scripts/books/sample-books", {"bookc"}, "sample-books: expected BOOKC and DATABASE"},
     {"scripts/books/sample-glossary", {"bookc"}, "sample-glossary: expected BOOKC and SHELF"},
@@ -210,8 +211,9 @@ TEST(CommandLine, TheCheckerGivesItsUsageAfterAnOptionItDoesNotKnow)
 
 // An environment the programs cannot use is said with what is wrong in it, before anything
 // else: an empty JQRRC counts as unset, one that names no readable file is named, and a HOME
-// longer than the X toolkit's paths hold (which ended both window programs inside it) is
-// refused before the toolkit starts.
+// longer than the X toolkit's paths hold (which ended both window programs inside it), and one
+// that others may write in or that is another user's (whose settings files would name the
+// programs run), are refused before the toolkit starts.
 TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
 {
     TempDir dir;
@@ -221,6 +223,13 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
     std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string longHome = "/" + std::string(1100, 'h');
+    // HOMEs where another user may have put the settings files the programs read.
+    std::string sharedHome = dir.file("shared"), othersHome = dir.file("others");
+    ASSERT_EQ(mkdir(sharedHome.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sharedHome.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(othersHome.c_str(), 0755), 0);
+    bool root = geteuid() == 0;
+    ASSERT_TRUE(!root || chown(othersHome.c_str(), 65534, 65534) == 0);
     // Sparse: 64 GB that take no room.
     std::string huge = dir.write("huge", "");
     ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0);
@@ -239,8 +248,19 @@ TEST(CommandLine, AnEnvironmentTheProgramsCannotUseIsSaidWithWhatIsWrong)
          "markvet: JQRRC names " + huge + ": larger than 1048576 bytes"},
         {"vordix", "HOME", longHome, 1, "vordix: HOME is 1101 bytes long"},
         {"brevia", "HOME", longHome, 1, "brevia: HOME is 1101 bytes long"},
+        {"vordix", "HOME", sharedHome, 1,
+         "vordix: HOME is " + sharedHome + ", a folder other users may write in: "},
+        {"brevia", "HOME", sharedHome, 1,
+         "brevia: HOME is " + sharedHome + ", a folder other users may write in: "},
+        {"vordix", "HOME", othersHome, 1,
+         "vordix: HOME is " + othersHome + ", a folder of another user (nobody): "},
+        {"brevia", "HOME", othersHome, 1,
+         "brevia: HOME is " + othersHome + ", a folder of another user (nobody): "},
     };
     for (const Case& c : cases) {
+        // Only root can give a folder to another user.
+        if (c.value == othersHome && !root)
+            continue;
         SCOPED_TRACE(std::string(c.program) + " " + c.variable + "=" + c.value.substr(0, 40));
         ScopedEnv env(c.variable, c.value.c_str());
         std::vector<std::string> args;
