@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ const size_t ANNOT_LIST_BOUND = 16u << 20;
 // The login of the owner of a regular file of at most the bound (the user's own as the user's own
 // items carry it), or empty for anything else. Only a list that is not there is passed over in
 // silence: whatever else stands in a list's place is reported with the reason.
-std::string fileOwner(_QvmContext* context, const std::string& path)
+std::string fileOwner(_QvmContext* context, const std::string& path, uid_t* uid = nullptr)
 {
     struct stat st;
     std::string why;
@@ -94,6 +95,8 @@ std::string fileOwner(_QvmContext* context, const std::string& path)
         ERRraise(context ? context->err : nullptr, ANN_ERR_LIST_UNREADABLE, why.c_str());
         return "";
     }
+    if (uid)
+        *uid = st.st_uid;
     if (st.st_uid == geteuid())
         return OSgetLoginId();
     struct passwd* entry = getpwuid(st.st_uid);
@@ -102,11 +105,9 @@ std::string fileOwner(_QvmContext* context, const std::string& path)
 
 // Reads one file into a scratch store and moves its items into the book's store under the
 // file's owner and the access its place gives them.
-void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path, int access)
+void loadList(_QvmBook* book, const BookPart& part, const std::string& path,
+              const std::string& owner, int access)
 {
-    std::string owner = fileOwner(book->context, path);
-    if (owner.empty())
-        return;
     _Annot* scratch = ANNOTnew(nullptr, part.name.c_str(), part.revision);
     if (!scratch)
         return;
@@ -179,7 +180,22 @@ void fillRecord(QvmAnnotationInfo* record, const char* title, const char* owner,
     record->isPublic = access == 0;
 }
 
-// The user's private file and every user's public file of the part.
+// The plain names in the folder top.
+std::vector<std::string> plainEntries(const std::string& top)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(top.c_str());
+    while (struct dirent* entry = dir ? readdir(dir) : nullptr)
+        if (_QVMisPlainName(entry->d_name))
+            names.push_back(entry->d_name);
+    if (dir)
+        closedir(dir);
+    return names;
+}
+
+// The user's private file and one public file of the part from each user: the one in the folder
+// named after its owner before any other, so that the links to a list or the copies of it that
+// a user puts in folders of other names are not read again for each of them.
 void loadPart(_QvmBook* book, const BookPart& part)
 {
     const char* name = part.name.c_str();
@@ -187,19 +203,27 @@ void loadPart(_QvmBook* book, const BookPart& part)
     _QvmContext* context = book->context;
     if (!_QVMisPlainName(name))
         return;
-    if (context->privateDir && _QVMisPlainName(user))
-        loadOwnedFile(book, part, annotDir(context->privateDir, user, name) + "/index.cat", 1);
+    if (context->privateDir && _QVMisPlainName(user)) {
+        std::string path = annotDir(context->privateDir, user, name) + "/index.cat";
+        std::string owner = fileOwner(context, path);
+        if (!owner.empty())
+            loadList(book, part, path, owner, 1);
+    }
     if (!context->publicDir)
         return;
     std::string top = std::string(context->publicDir) + "/annots";
-    DIR* dir = opendir(top.c_str());
-    if (!dir)
-        return;
-    while (struct dirent* entry = readdir(dir))
-        if (_QVMisPlainName(entry->d_name))
-            loadOwnedFile(book, part,
-                          annotDir(context->publicDir, entry->d_name, name) + "/index.cat", 0);
-    closedir(dir);
+    std::vector<std::string> entries = plainEntries(top);
+    std::set<uid_t> owners;
+    for (bool named : {true, false})
+        for (const std::string& entry : entries) {
+            if ((OWNDIRisUsersFolder(top.c_str(), entry.c_str()) != 0) != named)
+                continue;
+            std::string path = annotDir(context->publicDir, entry.c_str(), name) + "/index.cat";
+            uid_t uid;
+            std::string owner = fileOwner(context, path, &uid);
+            if (!owner.empty() && owners.insert(uid).second)
+                loadList(book, part, path, owner, 0);
+        }
 }
 
 } // namespace

@@ -36,6 +36,9 @@ int OWNDIRshared(const char* path, mode_t newMode, char* why, int size);
 int OWNDIRmine(const char* top, mode_t topMode, mode_t mode, char* why, int size);
 // The name of the user's folders: the login of the effective user.
 const char* OWNDIRlogin(void);
+// Whether top/<login> is a folder (no link) of the user of that login: where that user's shares
+// are looked for first, before what the user may have put under other names.
+int OWNDIRisUsersFolder(const char* top, const char* login);
 // Whether shown ("<login>/<name>") is another user's file shared in top: a regular file of the
 // owner of top/<login>, a folder that belongs to the user of that login.
 int OWNDIRsharedBy(const char* top, const char* shown);

@@ -33,6 +33,21 @@ std::string ownerOf(QvmContextId context, const char* title)
     return owner;
 }
 
+// How many public annotations on element 2 of the guide are titled so.
+int countOf(QvmContextId context, const char* title)
+{
+    QvmBookId book = QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, 0);
+    if (!book)
+        return -1;
+    int count = 0;
+    QvmAnnotationInfo info;
+    QVMstartAnnotationSequence(book, 2);
+    while (QVMnextAnnotationSequence(book, &info) == 0)
+        count += std::string(info.title) == title && info.isPublic;
+    QVMdestroyBook(book);
+    return count;
+}
+
 int addShared(QvmContextId context, const char* title)
 {
     QvmBookId book = QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, 0);
@@ -94,6 +109,36 @@ TEST_F(QvmSharedTest, TwoUsersEachShareNotesAndReadTheOthersAsTheirs)
         ASSERT_EQ(lstat((publicDir() + "/annots/" + other.name).c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, other.uid);
     }
+}
+
+// What one user shares of a book is the list in the folder named after that user: folders that
+// user makes under other names (another user's name among them), each holding a link to that
+// list, add nothing, so one user cannot make every reader of the book read the list again and
+// again.
+TEST_F(QvmSharedTest, EachUserSharesOneListOfABookWhateverFoldersItMakes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user is made by root";
+    ASSERT_TRUE(other.ok());
+    ASSERT_EQ(chmod(dirs.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(publicDir().c_str(), 01777), 0);
+    std::string annots = publicDir() + "/annots";
+    EXPECT_EQ(asOther([annots](QvmContextId own) {
+                  if (addShared(own, "remark of the other") != 0)
+                      return false;
+                  std::string list = annots + "/" + OSgetLoginId() + "/guide/index.cat";
+                  for (int i = 0; i < 40; i++) {
+                      std::string folder = annots + (i ? "/copy" + std::to_string(i) : "/nobody");
+                      if (mkdir(folder.c_str(), 0755) != 0 ||
+                          mkdir((folder + "/guide").c_str(), 0755) != 0 ||
+                          link(list.c_str(), (folder + "/guide/index.cat").c_str()) != 0)
+                          return false;
+                  }
+                  return countOf(own, "remark of the other") == 1;
+              }),
+              0);
+    EXPECT_EQ(countOf(context, "remark of the other"), 1);
+    EXPECT_EQ(ownerOf(context, "remark of the other"), other.name);
 }
 
 } // namespace
