@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -125,6 +126,32 @@ bool usersFolder(const std::string& top, const std::string& login, struct stat* 
     return lstat(folder.c_str(), in) == 0 && S_ISDIR(in->st_mode) && ownerName(in->st_uid) == login;
 }
 
+// The names of another user's folder looked at, at most: one user filling a folder with names
+// must not hold up every other user's list of what is shared.
+const int OTHERS_NAMES_MAX = 1024;
+
+// Calls each with the shared files of the folder of login (whose user is uid): the user's own by
+// name, another user's as "<login>/<name>", of which OTHERS_NAMES_MAX names at most are looked at.
+void offerFiles(const std::string& folder, const char* login, uid_t uid, bool mine,
+                void (*each)(const char* shown, void* data), void* data)
+{
+    DIR* files = opendir(folder.c_str());
+    for (int looked = 0; files && (mine || looked < OTHERS_NAMES_MAX); looked++) {
+        struct dirent* file = readdir(files);
+        if (!file)
+            break;
+        std::string path = folder + "/" + file->d_name;
+        struct stat st;
+        if (file->d_name[0] == '.' || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != uid)
+            continue;
+        std::string shown = std::string(login) + "/" + file->d_name;
+        each(mine ? file->d_name : shown.c_str(), data);
+    }
+    if (files)
+        closedir(files);
+}
+
 } // namespace
 
 int OWNDIRmakeAt(int at, const char* name, mode_t mode, char* why, int size)
@@ -226,6 +253,7 @@ void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* 
     if (!users)
         return;
     std::string me = OWNDIRlogin();
+    std::map<uid_t, std::string> logins;
     while (struct dirent* user = readdir(users)) {
         if (user->d_name[0] == '.')
             continue;
@@ -234,14 +262,14 @@ void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* 
             each(user->d_name, data);
             continue;
         }
-        DIR* files = opendir(folder.c_str());
-        while (struct dirent* file = files ? readdir(files) : nullptr) {
-            std::string shown = std::string(user->d_name) + "/" + file->d_name;
-            if (file->d_name[0] != '.' && OWNDIRsharedBy(top, shown.c_str()))
-                each(user->d_name == me ? file->d_name : shown.c_str(), data);
-        }
-        if (files)
-            closedir(files);
+        struct stat in;
+        if (lstat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode))
+            continue;
+        auto login = logins.emplace(in.st_uid, std::string()).first;
+        if (login->second.empty())
+            login->second = ownerName(in.st_uid);
+        if (login->second == user->d_name)
+            offerFiles(folder, user->d_name, in.st_uid, login->second == me, each, data);
     }
     closedir(users);
 }

@@ -43,7 +43,8 @@ int OWNDIRisUsersFolder(const char* top, const char* login);
 // owner of top/<login>, a folder that belongs to the user of that login.
 int OWNDIRsharedBy(const char* top, const char* shown);
 // Calls each with every file shared in top: the user's own shown by its name, another user's as
-// "<login>/<name>". A file of the user's in top itself (saved there before each user had a
+// "<login>/<name>", of whose folder the first 1,024 names at most are looked at (one user filling
+// a folder must not hold up everyone's list). A file of the user's in top itself (saved there before each user had a
 // folder) is offered as the user's own too, and read from there until saved again.
 void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* data), void* data);
 // The path (size bytes) of a file shown so: 1, or 0 for a name that is no such file of another

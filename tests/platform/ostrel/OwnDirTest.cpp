@@ -190,4 +190,35 @@ TEST_F(OwnDirTest, OtherUsersFilesAreOfferedUnderTheirOwnersLogin)
         EXPECT_EQ(OWNDIRsharedPath(top.c_str(), refused, path, sizeof path), 0) << refused;
 }
 
+// One user filling its folder with names holds up no one's list of what is shared: of another
+// user's folder a bounded number of names is looked at, while the user's own are all offered.
+TEST_F(OwnDirTest, AnotherUsersFolderFullOfNamesIsLookedAtBoundedly)
+{
+    std::string top = dirs.file("paths");
+    makeTop(top, 0, 01777);
+    ASSERT_EQ(mine(top), "");
+    fs::create_directory(top + "/nobody");
+    ASSERT_EQ(chown((top + "/nobody").c_str(), NOBODY, NOBODY), 0);
+    for (int i = 0; i < 5000; i++) {
+        std::string list = top + "/nobody/list" + std::to_string(i);
+        std::ofstream(list) << "1\n";
+        ASSERT_EQ(chown(list.c_str(), NOBODY, NOBODY), 0);
+    }
+    for (int i = 0; i < 1500; i++)
+        std::ofstream(top + "/root/own" + std::to_string(i)) << "2\n";
+    std::vector<std::string> shown;
+    OWNDIRforEachShared(
+        top.c_str(),
+        [](const char* name, void* list) {
+            static_cast<std::vector<std::string>*>(list)->push_back(name);
+        },
+        &shown);
+    auto others = std::count_if(shown.begin(), shown.end(), [](const std::string& name) {
+        return name.rfind("nobody/", 0) == 0;
+    });
+    EXPECT_GT(others, 0);
+    EXPECT_LE(others, 1024);
+    EXPECT_EQ(shown.size() - size_t(others), 1500u);
+}
+
 } // namespace
