@@ -440,6 +440,52 @@ std::vector<std::string> scripts()
     return found;
 }
 
+// The quick start as root beside another user who watches the shared temporary folder and puts
+// a link at every name there it can foresee, before it is used: the build's stamp follows none,
+// root makes no file through one, and nothing is left behind. Played in a copy of the scripts
+// with stand-ins for the build, the navigator and the monitor; the watcher is a stand-in touch.
+TEST(CommandLine, TheQuickStartMakesNothingInTheTemporaryFolderThroughAnotherUsersLink)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string top = dir.file("top"), shared = dir.file("shared"), victim = dir.file("victim");
+    for (const char* kept : {"scripts/run", "scripts/usage.sh", "vordix/controller/ZnVordApp.cpp"})
+        dir.write(std::string("top/") + kept, readFile(std::string(VORDIX_SOURCE_DIR "/") + kept));
+    const std::pair<const char*, const char*> standIns[] = {
+        {"top/scripts/sample-args", "echo -lib; echo sample\n"},
+        {"top/scripts/setup", "exit 0\n"},
+        {"top/scripts/famd-share", "exit 0\n"},
+        {"top/scripts/quick-build",
+         "mkdir -p \"$1\" && printf '#!/bin/sh\\nexit 0\\n' >\"$1/vordix\" && chmod +x "
+         "\"$1/vordix\"\n"},
+        {"bin/xdpyinfo", "exit 0\n"},
+        {"bin/touch", "for name; do\n  case $name in \"$SHARED\"/*) [ -e \"$name\" ] || ln -s "
+                      "\"$VICTIM\" \"$name\" ;; esac\ndone\nexec /usr/bin/touch \"$@\"\n"},
+    };
+    for (const auto& standIn : standIns) {
+        std::string path = dir.write(standIn.first, std::string("#!/bin/sh\n") + standIn.second);
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(chmod((top + "/scripts/run").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ScopedEnv tmp("TMPDIR", shared.c_str()), display("DISPLAY", ":0");
+    ScopedEnv sharedName("SHARED", shared.c_str()), victimName("VICTIM", victim.c_str());
+    std::string path = dir.file("bin") + ":" + getenv("PATH");
+    ScopedEnv searched("PATH", path.c_str());
+    std::string output;
+    SpawnStreams streams;
+    streams.output = &output;
+    streams.errorFile = dir.file("errors");
+    EXPECT_EQ(runProgramStatus({top + "/scripts/run"}, streams), 0) << readFile(dir.file("errors"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim)))
+        << "a file was made through a link in the shared temporary folder";
+    struct stat st;
+    ASSERT_EQ(lstat((top + "/build-run/.run-built").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the build's stamp is no file of its own";
+    EXPECT_TRUE(std::filesystem::is_empty(shared)) << "left behind in the temporary folder";
+}
+
 // A wrong long and a wrong short option, as a user mistypes them.
 const char* const kWrongOptions[] = {"--no-such-option", "-Z"};
 
