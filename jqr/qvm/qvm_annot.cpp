@@ -11,7 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,9 +193,9 @@ std::vector<std::string> plainEntries(const std::string& top)
     return names;
 }
 
-// The user's private file and one public file of the part from each user: the one in the folder
-// named after its owner before any other, so that the links to a list or the copies of it that
-// a user puts in folders of other names are not read again for each of them.
+// The user's private file and one public file of the part from each user (the owner of the
+// file), so that the links to a list or the copies of it that a user puts in folders of other
+// names are not read again for each of them.
 void loadPart(_QvmBook* book, const BookPart& part)
 {
     const char* name = part.name.c_str();
@@ -212,18 +212,17 @@ void loadPart(_QvmBook* book, const BookPart& part)
     if (!context->publicDir)
         return;
     std::string top = std::string(context->publicDir) + "/annots";
-    std::vector<std::string> entries = plainEntries(top);
-    std::set<uid_t> owners;
-    for (bool named : {true, false})
-        for (const std::string& entry : entries) {
-            if ((OWNDIRisUsersFolder(top.c_str(), entry.c_str()) != 0) != named)
-                continue;
-            std::string path = annotDir(context->publicDir, entry.c_str(), name) + "/index.cat";
-            uid_t uid;
-            std::string owner = fileOwner(context, path, &uid);
-            if (!owner.empty() && owners.insert(uid).second)
-                loadList(book, part, path, owner, 0);
-        }
+    // The list of the folder named after its owner is the one taken from that owner.
+    std::map<uid_t, std::pair<std::string, std::string>> lists;
+    for (const std::string& entry : plainEntries(top)) {
+        std::string path = annotDir(context->publicDir, entry.c_str(), name) + "/index.cat";
+        uid_t uid;
+        std::string owner = fileOwner(context, path, &uid);
+        if (!owner.empty() && (!lists.count(uid) || entry == owner))
+            lists[uid] = {path, owner};
+    }
+    for (const auto& list : lists)
+        loadList(book, part, list.second.first, list.second.second, 0);
 }
 
 } // namespace

@@ -119,13 +119,6 @@ bool earlierFile(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
-// Whether top/login is a folder (no link) of the user of that login; in holds what it is.
-bool usersFolder(const std::string& top, const std::string& login, struct stat* in)
-{
-    std::string folder = top + "/" + login;
-    return lstat(folder.c_str(), in) == 0 && S_ISDIR(in->st_mode) && ownerName(in->st_uid) == login;
-}
-
 // The names of another user's folder looked at, at most: one user filling a folder with names
 // must not hold up every other user's list of what is shared.
 const int OTHERS_NAMES_MAX = 1024;
@@ -227,12 +220,6 @@ int OWNDIRmine(const char* top, mode_t topMode, mode_t mode, char* why, int size
     return mine;
 }
 
-int OWNDIRisUsersFolder(const char* top, const char* login)
-{
-    struct stat in;
-    return top && login && usersFolder(top, login, &in);
-}
-
 int OWNDIRsharedBy(const char* top, const char* shown)
 {
     const char* slash = shown ? strchr(shown, '/') : nullptr;
@@ -240,10 +227,11 @@ int OWNDIRsharedBy(const char* top, const char* shown)
         !strcmp(slash + 1, ".") || !strcmp(slash + 1, ".."))
         return 0;
     std::string login(shown, (size_t)(slash - shown));
+    std::string folder = std::string(top) + "/" + login;
     struct stat in, file;
-    if (!usersFolder(top, login, &in))
+    if (lstat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode) || ownerName(in.st_uid) != login)
         return 0;
-    std::string path = std::string(top) + "/" + login + "/" + (slash + 1);
+    std::string path = folder + "/" + (slash + 1);
     return lstat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == in.st_uid;
 }
 

@@ -36,16 +36,13 @@ int OWNDIRshared(const char* path, mode_t newMode, char* why, int size);
 int OWNDIRmine(const char* top, mode_t topMode, mode_t mode, char* why, int size);
 // The name of the user's folders: the login of the effective user.
 const char* OWNDIRlogin(void);
-// Whether top/<login> is a folder (no link) of the user of that login: where that user's shares
-// are looked for first, before what the user may have put under other names.
-int OWNDIRisUsersFolder(const char* top, const char* login);
 // Whether shown ("<login>/<name>") is another user's file shared in top: a regular file of the
 // owner of top/<login>, a folder that belongs to the user of that login.
 int OWNDIRsharedBy(const char* top, const char* shown);
 // Calls each with every file shared in top: the user's own shown by its name, another user's as
-// "<login>/<name>", of whose folder the first 1,024 names at most are looked at (one user filling
-// a folder must not hold up everyone's list). A file of the user's in top itself (saved there before each user had a
-// folder) is offered as the user's own too, and read from there until saved again.
+// "<login>/<name>", of whose folder 1,024 names at most are looked at (one user filling a folder
+// must not hold up everyone's list). A file of the user's in top itself (saved there before each
+// user had a folder) is offered as the user's own too, and read from there until saved again.
 void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* data), void* data);
 // The path (size bytes) of a file shown so: 1, or 0 for a name that is no such file of another
 // user's nor a plain name in the user's own folder (which need not exist yet).

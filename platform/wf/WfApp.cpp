@@ -51,7 +51,6 @@ const char* displayArgument(int argc, char** argv)
 // The toolkit copies HOME whole into path buffers of this size.
 const size_t HOME_BUFFER = 1024;
 
-
 // Who else may put files in the folder home, where the toolkit, the programs and the engine read
 // settings that name the programs they run (a browser, a spooler): empty when no one but the
 // user and root. A group the user belongs to first (a group of the user's own) is the user's.
