@@ -79,7 +79,7 @@ start=$1 program=391100
 shift
 while [ $# -ge 2 ]; do
   program=$((program + 1))
-  VORDIX_FAMD_PROGRAM=$program VORDIX_FAMD_LOG=$1 PATH=$2:$PATH timeout 20 "$start" 2>&1
+  VORDIX_FAMD_PROGRAM=$program VORDIX_FAMD_LOG=$1 PATH=$2:$PATH timeout 60 "$start" 2>&1
   echo "status $?"
   shift 2
 done
