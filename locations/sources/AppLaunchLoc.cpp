@@ -1,6 +1,7 @@
 #include "locations/sources/AppLaunchLoc.h"
 
 #include "locations/sources/AppLaunchLocMgr.h"
+#include "locations/sources/ViewerStart.h"
 
 #include <cstdio>
 
@@ -98,7 +99,7 @@ void AppLaunchLoc::launchView()
                 static_cast<char*>(_args));
         return;
     }
-    ProcessRunner::startBackground(argv);
+    ViewerStart::start(argv);
 }
 
 void AppLaunchLoc::openInline(Widget)
