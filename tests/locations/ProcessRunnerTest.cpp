@@ -201,7 +201,8 @@ TEST(ProcessRunner, ProgramsStartWhileAnotherThreadHoldsALock)
 }
 
 // A viewer the user clicks that cannot be started (its terminal missing, a program whose
-// interpreter is missing) is said in the error box with the program and the reason.
+// interpreter is missing, arguments that cannot be split) is said in the error box with the
+// program and the reason.
 using ViewerStartApp = SourceAppTest;
 
 TEST_F(ViewerStartApp, AViewerThatCannotStartIsSaidWithTheProgramAndTheReason)
@@ -221,8 +222,9 @@ TEST_F(ViewerStartApp, AViewerThatCannotStartIsSaidWithTheProgramAndTheReason)
     MarletLoc document(&knowledge, "c", nullptr);
     document.init("/doc/1", "A document");
     AppLaunchLocMgr applications;
-    AppLaunchLoc application(&applications, "a", nullptr);
+    AppLaunchLoc application(&applications, "a", nullptr), unsplit(&applications, "u", nullptr);
     application.init(broken.c_str(), "", "Broken");
+    unsplit.init(broken.c_str(), "\"open", "Unsplit");
     struct Case {
         InfoLoc* loc;
         std::string said;
@@ -230,6 +232,7 @@ TEST_F(ViewerStartApp, AViewerThatCannotStartIsSaidWithTheProgramAndTheReason)
         {&page, "Cannot start xterm: No such file or directory."},
         {&document, "Cannot start xqsh: No such file or directory."},
         {&application, "Cannot start " + broken + ": No such file or directory."},
+        {&unsplit, "not started, arguments not understood: " + broken + " \"open"},
     };
     for (const Case& c : cases) {
         getTheErrorDialog()->post("nothing said yet");
