@@ -33,22 +33,28 @@ void removeAndStop(int signal)
     raise(signal);
 }
 
-// Makes a temporary beside path, kept in a slot until dropTemporary; -1 with errno set.
+// Makes a temporary beside path, kept in a slot until dropTemporary; -1 with errno set. It is
+// made in its slot, taken first, so that a stop signal at any moment finds every file made.
 int makeTemporary(const std::string& path, std::string* tmp)
 {
-    *tmp = path + ".XXXXXX";
+    std::string name = path + ".XXXXXX";
     for (Temporary& t : temporaries) {
         if (t.taken)
             continue;
-        if (tmp->size() >= sizeof t.path) {
+        if (name.size() >= sizeof t.path) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        int fd = mkstemp(&(*tmp)[0]);
-        if (fd >= 0) {
-            memcpy(t.path, tmp->c_str(), tmp->size() + 1);
-            t.taken = 1;
+        memcpy(t.path, name.c_str(), name.size() + 1);
+        t.taken = 1;
+        int fd = mkstemp(t.path);
+        if (fd < 0) {
+            int error = errno;
+            t.taken = 0;
+            errno = error;
+            return -1;
         }
+        *tmp = t.path;
         return fd;
     }
     errno = EMFILE;

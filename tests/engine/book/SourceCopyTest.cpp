@@ -19,17 +19,21 @@ namespace fs = std::filesystem;
 
 class SourceCopy : public BookTest {
 protected:
-    // The names in the book's folder that are temporaries of the compiler (NAME.XXXXXX).
+    // The names in the book's folder and its jqr folder that are temporaries of the compiler
+    // (NAME.XXXXXX).
     std::vector<std::string> temporaries(const std::string& book) const
     {
         std::vector<std::string> out;
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(dir + "/books/" + book, ignored)) {
-            std::string name = entry.path().filename().string();
-            size_t dot = name.rfind('.');
-            if (dot != std::string::npos && name.size() - dot == 7 &&
-                name.compare(0, book.size() + 1, book + ".") == 0)
-                out.push_back(name);
+        for (const char* folder : {"", "/jqr"}) {
+            for (const auto& entry :
+                 fs::directory_iterator(dir + "/books/" + book + folder, ignored)) {
+                std::string name = entry.path().filename().string();
+                size_t dot = name.rfind('.');
+                if (dot != std::string::npos && name.size() - dot == 7 &&
+                    name.compare(0, book.size() + 1, book + ".") == 0)
+                    out.push_back(name);
+            }
         }
         return out;
     }
@@ -49,7 +53,7 @@ TEST_F(SourceCopy, ASourcePastTheBoundIsRefusedAtOnceWithTheReasonAndNothingIsCo
 }
 
 // A document of many paragraphs keeps the compiler busy while its files are written; a SIGTERM
-// then ends it with the signal and leaves no temporary in the book's folder.
+// then ends it with the signal and leaves no temporary in the book's folders.
 TEST_F(SourceCopy, ACompileEndedByASignalLeavesNoTemporary)
 {
     std::string text =
@@ -70,11 +74,13 @@ TEST_F(SourceCopy, ACompileEndedByASignalLeavesNoTemporary)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Stopped once it writes a temporary of its own (polled, for a minute at most).
+    // Stopped once the document is in the book's folder, while the book's files are temporaries
+    // being written (polled, for a minute at most).
     bool writing = false;
     int status = 0;
     for (int i = 0; i < 60000 && !writing; i++) {
-        writing = !temporaries("long").empty();
+        std::error_code none;
+        writing = fs::file_size(dir + "/books/long/long.sgm", none) == text.size();
         if (!writing && waitpid(pid, &status, WNOHANG) == pid) {
             pid = 0;
             break;
