@@ -97,8 +97,9 @@ TEST_F(SourceCopy, ACompileEndedByASignalLeavesNoTemporary)
         const std::string old =
             "<!DOCTYPE doc [<!ELEMENT doc - - (p*)><!ELEMENT p - - (#PCDATA)>]>\n"
             "<doc><p>old</p></doc>\n";
-        if (replaces)
+        if (replaces) {
             ASSERT_EQ(compileFile("long", write("old.sgm", old)), 0) << readFile(lastErrors);
+        }
         std::vector<std::string> args = {VORDIX_BOOKC, "compile", "-n", dir, "long", source};
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -131,9 +132,10 @@ TEST_F(SourceCopy, ACompileEndedByASignalLeavesNoTemporary)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
         std::vector<std::string> left = temporaries("long");
         EXPECT_TRUE(left.empty()) << left.front();
-        if (replaces)
+        if (replaces) {
             EXPECT_TRUE(readFile(dir + "/books/long/long.sgm") == old)
                 << "the book's source is gone";
+        }
     }
 }
 
