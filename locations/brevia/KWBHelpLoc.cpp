@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "locations/framework/AttrValArray.h"
-#include "locations/sources/ProcessRunner.h"
 #include "locations/sources/ProgramPath.h"
 #include "locations/sources/SourceError.h"
+#include "locations/sources/ViewerStart.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/KWBHelpLocMgr.h"
@@ -156,5 +156,5 @@ void KWBHelpLoc::launchView()
         SourceError::post(kServerMissing);
         return;
     }
-    ProcessRunner::startBackground(argv);
+    ViewerStart::start(argv);
 }

@@ -1,8 +1,10 @@
 #include "locations/sources/AppLaunchLoc.h"
 
 #include "locations/sources/AppLaunchLocMgr.h"
+#include "locations/sources/SourceError.h"
+#include "locations/sources/ViewerStart.h"
 
-#include <cstdio>
+#include <string>
 
 #include <unistd.h>
 #include <wordexp.h>
@@ -94,11 +96,12 @@ void AppLaunchLoc::launchView()
 {
     ProcessRunner::Args argv;
     if (!programArgs(argv)) {
-        fprintf(stderr, "not started, arguments not understood: %s %s\n", static_cast<char*>(_cmd),
-                static_cast<char*>(_args));
+        std::string text = std::string("not started, arguments not understood: ") +
+                           static_cast<char*>(_cmd) + " " + static_cast<char*>(_args);
+        SourceError::post(text.c_str());
         return;
     }
-    ProcessRunner::startBackground(argv);
+    ViewerStart::start(argv);
 }
 
 void AppLaunchLoc::openInline(Widget)

@@ -3,6 +3,7 @@
 #include "locations/sources/ManPageHash.h"
 #include "locations/sources/ManPageLocMgr.h"
 #include "locations/sources/ProgramPath.h"
+#include "locations/sources/ViewerStart.h"
 
 #include <Xm/Form.h>
 #include <Xm/Text.h>
@@ -169,7 +170,7 @@ ProcessRunner::Args ManPageLoc::terminalCmd()
 
 void ManPageLoc::launchView()
 {
-    ProcessRunner::startBackground(terminalCmd());
+    ViewerStart::start(terminalCmd());
 }
 
 JmStr ManPageLoc::formattedPage()

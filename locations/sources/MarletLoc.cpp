@@ -4,6 +4,7 @@
 #include "locations/sources/MarletHash.h"
 #include "locations/sources/MarletLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
+#include "locations/sources/ViewerStart.h"
 
 #include <cstdio>
 #include <string>
@@ -87,7 +88,7 @@ void MarletLoc::launchView()
     for (const std::string& word : command)
         shown += (shown.empty() ? "" : " ") + word;
     fprintf(stderr, "Command: %s\n", shown.c_str());
-    ProcessRunner::startBackground(command);
+    ViewerStart::start(command);
 }
 
 void MarletLoc::openInline(Widget)

@@ -4,6 +4,7 @@
 #include "locations/framework/JmStrExt.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/QuorvelLocMgr.h"
+#include "locations/sources/ViewerStart.h"
 #include "platform/ostrel/readdoor.h"
 
 #include <cstdio>
@@ -148,8 +149,7 @@ void QuorvelLoc::launchView()
 {
     JmStr script;
     if (findTitle(script))
-        ProcessRunner::startBackground(
-            {static_cast<char*>(script), static_cast<char*>(_myMgr->breviaLib())});
+        ViewerStart::start({static_cast<char*>(script), static_cast<char*>(_myMgr->breviaLib())});
 }
 
 void QuorvelLoc::openInline(Widget)

@@ -2,6 +2,7 @@
 
 #include "locations/sources/RelNotesLocMgr.h"
 #include "locations/sources/SourceSetting.h"
+#include "locations/sources/ViewerStart.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void RelNotesLoc::launchView()
 {
     JmStr why;
     if (available(why))
-        ProcessRunner::startBackground(viewerArgs());
+        ViewerStart::start(viewerArgs());
 }
 
 void RelNotesLoc::openInline(Widget)

@@ -4,6 +4,7 @@
 #include "locations/sources/SourceSetting.h"
 #include "locations/sources/TaskCardHash.h"
 #include "locations/sources/TaskCardLocMgr.h"
+#include "locations/sources/ViewerStart.h"
 
 #include <unistd.h>
 
@@ -133,7 +134,7 @@ void TaskCardLoc::launchView()
     ProcessRunner::Args env;
     if (_myMgr->manPath().length() > 0)
         env.push_back(std::string("MANPATH=") + static_cast<char*>(_myMgr->manPath()));
-    ProcessRunner::startBackground(viewerArgs(), env);
+    ViewerStart::start(viewerArgs(), env);
 }
 
 void TaskCardLoc::openInline(Widget)

@@ -1,12 +1,21 @@
 // Outside programs: argument vectors arrive literally, environment settings reach only the
 // child, failures to start are reported, output is collected within a time limit.
 
+// GoogleTest and the application come before the X headers the locations bring.
+#include "SourceTestApp.h"
+
+#include "locations/sources/AppLaunchLoc.h"
+#include "locations/sources/AppLaunchLocMgr.h"
+#include "locations/sources/ManPageLoc.h"
+#include "locations/sources/ManPageLocMgr.h"
+#include "locations/sources/MarletLoc.h"
+#include "locations/sources/MarletLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -189,6 +198,47 @@ TEST(ProcessRunner, ProgramsStartWhileAnotherThreadHoldsALock)
     setting.join();
     unsetenv("VORDIX_TEST_OTHER");
     EXPECT_EQ(std::vector<int>(), statuses);
+}
+
+// A viewer the user clicks that cannot be started (its terminal missing, a program whose
+// interpreter is missing, arguments that cannot be split) is said in the error box with the
+// program and the reason.
+using ViewerStartApp = SourceAppTest;
+
+TEST_F(ViewerStartApp, AViewerThatCannotStartIsSaidWithTheProgramAndTheReason)
+{
+    TempDir dir;
+    // No terminal on the way: xterm, the manual's last resort, is not there either.
+    ScopedEnv path("PATH", dir.path().c_str());
+    std::string broken = dir.write("broken", "#!/nonexistent/interpreter\n");
+    chmod(broken.c_str(), 0755);
+    ManPageLocMgr manuals;
+    JmStr config("path=/usr/share/man");
+    manuals.init(nullptr, config);
+    ManPageLoc page(&manuals, InfoLoc::DYNAMIC_LOCID, nullptr);
+    page.init("ls", "1", "", "");
+    MarletLocMgr knowledge;
+    knowledge.init(nullptr);
+    MarletLoc document(&knowledge, "c", nullptr);
+    document.init("/doc/1", "A document");
+    AppLaunchLocMgr applications;
+    AppLaunchLoc application(&applications, "a", nullptr), unsplit(&applications, "u", nullptr);
+    application.init(broken.c_str(), "", "Broken");
+    unsplit.init(broken.c_str(), "\"open", "Unsplit");
+    struct Case {
+        InfoLoc* loc;
+        std::string said;
+    } cases[] = {
+        {&page, "Cannot start xterm: No such file or directory."},
+        {&document, "Cannot start xqsh: No such file or directory."},
+        {&application, "Cannot start " + broken + ": No such file or directory."},
+        {&unsplit, "not started, arguments not understood: " + broken + " \"open"},
+    };
+    for (const Case& c : cases) {
+        getTheErrorDialog()->post("nothing said yet");
+        c.loc->launchView();
+        EXPECT_EQ(c.said, getTheErrorDialog()->messageText());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "engine/base/err.h"
@@ -24,31 +25,58 @@ struct Temporary {
 Temporary temporaries[8];
 const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// The source a KeptSource holds, in a slot a signal handler can read: kept is its second name.
+struct Kept {
+    char original[PATH_MAX];
+    char kept[PATH_MAX];
+    volatile sig_atomic_t taken;
+};
+Kept kept;
+
+// Only calls a signal handler may make. Renamed over the original; where the original is that
+// same file still (the copy did not replace it), the rename does nothing and the second name
+// goes.
+void putKeptBack()
+{
+    if (!kept.taken)
+        return;
+    rename(kept.kept, kept.original);
+    unlink(kept.kept);
+    kept.taken = 0;
+}
+
 void removeAndStop(int signal)
 {
     for (Temporary& t : temporaries)
         if (t.taken)
             unlink(t.path);
+    putKeptBack();
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
 
-// Makes a temporary beside path, kept in a slot until dropTemporary; -1 with errno set.
+// Makes a temporary beside path, kept in a slot until dropTemporary; -1 with errno set. It is
+// made in its slot, taken first, so that a stop signal at any moment finds every file made.
 int makeTemporary(const std::string& path, std::string* tmp)
 {
-    *tmp = path + ".XXXXXX";
+    std::string name = path + ".XXXXXX";
     for (Temporary& t : temporaries) {
         if (t.taken)
             continue;
-        if (tmp->size() >= sizeof t.path) {
+        if (name.size() >= sizeof t.path) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        int fd = mkstemp(&(*tmp)[0]);
-        if (fd >= 0) {
-            memcpy(t.path, tmp->c_str(), tmp->size() + 1);
-            t.taken = 1;
+        memcpy(t.path, name.c_str(), name.size() + 1);
+        t.taken = 1;
+        int fd = mkstemp(t.path);
+        if (fd < 0) {
+            int error = errno;
+            t.taken = 0;
+            errno = error;
+            return -1;
         }
+        *tmp = t.path;
         return fd;
     }
     errno = EMFILE;
@@ -69,6 +97,52 @@ std::string tooLarge(const std::string& from, long long bound)
 }
 
 } // namespace
+
+std::string KeptSource::keep(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "";
+    std::string second = path + ".XXXXXX";
+    if (second.size() >= sizeof kept.kept) {
+        errno = ENAMETOOLONG;
+        return path + ": " + strerror(errno);
+    }
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int tries = 0; tries < 100; tries++) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random)
+            return path + ": " + strerror(errno);
+        for (size_t i = 0; i < sizeof random; i++)
+            second[second.size() - 6 + i] = letters[random[i] % (sizeof letters - 1)];
+        // A name taken (or planted) is never followed nor replaced: link refuses it.
+        if (link(path.c_str(), second.c_str()) == 0) {
+            memcpy(kept.original, path.c_str(), path.size() + 1);
+            memcpy(kept.kept, second.c_str(), second.size() + 1);
+            kept.taken = 1;
+            return "";
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    // A file system without second names keeps nothing, as before there was keeping.
+    if (errno == EPERM || errno == EOPNOTSUPP)
+        return "";
+    return path + ": it cannot be kept while the new source is compiled: " + strerror(errno);
+}
+
+void KeptSource::putBack()
+{
+    putKeptBack();
+}
+
+void KeptSource::letGo()
+{
+    if (!kept.taken)
+        return;
+    kept.taken = 0;
+    unlink(kept.kept);
+}
 
 void removeTemporariesOnStop()
 {

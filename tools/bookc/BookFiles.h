@@ -51,8 +51,24 @@ private:
     std::unique_ptr<unsigned char[]> buffer_;
 };
 
-// From now on a stop signal (SIGTERM, SIGINT, SIGHUP) removes the temporaries being written
-// before it ends the compiler as it would have.
+// The source in a book's folder, kept under a second name (NAME.XXXXXX beside it) while a
+// compile that copies a new one over it has not begun to write the book: put back when that
+// compile fails first or a stop signal ends it, so that a document that does not compile takes
+// nothing from the book; let go once the book itself is written. One at a time.
+class KeptSource {
+public:
+    KeptSource() = default;
+    ~KeptSource() { putBack(); }
+    KeptSource(const KeptSource&) = delete;
+    KeptSource& operator=(const KeptSource&) = delete;
+    // Keeps the file at path when there is one; "" or an error text.
+    std::string keep(const std::string& path);
+    void putBack();
+    void letGo();
+};
+
+// From now on a stop signal (SIGTERM, SIGINT, SIGHUP) removes the temporaries being written,
+// and puts back a kept source, before it ends the compiler as it would have.
 void removeTemporariesOnStop();
 
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);

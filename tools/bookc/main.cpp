@@ -166,7 +166,10 @@ CompileOutcome compileBook(const CompileInput& in, const std::vector<BookToc>& t
     std::string source = in.bookDir + "/" + in.name + ".sgm";
     std::string error;
     CompileReport report(in.name);
+    BookFiles::KeptSource kept;
     if (in.source)
+        error = kept.keep(source);
+    if (in.source && error.empty())
         error = BookFiles::copySource(in.source, source);
     if (error.empty())
         error = writer->begin(in.bookDir, in.name);
@@ -200,6 +203,8 @@ CompileOutcome compileBook(const CompileInput& in, const std::vector<BookToc>& t
                                           : writer->error().c_str());
         return kNotCompiled;
     }
+    // From here the book is replaced, and its source with it.
+    kept.letGo();
     error = writer->write(tocs);
     // The node table is as large as the book's records: gone before the index is built.
     writer.reset();

@@ -92,7 +92,7 @@ bool writeText(const std::string& path, const std::string& text)
     return bool(out.flush());
 }
 
-enum class Planted { Fifo, Link, OthersFile, SwappedAfterTheCheck };
+enum class Planted { Fifo, Link, HardLink, OthersFile, SwappedAfterTheCheck };
 
 // Whatever another user puts at the daemon's log name in a shared folder, before famd-start or
 // while it checks the name, the daemon starts, nothing blocks, and no other file is written or
@@ -108,6 +108,7 @@ TEST(FamdStart, TheLogIsTheFileCheckedWhateverIsPlantedAtItsName)
     } cases[] = {
         {"a named pipe", Planted::Fifo, false},
         {"a link to root's file", Planted::Link, false},
+        {"a second name of root's file", Planted::HardLink, false},
         {"another user's file", Planted::OthersFile, false},
         {"a link swapped in after the check", Planted::SwappedAfterTheCheck, true},
     };
@@ -131,6 +132,9 @@ TEST(FamdStart, TheLogIsTheFileCheckedWhateverIsPlantedAtItsName)
             break;
         case Planted::Link:
             ASSERT_EQ(0, symlink(target.c_str(), log.c_str()));
+            break;
+        case Planted::HardLink:
+            ASSERT_EQ(0, link(target.c_str(), log.c_str()));
             break;
         case Planted::OthersFile:
             ASSERT_TRUE(writeText(log, ""));
