@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "locations/books/JmBookDialogs.h"
 #include "locations/books/JmBookText.h"
 #include "locations/books/JmLibrary.h"
+#include "platform/wf/WfGetResource.h"
 
 namespace {
 
@@ -91,8 +94,15 @@ JmStr JmBookShelf::attribute(const char* attributes, const char* name) const
 void JmBookShelf::checkBookList(const JmStr& file)
 {
     JmStr text;
-    if (!jmReadWholeFile(file, text))
+    std::string why;
+    if (!jmReadWholeFile(file, text, &why)) {
+        // An empty list lists no book; one that cannot be read is said, or the shelf would
+        // look empty for no reason.
+        if (!why.empty())
+            jmPostMessage(JM_WARNING_DIALOG, JM_POST_MODAL,
+                          jmFormatText(WfGetResource("bookListErr", className()), why.c_str()));
         return;
+    }
     JmStrArray lists;
     jmParseBookList(text, lists);
     for (unsigned int i = 0; i < lists.length(); i++)

@@ -1,9 +1,5 @@
 #include "locations/books/JmBookText.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstring>
 
@@ -11,6 +7,19 @@
 #include "platform/wf/WfGetResource.h"
 
 namespace {
+
+// Lists, settings and hot-spot files are a few kilobytes: a file past this is no such file, and
+// is refused before any of it is held.
+const size_t WHOLE_FILE_BOUND = 16u << 20;
+
+// What the door read, into out: 0 when it read nothing.
+int keepWhole(bool read, const std::string& bytes, JmStr& out)
+{
+    if (!read || bytes.empty())
+        return 0;
+    out = JmStr(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    return 1;
+}
 
 JmStr substituteFirst(const char* format, const char* placeholder, const char* value)
 {
@@ -103,28 +112,18 @@ const char* jmResourceOr(const char* name, const char* className, const char* fa
     return value && *value ? value : fallback;
 }
 
-int jmReadWholeFile(const char* path, JmStr& out)
+int jmReadWholeFile(const char* path, JmStr& out, std::string* why)
 {
-    int fd = RDopen(path);
-    if (fd < 0)
-        return 0;
-    int ok = jmReadWholeFd(fd, out);
-    close(fd);
-    return ok;
+    std::string bytes;
+    return keepWhole(RDreadWhole(path, WHOLE_FILE_BOUND, bytes, why), bytes, out);
 }
 
-int jmReadWholeFd(int fd, JmStr& out)
+int jmReadWholeFd(int fd, const char* path, JmStr& out, std::string* why)
 {
-    struct stat st;
-    int ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    if (ok) {
-        JmStr text(static_cast<unsigned int>(st.st_size));
-        ssize_t n = read(fd, static_cast<char*>(text), static_cast<size_t>(st.st_size));
-        ok = n > 0;
-        if (ok)
-            out = JmStr(text, static_cast<unsigned int>(n));
-    }
-    return ok;
+    std::string bytes;
+    fd = RDadopt(fd, path, why);
+    return keepWhole(fd >= 0 && RDreadWholeFrom(fd, path, WHOLE_FILE_BOUND, bytes, why), bytes,
+                     out);
 }
 
 void jmParseIdxConfig(const JmStr& text, JmStrArray& tags, JmStrArray& under)

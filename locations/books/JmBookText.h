@@ -6,6 +6,8 @@
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+
+#include <string>
 #pragma GCC visibility push(default)
 
 // format with its first "%s" replaced by arg ("%%" gives '%', any other '%' stays as it is);
@@ -18,10 +20,12 @@ JmStr jmFormatNumber(const char* format, int n);
 // The value of resource name under the class, or fallback when it is absent or empty.
 const char* jmResourceOr(const char* name, const char* className, const char* fallback);
 
-// Reads the file whole into out; 0 when it cannot be opened or holds nothing.
-int jmReadWholeFile(const char* path, JmStr& out);
-// The same for a file opened (a regular file, read from its start); the descriptor stays open.
-int jmReadWholeFd(int fd, JmStr& out);
+// Reads the regular file whole into out, through the reading door and up to its bound (16 MiB,
+// far above any list or settings file these classes read); 0 when it cannot be read, why then
+// naming the file and the reason, or when it holds nothing (why left empty).
+int jmReadWholeFile(const char* path, JmStr& out, std::string* why = nullptr);
+// The same for a descriptor the door opened (path names it in why); fd is closed in every case.
+int jmReadWholeFd(int fd, const char* path, JmStr& out, std::string* why = nullptr);
 
 // The pairs of an index-tag configuration text: lines "TAG=word UNDER=word" (any case), the
 // under word losing a closing '>'; other lines and comments give nothing.

@@ -327,11 +327,8 @@ int JmImgView::openHotFile() const
 
 void JmImgView::loadHotSpots()
 {
-    int fd = openHotFile();
     JmStr text;
-    bool read = fd >= 0 && jmReadWholeFd(fd, text);
-    if (fd >= 0)
-        ::close(fd);
+    bool read = jmReadWholeFd(openHotFile(), _fname | ".hot", text);
     if (!read || JmHotspot::appendLines(text, _hotSpots) == 0)
         return;
     _highlightRC =

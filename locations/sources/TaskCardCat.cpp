@@ -12,6 +12,11 @@ namespace {
 
 const char fieldBlanks[] = " \t";
 
+// A catalogue names a card a line of some forty bytes: a thousand times the largest one known.
+// Its size bounds every count and card number in it, so it is bounded itself: a file with a
+// hole can claim any size without holding it.
+const long CATALOGUE_BOUND = 1L << 20;
+
 } // namespace
 
 void TaskCardCat::grow(long count)
@@ -50,6 +55,12 @@ bool TaskCardCat::init(JmStr filename, JmStr& error)
     // honestly exceed the file's size in bytes.
     struct stat info;
     long limit = fstat(fileno(file), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+    if (limit > CATALOGUE_BOUND) {
+        fclose(file);
+        error = JmStr("Couldn't open TaskCard catalog file ") | filename | ": larger than " |
+                JmStr(static_cast<int>(CATALOGUE_BOUND), "%d") | " bytes.";
+        return false;
+    }
     JmStrExt line;
     line.getLine(file);
     unsigned int posn = 0;

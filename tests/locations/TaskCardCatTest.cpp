@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(TaskCardCat, ReadsNamesAndTitlesByNumber)
@@ -58,6 +60,25 @@ TEST(TaskCardCat, DamagedCataloguesAreRefusedBeforeAllocating)
         JmStr error;
         EXPECT_FALSE(cat.init(dir.write("index.cat", text).c_str(), error)) << text;
         EXPECT_STREQ("TaskCard catalog file is damaged.", static_cast<char*>(error));
+        EXPECT_EQ(0, cat.size());
+    }
+}
+
+// A catalogue's size bounds its numbers: one past the bound is refused before a line is read,
+// whatever its size claims (a hole after a card number past 32 bits made it write far outside
+// its lists).
+TEST(TaskCardCat, ACatalogueLargerThanItsBoundIsRefusedUnread)
+{
+    for (off_t size : {(off_t(1) << 20) + 1, (off_t(1) << 32) + 64}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        std::string file = dir.write("index.cat", "1\n0 a A\n4294967295 z Z\n");
+        ASSERT_EQ(truncate(file.c_str(), size), 0);
+        TaskCardCat cat;
+        JmStr error;
+        EXPECT_FALSE(cat.init(file.c_str(), error));
+        EXPECT_EQ("Couldn't open TaskCard catalog file " + file + ": larger than 1048576 bytes.",
+                  static_cast<char*>(error));
         EXPECT_EQ(0, cat.size());
     }
 }

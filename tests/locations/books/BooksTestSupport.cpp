@@ -16,11 +16,17 @@ char* testArgv[] = {testProgram, nullptr};
 
 // Message resources with texts of their own, so that a test sees which one was posted.
 const char* const testResources[] = {
-    "*noShelfsErr: no shelves",           "*openMsg: cannot open %s",
-    "*oldBookMsg1: outdated %s",          "*srchQueryErr: query failed in %s",
-    "*srchStoplistErr: stop words in %s", "*srchSelectMsg: select books",
-    "*srchNoTermsMsg: no terms",          "*srchGeneralMsg: general failure",
-    "*srchInvalidMsg: invalid search",    nullptr,
+    "*noShelfsErr: no shelves",
+    "*openMsg: cannot open %s",
+    "*oldBookMsg1: outdated %s",
+    "*srchQueryErr: query failed in %s",
+    "*srchStoplistErr: stop words in %s",
+    "*srchSelectMsg: select books",
+    "*srchNoTermsMsg: no terms",
+    "*srchGeneralMsg: general failure",
+    "*srchInvalidMsg: invalid search",
+    "*bookListErr: unreadable list %s",
+    nullptr,
 };
 
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(

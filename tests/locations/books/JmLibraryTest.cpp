@@ -2,6 +2,9 @@
 // lists, their attributes, the scopes and the index-tag map, the selection state text.
 #include "BooksTestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "locations/books/JmBook.h"
@@ -231,6 +234,47 @@ TEST_F(JmLibraryTest, AShelfWithoutBookListTakesTheBooksFolder)
     EXPECT_EQ(s->bkExists("guide"), -1);
     EXPECT_EQ(lib.parser(), nullptr);
     EXPECT_EQ(lib.requestSrch("example", 0), 0);
+}
+
+// A book list is read whole through the reading door and its bound: one that cannot be read (past
+// the bound, of a size past what a count of 32 bits holds, no file) is said with the reason, not
+// read in part; an empty one lists no book and says nothing.
+TEST_F(JmLibraryTest, ABookListThatCannotBeReadIsSaidWithItsReason)
+{
+    const std::string line = "<BOOK name=guide>\n";
+    struct Case {
+        const char* what;
+        off_t size; // the list of the line made this long with a hole, unless make is given
+        int (*make)(const char* list); // makes the list another thing
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"32 MiB", off_t(32) << 20, nullptr, "larger than 16777216 bytes"},
+        {"4 GiB and a line", (off_t(1) << 32) + off_t(line.size()), nullptr, "larger than"},
+        {"named pipe", 0, [](const char* list) { return unlink(list) ?: mkfifo(list, 0600); },
+         "named pipe"},
+        {"folder", 0, [](const char* list) { return unlink(list) ?: mkdir(list, 0700); }, "folder"},
+        {"empty", 0, [](const char* list) { return truncate(list, 0); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir shelf;
+        ASSERT_TRUE(copyTree(guidesShelf() + "/books", shelf.file("books")));
+        std::string list = shelf.write("booklist.txt", line);
+        ASSERT_EQ(c.make ? c.make(list.c_str()) : truncate(list.c_str(), c.size), 0);
+        forgetPosted();
+        JmLibrary library;
+        library.init(context, shelf.path().c_str(), shelf.path().c_str(), 0);
+        EXPECT_EQ(library.find("guide", nullptr), nullptr);
+        std::string said = postedWarning();
+        if (c.reason) {
+            EXPECT_NE(said.find("unreadable list " + list + ": "), std::string::npos) << said;
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        library.reallyClose();
+    }
 }
 
 TEST(JmBookText, IndexTagLines)

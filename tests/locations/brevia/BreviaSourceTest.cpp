@@ -380,6 +380,25 @@ TEST_F(BreviaSourceTest, SearchListsSectionsWithTheirTitles)
     delete query;
 }
 
+// A shelf's book list of 4 GiB and a line (a hole after its one line) is refused whole, not read
+// in part past the end of its buffer: the navigator's source starts on the library, lists no
+// book of that list and says why in its warning box.
+TEST_F(BreviaSourceTest, ABookListOfFourGibibytesIsRefusedWhole)
+{
+    std::string list = dir.file("lib/KWB_bookshelves/printing/booklist.txt");
+    ASSERT_EQ(truncate(list.c_str(), (off_t(1) << 32) + 64), 0);
+    BreviaLocMgr fresh;
+    JmStr config(configFor(dir, dir.file("lib")).c_str());
+    fresh.init(nullptr, config);
+    EXPECT_EQ(fresh.lib() ? fresh.lib()->find("pguide", nullptr) : nullptr, nullptr);
+    WfMessageDialog* warning = getTheWarningDialog();
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->isPosted());
+    std::string said = warning->messageText();
+    EXPECT_NE(said.find(list + ": larger than 16777216 bytes"), std::string::npos) << said;
+    warning->unpost();
+}
+
 // Books whose sections are titled by another element than TITLE, as DebianDoc's and
 // LinuxDoc's by HEADING: with the book list's "titletag" their hits are listed by section;
 // without it the book has no sections, and its hits are listed once, as the whole book under
