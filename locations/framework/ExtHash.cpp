@@ -35,12 +35,16 @@ bool putWord(FILE* file, int32_t word)
     return fwrite(bytes, 1, 4, file) == 4;
 }
 
-// The largest bucket count a table file of this size may claim: a used bucket takes at
-// least 12 bytes of the file, and a table may be sparse, but not without bound.
+// A table file is read whole, and none is longer than this: at four bytes an offset and about a
+// bucket a key, it serves four million keys, far more than any library holds.
+const long TABLE_BYTES_MAX = 16L << 20;
+
+// The largest bucket count a table file of this size may claim. Each key costs its offset's four
+// bytes and the writers make at most a tenth more buckets than keys, so a third of the bytes is
+// ample; the floor lets a small table of few keys over many buckets pass.
 long maxBuckets(long fileSize)
 {
-    long bySize = fileSize * 16;
-    return bySize > (1L << 20) ? bySize : (1L << 20);
+    return fileSize / 3 + 1024;
 }
 
 // The key of a base record line: the text up to the first blank.
@@ -228,16 +232,19 @@ bool ExtHash::readTable(FILE* file)
 {
     clearTable();
     rewind(file);
+    // The size the file claims bounds what is made and read of it, a file with a hole or one
+    // still growing included: the words read never pass it.
     struct stat info;
     int32_t count;
-    if (fstat(fileno(file), &info) != 0 || !getWord(file, count) || count < 0 ||
-        count > maxBuckets(static_cast<long>(info.st_size)))
+    if (fstat(fileno(file), &info) != 0 || info.st_size > TABLE_BYTES_MAX ||
+        !getWord(file, count) || count < 0 || count > maxBuckets(static_cast<long>(info.st_size)))
         return false;
     resizeBuckets(count);
+    long words = static_cast<long>(info.st_size) / 4 - 1;
     int32_t bucket, previous = -1;
-    while (getWord(file, bucket)) {
+    while (words-- > 0 && getWord(file, bucket)) {
         // Buckets come once each, in ascending order: loc < _size.
-        if (bucket <= previous || bucket >= _size || !readChain(file, bucket)) {
+        if (bucket <= previous || bucket >= _size || !readChain(file, bucket, words)) {
             clearTable();
             return false;
         }
@@ -246,12 +253,13 @@ bool ExtHash::readTable(FILE* file)
     return true;
 }
 
-// Reads the offsets of one bucket up to its end mark; false when the file ends first.
-bool ExtHash::readChain(FILE* file, int32_t bucket)
+// Reads the offsets of one bucket up to its end mark, at most words of them; false when the
+// file or the words end first.
+bool ExtHash::readChain(FILE* file, int32_t bucket, long& words)
 {
     ExtHashElt* last = nullptr;
     int32_t offset;
-    while (getWord(file, offset)) {
+    while (words-- > 0 && getWord(file, offset)) {
         if (offset == -1)
             return last != nullptr;
         if (!last) {

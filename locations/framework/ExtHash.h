@@ -66,7 +66,7 @@ private:
     void freeChains();
     void clearTable();
     void resizeBuckets(int size);
-    bool readChain(FILE* file, int32_t bucket);
+    bool readChain(FILE* file, int32_t bucket, long& words);
 
     FILE* _dataFile;
     int _size;

@@ -275,6 +275,38 @@ TEST_F(ExtHashTable, DamagedTableFilesAreRefused)
     }
 }
 
+// A table file with a hole claims a size it does not hold: neither the buckets made nor the
+// words read may follow the claim past what a real table of that size needs. Each is read in a
+// child, whose peak of memory shows what the reader made.
+TEST_F(ExtHashTable, ATableFileWithAHoleMakesNoMoreThanItsBytesAllow)
+{
+    struct Case {
+        const char* what;
+        std::string head;
+        off_t size;
+    } cases[] = {
+        {"2^31 buckets claimed in 200 MB", std::string("\x7f\xff\xff\xff", 4), 200L << 20},
+        {"16 million buckets claimed in 2 MB", std::string("\x01\0\0\0", 4), 2L << 20},
+        {"a file past the bound", std::string("\0\0\0\1", 4), (16L << 20) + 4},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write("holed", c.head);
+        ASSERT_EQ(0, truncate(path.c_str(), c.size)) << c.what;
+        auto readAndWeigh = [&] {
+            struct rusage before, after;
+            getrusage(RUSAGE_SELF, &before);
+            ExtHash holed;
+            holed.setDataFile(data->f);
+            File in(path);
+            bool refused = !holed.readTable(in.f) && holed.size() == 0;
+            getrusage(RUSAGE_SELF, &after);
+            fprintf(stderr, "grew %ld KB\n", after.ru_maxrss - before.ru_maxrss);
+            _exit(refused && after.ru_maxrss - before.ru_maxrss < 16 * 1024 ? 0 : 1);
+        };
+        EXPECT_EXIT(readAndWeigh(), ::testing::ExitedWithCode(0), "") << c.what;
+    }
+}
+
 TEST(ExtHashEmpty, FirstLineEmptyGivesAnEmptyTable)
 {
     TempDir dir;
