@@ -2,6 +2,9 @@
 // once hung or built another tree, and random DTDs with random instances from fixed seeds.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "../../fuzz/sgml_omit_diff.h"
@@ -66,6 +69,37 @@ TEST_F(TokOmitted, SmallDocumentsAsTheReferenceReadsThem)
     };
     for (const char* c : cases)
         EXPECT_EQ(differs(c), "") << c;
+}
+
+// Ambiguous models whose remainders double at each token: each document is read, and refused
+// as the reference refuses it, within a bound of processor time that the load of the machine
+// does not change (a child process under RLIMIT_CPU; the work was exponential in the tokens).
+TEST_F(TokOmitted, AmbiguousModelsAreReadInBoundedWork)
+{
+    const char* const models[] = {"((a*,a)+,a*)*", "(a?,(a*,a?)+)*",
+                                  "(a*,(b?,(a*,b?),(b,a,c?)*)+,(b*|a|b)?)*"};
+    std::string tags;
+    for (int i = 0; i < 24; i++)
+        tags += "<a>";
+    for (const char* model : models) {
+        std::string path =
+            write("ambiguous.sgml", std::string("<!DOCTYPE d [<!ELEMENT d - - ") + model +
+                                        "><!ELEMENT (a|b|c) - O EMPTY>]>\n<d>" + tags + "</d>\n");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit cpu = {10, 10};
+            setrlimit(RLIMIT_CPU, &cpu);
+            _exit(omitdiff::ours(path).valid ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << model << ": ended by signal " << WTERMSIG(status);
+        if (WIFEXITED(status))
+            EXPECT_EQ(WEXITSTATUS(status), 0) << model << ": read as valid";
+        bool dtdFault = false;
+        EXPECT_FALSE(omitdiff::reference(path, 0, &dtdFault).valid) << model;
+    }
 }
 
 // The bytes a seed draws from (a linear congruential sequence).
