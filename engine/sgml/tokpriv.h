@@ -143,6 +143,8 @@ struct TokTagEntry {
     char* exclusions;
     char netEnabled;
     unsigned char contentMarks;
+    // Its start tag was left out and nothing has come in it yet: it may not end so.
+    char impliedEmpty;
     // Where the element's content stands in its model (a state of decl's compiled model); -1
     // for an element without a model, whose content is not followed.
     int32_t state;

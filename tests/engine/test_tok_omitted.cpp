@@ -66,6 +66,13 @@ TEST_F(TokOmitted, SmallDocumentsAsTheReferenceReadsThem)
         // An element's content ends before what it requires.
         "<!DOCTYPE d [<!ELEMENT d - - (t+, b)><!ELEMENT t - - (#PCDATA)>"
         "<!ELEMENT b - - (#PCDATA)>]>\n<d><t>x</t></d>\n",
+        // An element whose start tag is left out may not be empty.
+        "<!DOCTYPE d [<!ELEMENT d - - (b,b,c)><!ELEMENT b O O (#PCDATA)>"
+        "<!ELEMENT c - - (#PCDATA)>]>\n<d>words<c>x</c></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (t,b)><!ELEMENT b O O (a+,c?)><!ELEMENT a O O (#PCDATA)>"
+        "<!ELEMENT (t|c) - - (#PCDATA)>]>\n<d><t>x</t><c>y</c></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
+        "<!ELEMENT f - - (#PCDATA)>]>\n<d><f>x</f></d>\n",
     };
     for (const char* c : cases)
         EXPECT_EQ(differs(c), "") << c;
