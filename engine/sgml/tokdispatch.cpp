@@ -182,7 +182,7 @@ static int inferTagsForData(_Tok* tok, TokBuffers* b, const char* data)
     if (step == TOK_STEP_FITS) {
         if (e)
             e->state = _TOKmodelMove(tok, e->decl, e->state, "#PCDATA");
-    } else if (started && !started->startOmissible) {
+    } else if (started && !_TOKstartOmissible(started)) {
         // The data stays where it stands rather than open what the document must name.
         TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
     } else if (step == TOK_STEP_FAIL) {

@@ -544,7 +544,7 @@ static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token, cha
     attrs[0] = 0;
     char conref;
     _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
-    if (!d->startOmissible)
+    if (!_TOKstartOmissible(d))
         TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_OMITTED, name);
     return d;
 }
@@ -646,7 +646,7 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
         return TOKEN_ERROR;
     }
     // Where the start tag may not be left out, that was told already.
-    if (started && token == TOKEN_START && decl->startOmissible)
+    if (started && token == TOKEN_START && _TOKstartOmissible(decl))
         _TOKinnerTag(tok)->impliedEmpty = 1;
     qualify(tok, name);
     if (token != TOKEN_START && !_TOKcloseTag(tok, 0))

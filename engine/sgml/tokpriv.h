@@ -291,6 +291,13 @@ TOK_INLINE bool _TOKopt(const _Tok* tok, int option)
 {
     return (tok->options[option / 16] >> (option % 16)) & 1;
 }
+// Whether the element's start tag may be left out: as its declaration says, and never where
+// its content is declared (EMPTY, CDATA, RCDATA: ISO 8879 7.3.1.1).
+TOK_INLINE bool _TOKstartOmissible(const TokElement* d)
+{
+    return d->startOmissible && d->contentType != SDCL_EMPTY && d->contentType != SDCL_CDATA &&
+           d->contentType != SDCL_RCDATA;
+}
 TOK_INLINE const unsigned char* _TOKtable(const _Tok* tok, int table)
 {
     return tok->charClasses + 256 * table;

@@ -73,6 +73,13 @@ TEST_F(TokOmitted, SmallDocumentsAsTheReferenceReadsThem)
         "<!ELEMENT (t|c) - - (#PCDATA)>]>\n<d><t>x</t><c>y</c></d>\n",
         "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
         "<!ELEMENT f - - (#PCDATA)>]>\n<d><f>x</f></d>\n",
+        // Nor may that of an element whose content is declared.
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O - RCDATA>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d>Head</h><p>x</p></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O - CDATA>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d>Head</h><p>x</p></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O O EMPTY>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d><p>x</p></d>\n",
     };
     for (const char* c : cases)
         EXPECT_EQ(differs(c), "") << c;
