@@ -73,6 +73,8 @@ TEST_F(TokOmitted, SmallDocumentsAsTheReferenceReadsThem)
         "<!ELEMENT (t|c) - - (#PCDATA)>]>\n<d><t>x</t><c>y</c></d>\n",
         "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
         "<!ELEMENT f - - (#PCDATA)>]>\n<d><f>x</f></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
+        "<!ELEMENT f O O (#PCDATA)>]>\nwords</d>\n",
         // Nor may that of an element whose content is declared.
         "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O - RCDATA>"
         "<!ELEMENT p - - (#PCDATA)>]>\n<d>Head</h><p>x</p></d>\n",
