@@ -152,7 +152,11 @@ static int impliedStartTag(_Tok* tok, TokBuffers* b, const char* implied)
     b->attrs[0] = 0;
     char conref = 0;
     _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
-    return _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+    int token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+    // The data may yet go further in, or end it before any comes.
+    if (token == TOKEN_START && _TOKinnerTag(tok))
+        _TOKinnerTag(tok)->impliedEmpty = 1;
+    return token;
 }
 
 // The end tag of the innermost element, inferred before data.
@@ -182,7 +186,7 @@ static int inferTagsForData(_Tok* tok, TokBuffers* b, const char* data)
     if (step == TOK_STEP_FITS) {
         if (e)
             e->state = _TOKmodelMove(tok, e->decl, e->state, "#PCDATA");
-    } else if (started && !started->startOmissible) {
+    } else if (started && !_TOKstartOmissible(started)) {
         // The data stays where it stands rather than open what the document must name.
         TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
     } else if (step == TOK_STEP_FAIL) {
@@ -696,6 +700,12 @@ int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuf
     *offset = tok->entityStack->chars;
     TokBuffers b = {keyword, text, attrs, idBuffer, idToWrite};
     int token = nextToken(tok, &b);
+    // Data, however it came (waiting behind inferred tags, from an entity), is content of the
+    // innermost element.
+    bool data = token == TOKEN_DATA || token == TOKEN_SDATA || token == TOKEN_NDATA ||
+                token == TOKEN_ENTREF;
+    if (data && _TOKinnerTag(tok))
+        _TOKinnerTag(tok)->impliedEmpty = 0;
     if (token == TOKEN_EOD && !tok->documentRefused)
         reportUnclosed(tok);
     return token;

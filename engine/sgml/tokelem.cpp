@@ -299,6 +299,8 @@ int _TOKopenTag(_Tok* tok, const char* name, char net, char* pooled, TokElement*
         tok->tagCapacity += 10;
     }
     TokTagEntry* parent = _TOKinnerTag(tok);
+    if (parent)
+        parent->impliedEmpty = 0;
     TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
     memset(e, 0, sizeof *e);
     if (pooled) {
@@ -369,6 +371,9 @@ int _TOKcloseTag(_Tok* tok, char net)
         e->decl->lastCloseLine = _TOKline(tok);
     if (e->state >= 0 && !_TOKmodelFinal(tok, e->decl, e->state))
         TOKERR(tok, "7.3.1", TOK_ERR_CONTENT_UNFINISHED, e->name);
+    // A start tag may be left out only before content (ISO 8879 7.3.1.1).
+    if (e->impliedEmpty && !(e->contentMarks & 4))
+        TOKERR(tok, "7.3.1.1", TOK_ERR_IMPLIED_ELEMENT_EMPTY, e->name);
     tok->tagTop--;
     if (tok->tagTop < 0 && isDocumentElement(tok, e->name))
         tok->documentElementEnded = 1;
@@ -539,7 +544,7 @@ static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token, cha
     attrs[0] = 0;
     char conref;
     _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
-    if (!d->startOmissible)
+    if (!_TOKstartOmissible(d))
         TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_OMITTED, name);
     return d;
 }
@@ -640,6 +645,9 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
         ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
         return TOKEN_ERROR;
     }
+    // Where the start tag may not be left out, that was told already.
+    if (started && token == TOKEN_START && _TOKstartOmissible(decl))
+        _TOKinnerTag(tok)->impliedEmpty = 1;
     qualify(tok, name);
     if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
         ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleStartTag");

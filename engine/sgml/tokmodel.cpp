@@ -6,8 +6,10 @@
 // unambiguous model has as many states as it has places, and every transition is asked once.
 //
 // Invariants: state 0 is the whole model; a state's number never changes while the handle
-// lives; a model makes at most MODEL_STATES_MAX states (the rest of a pathological and-group
-// is refused as content that does not fit, never made).
+// lives; a model makes at most MODEL_STATES_MAX states, and the remainders it makes, kept or
+// not, hold at most MODEL_WORK_MAX bytes of key text in all (an ambiguous model's remainders
+// can double at each token). The rest of a pathological model is refused as content that does
+// not fit, never made.
 #include <string.h>
 #include <map>
 #include <memory>
@@ -19,6 +21,8 @@
 namespace {
 
 enum { MODEL_STATES_MAX = 4096 };
+// The models of real DTDs spend a few kilobytes each.
+const size_t MODEL_WORK_MAX = size_t(1) << 20;
 
 struct Node;
 using NodeP = std::shared_ptr<const Node>;
@@ -35,7 +39,14 @@ struct Node {
 
 const char* const pcdata = "#PCDATA";
 
-NodeP make(char kind, std::string name, std::vector<NodeP> members)
+// What the remainders made for one model have cost so far, in bytes of key text; past
+// MODEL_WORK_MAX nothing more is made.
+struct Work {
+    size_t spent = 0;
+    bool over() const { return spent > MODEL_WORK_MAX; }
+};
+
+NodeP make(char kind, std::string name, std::vector<NodeP> members, Work* work = nullptr)
 {
     auto n = std::make_shared<Node>();
     n->kind = kind;
@@ -71,6 +82,8 @@ NodeP make(char kind, std::string name, std::vector<NodeP> members)
             n->key += m->key + " ";
         n->key += ")";
     }
+    if (work)
+        work->spent += n->key.size();
     return n;
 }
 
@@ -82,7 +95,7 @@ const NodeP& nothingLeft()
 
 // A group of its kind, the members of inner groups of that kind taken in (not for '&', whose
 // members each stand whole), nothing left dropped from a sequence; one member stands alone.
-NodeP group(char kind, const std::vector<NodeP>& members)
+NodeP group(char kind, const std::vector<NodeP>& members, Work& work)
 {
     std::vector<NodeP> flat;
     for (const NodeP& m : members) {
@@ -105,63 +118,66 @@ NodeP group(char kind, const std::vector<NodeP>& members)
         return nothingLeft();
     if (flat.size() == 1 && kind != '&')
         return flat[0];
-    return make(kind, "", flat);
+    return make(kind, "", flat, &work);
 }
 
-NodeP occurrence(char kind, const NodeP& n)
+NodeP occurrence(char kind, const NodeP& n, Work* work = nullptr)
 {
     if (n->kind == 'e')
         return n;
-    return make(kind, "", {n});
+    return make(kind, "", {n}, work);
 }
 
-// The remainder after the token `name`; null when the token cannot come here.
-NodeP derive(const NodeP& n, const std::string& name)
+// The remainder after the token `name`; null when the token cannot come here, or when the
+// work would pass its bound.
+NodeP derive(const NodeP& n, const std::string& name, Work& work)
 {
+    if (work.over())
+        return nullptr;
     switch (n->kind) {
     case 't':
         return n->name == name ? nothingLeft() : nullptr;
     case '?':
-        return derive(n->members[0], name);
+        return derive(n->members[0], name, work);
     case '*':
     case '+': {
-        NodeP d = derive(n->members[0], name);
+        NodeP d = derive(n->members[0], name, work);
         if (!d)
             return nullptr;
-        NodeP again = n->kind == '*' ? n : occurrence('*', n->members[0]);
-        return group(',', {d, again});
+        NodeP again = n->kind == '*' ? n : occurrence('*', n->members[0], &work);
+        return group(',', {d, again}, work);
     }
     case ',': {
         std::vector<NodeP> alternatives;
         for (size_t i = 0; i < n->members.size(); i++) {
-            if (NodeP d = derive(n->members[i], name)) {
+            if (NodeP d = derive(n->members[i], name, work)) {
                 std::vector<NodeP> rest = {d};
                 rest.insert(rest.end(), n->members.begin() + i + 1, n->members.end());
-                alternatives.push_back(group(',', rest));
+                alternatives.push_back(group(',', rest, work));
             }
             if (!n->members[i]->nullable)
                 break;
         }
-        return alternatives.empty() ? nullptr : group('|', alternatives);
+        return alternatives.empty() ? nullptr : group('|', alternatives, work);
     }
     case '|': {
         std::vector<NodeP> alternatives;
         for (const NodeP& m : n->members)
-            if (NodeP d = derive(m, name))
+            if (NodeP d = derive(m, name, work))
                 alternatives.push_back(d);
-        return alternatives.empty() ? nullptr : group('|', alternatives);
+        return alternatives.empty() ? nullptr : group('|', alternatives, work);
     }
     case '&': {
         std::vector<NodeP> alternatives;
         for (size_t i = 0; i < n->members.size(); i++) {
-            NodeP d = derive(n->members[i], name);
+            NodeP d = derive(n->members[i], name, work);
             if (!d)
                 continue;
             std::vector<NodeP> others = n->members;
             others.erase(others.begin() + i);
-            alternatives.push_back(group(',', {d, group('&', others)}));
+            alternatives.push_back(group(',', {d, group('&', others, work)}, work));
         }
-        return alternatives.empty() ? nullptr : group('|', alternatives);
+        return alternatives.empty() ? nullptr : group('|', alternatives, work);
     }
     default:
         return nullptr;
@@ -269,6 +285,7 @@ struct TokModel {
     std::vector<NodeP> states;
     std::unordered_map<std::string, int32_t> numbers; // of the states, by key
     std::vector<std::unordered_map<std::string, int32_t>> moves; // asked already, -1 for none
+    Work work;
 
     int32_t number(const NodeP& n)
     {
@@ -318,8 +335,8 @@ int32_t _TOKmodelMove(_Tok* tok, TokElement* d, int32_t state, const char* name)
     auto found = asked.find(name);
     if (found != asked.end())
         return found->second;
-    NodeP next = derive(m->states[(size_t)state], name);
-    int32_t number = next ? m->number(next) : -1;
+    NodeP next = derive(m->states[(size_t)state], name, m->work);
+    int32_t number = next && !m->work.over() ? m->number(next) : -1;
     m->moves[(size_t)state][name] = number;
     return number;
 }

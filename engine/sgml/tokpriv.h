@@ -143,6 +143,8 @@ struct TokTagEntry {
     char* exclusions;
     char netEnabled;
     unsigned char contentMarks;
+    // Its start tag was left out and nothing has come in it yet: it may not end so.
+    char impliedEmpty;
     // Where the element's content stands in its model (a state of decl's compiled model); -1
     // for an element without a model, whose content is not followed.
     int32_t state;
@@ -288,6 +290,13 @@ struct _Tok {
 TOK_INLINE bool _TOKopt(const _Tok* tok, int option)
 {
     return (tok->options[option / 16] >> (option % 16)) & 1;
+}
+// Whether the element's start tag may be left out: as its declaration says, and never where
+// its content is declared (EMPTY, CDATA, RCDATA: ISO 8879 7.3.1.1).
+TOK_INLINE bool _TOKstartOmissible(const TokElement* d)
+{
+    return d->startOmissible && d->contentType != SDCL_EMPTY && d->contentType != SDCL_CDATA &&
+           d->contentType != SDCL_RCDATA;
 }
 TOK_INLINE const unsigned char* _TOKtable(const _Tok* tok, int table)
 {

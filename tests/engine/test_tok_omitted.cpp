@@ -2,6 +2,9 @@
 // once hung or built another tree, and random DTDs with random instances from fixed seeds.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "../../fuzz/sgml_omit_diff.h"
@@ -63,9 +66,56 @@ TEST_F(TokOmitted, SmallDocumentsAsTheReferenceReadsThem)
         // An element's content ends before what it requires.
         "<!DOCTYPE d [<!ELEMENT d - - (t+, b)><!ELEMENT t - - (#PCDATA)>"
         "<!ELEMENT b - - (#PCDATA)>]>\n<d><t>x</t></d>\n",
+        // An element whose start tag is left out may not be empty.
+        "<!DOCTYPE d [<!ELEMENT d - - (b,b,c)><!ELEMENT b O O (#PCDATA)>"
+        "<!ELEMENT c - - (#PCDATA)>]>\n<d>words<c>x</c></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (t,b)><!ELEMENT b O O (a+,c?)><!ELEMENT a O O (#PCDATA)>"
+        "<!ELEMENT (t|c) - - (#PCDATA)>]>\n<d><t>x</t><c>y</c></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
+        "<!ELEMENT f - - (#PCDATA)>]>\n<d><f>x</f></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d O - (b+,f)><!ELEMENT b O O (e*)><!ELEMENT e - - (#PCDATA)>"
+        "<!ELEMENT f O O (#PCDATA)>]>\nwords</d>\n",
+        // Nor may that of an element whose content is declared.
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O - RCDATA>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d>Head</h><p>x</p></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O - CDATA>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d>Head</h><p>x</p></d>\n",
+        "<!DOCTYPE d [<!ELEMENT d - - (h,p)><!ELEMENT h O O EMPTY>"
+        "<!ELEMENT p - - (#PCDATA)>]>\n<d><p>x</p></d>\n",
     };
     for (const char* c : cases)
         EXPECT_EQ(differs(c), "") << c;
+}
+
+// Ambiguous models whose remainders double at each token: each document is read, and refused
+// as the reference refuses it, within a bound of processor time that the load of the machine
+// does not change (a child process under RLIMIT_CPU; the work was exponential in the tokens).
+TEST_F(TokOmitted, AmbiguousModelsAreReadInBoundedWork)
+{
+    const char* const models[] = {"((a*,a)+,a*)*", "(a?,(a*,a?)+)*",
+                                  "(a*,(b?,(a*,b?),(b,a,c?)*)+,(b*|a|b)?)*"};
+    std::string tags;
+    for (int i = 0; i < 24; i++)
+        tags += "<a>";
+    for (const char* model : models) {
+        std::string path =
+            write("ambiguous.sgml", std::string("<!DOCTYPE d [<!ELEMENT d - - ") + model +
+                                        "><!ELEMENT (a|b|c) - O EMPTY>]>\n<d>" + tags + "</d>\n");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit cpu = {10, 10};
+            setrlimit(RLIMIT_CPU, &cpu);
+            _exit(omitdiff::ours(path).valid ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << model << ": ended by signal " << WTERMSIG(status);
+        if (WIFEXITED(status))
+            EXPECT_EQ(WEXITSTATUS(status), 0) << model << ": read as valid";
+        bool dtdFault = false;
+        EXPECT_FALSE(omitdiff::reference(path, 0, &dtdFault).valid) << model;
+    }
 }
 
 // The bytes a seed draws from (a linear congruential sequence).
