@@ -5,6 +5,9 @@
 // stack's end) and how many nodes a checked read makes. SoType::fromName finds a node type by
 // the name a file gives, and for a name it does not know loads the system library of that name
 // and runs it: a name the toolkit does not know is no type here, for every read of the process.
+// SoBase::createInstance makes a stand-in for a name it does not know, and a stand-in engine
+// (the binary form's flags make one of any name) ends the process when it is freed after its
+// read: in a checked read such a name fails the read before anything is made for it.
 // SoInput::read of a string of the binary form takes the string's length from the file and
 // reads that many characters one by one whatever the file holds (a length of a billion in a file
 // of 80 bytes holds the viewer for minutes), and SoMField::readValue and
@@ -162,6 +165,13 @@ struct PictureRead {
 };
 PictureRead picture;
 
+void refuseUnknown(const SbName& name)
+{
+    if (JmSceneIncludes* includes = JmSceneIncludes::active())
+        includes->refuse("it holds a node of type " + JmSceneShown(name.getString()) +
+                         ", which the viewer does not know");
+}
+
 } // namespace
 
 SoType SoType::fromName(SbName name)
@@ -170,10 +180,19 @@ SoType SoType::fromName(SbName name)
     static FromName original = toolkits<FromName>("_ZN6SoType8fromNameE6SbName");
     if (original && known(name))
         return original(name);
-    if (JmSceneIncludes* includes = JmSceneIncludes::active())
-        includes->refuse("it holds a node of type " + JmSceneShown(name.getString()) +
-                         ", which the viewer does not know");
+    refuseUnknown(name);
     return SoType::badType();
+}
+
+SoBase* SoBase::createInstance(SoInput* in, SbName className, unsigned short ioFlags)
+{
+    using Create = SoBase* (*)(SoInput*, SbName, unsigned short);
+    static Create original = toolkits<Create>("_ZN6SoBase14createInstanceEP7SoInput6SbNamet");
+    if (JmSceneIncludes::active() && !known(className)) {
+        refuseUnknown(className);
+        return nullptr;
+    }
+    return original(in, className, ioFlags);
 }
 
 SbBool SoBase::read(SoInput* in, SoBase*& base, SoType expectedType)

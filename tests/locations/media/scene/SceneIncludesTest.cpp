@@ -201,6 +201,16 @@ TEST(SceneRead, HostileScenesAreRefusedWithTheirReason)
         {"a node type the toolkit does not know",
          {{"scene.iv", std::string(kHeader) + "Separator { libmemusage { } }\n"}},
          "node of type \"libmemusage\", which the viewer does not know"},
+        // Its flags make the toolkit's stand-in for it an engine, which it could not free.
+        {"an unknown type in the binary form, flagged as an engine",
+         {{"scene.iv", std::string("#Inventor V2.1 binary  \n"
+                                   "\0\0\0\x09"
+                                   "SeparatoR\0\0\0"
+                                   "\xff\xff\xff\xff\xff\xff\xff\xff"
+                                   "\0\0\0\x0f"
+                                   "MaterialBinding\0",
+                                   68)}},
+         "node of type \"SeparatoR\", which the viewer does not know"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
