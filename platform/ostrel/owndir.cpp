@@ -119,6 +119,30 @@ bool earlierFile(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
+// The logins of the users met, by user id: a folder's owner is looked up once.
+using Logins = std::map<uid_t, std::string>;
+
+// Whether folder is a folder of shared files: a folder (not a link to one) whose owner's login
+// is its name, login; its owner in *owner.
+bool sharedFolder(const std::string& folder, const std::string& login, uid_t* owner, Logins& logins)
+{
+    struct stat in;
+    if (lstat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode))
+        return false;
+    auto name = logins.emplace(in.st_uid, std::string()).first;
+    if (name->second.empty())
+        name->second = ownerName(in.st_uid);
+    *owner = in.st_uid;
+    return name->second == login;
+}
+
+// Whether path is a file its folder's owner shares: a regular file (not a link) of that owner.
+bool sharedFile(const std::string& path, uid_t owner)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == owner;
+}
+
 // The names of another user's folder looked at, at most: one user filling a folder with names
 // must not hold up every other user's list of what is shared.
 const int OTHERS_NAMES_MAX = 1024;
@@ -133,10 +157,7 @@ void offerFiles(const std::string& folder, const char* login, uid_t uid, bool mi
         struct dirent* file = readdir(files);
         if (!file)
             break;
-        std::string path = folder + "/" + file->d_name;
-        struct stat st;
-        if (file->d_name[0] == '.' || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != uid)
+        if (file->d_name[0] == '.' || !sharedFile(folder + "/" + file->d_name, uid))
             continue;
         std::string shown = std::string(login) + "/" + file->d_name;
         each(mine ? file->d_name : shown.c_str(), data);
@@ -228,11 +249,10 @@ int OWNDIRsharedBy(const char* top, const char* shown)
         return 0;
     std::string login(shown, (size_t)(slash - shown));
     std::string folder = std::string(top) + "/" + login;
-    struct stat in, file;
-    if (lstat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode) || ownerName(in.st_uid) != login)
-        return 0;
-    std::string path = folder + "/" + (slash + 1);
-    return lstat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == in.st_uid;
+    Logins logins;
+    uid_t owner;
+    return sharedFolder(folder, login, &owner, logins) &&
+           sharedFile(folder + "/" + (slash + 1), owner);
 }
 
 void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* data), void* data)
@@ -241,7 +261,7 @@ void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* 
     if (!users)
         return;
     std::string me = OWNDIRlogin();
-    std::map<uid_t, std::string> logins;
+    Logins logins;
     while (struct dirent* user = readdir(users)) {
         if (user->d_name[0] == '.')
             continue;
@@ -250,14 +270,9 @@ void OWNDIRforEachShared(const char* top, void (*each)(const char* shown, void* 
             each(user->d_name, data);
             continue;
         }
-        struct stat in;
-        if (lstat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode))
-            continue;
-        auto login = logins.emplace(in.st_uid, std::string()).first;
-        if (login->second.empty())
-            login->second = ownerName(in.st_uid);
-        if (login->second == user->d_name)
-            offerFiles(folder, user->d_name, in.st_uid, login->second == me, each, data);
+        uid_t owner;
+        if (sharedFolder(folder, user->d_name, &owner, logins))
+            offerFiles(folder, user->d_name, owner, user->d_name == me, each, data);
     }
     closedir(users);
 }
